@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Key.h"
+#include "platform/LiveObject.h"
+#include "platform/Node.h"
+#include "platform/TaskScope.h"
+
+namespace dd {
+
+class Runtime;
+
+// One full screen: its node tree, its live objects and the scope that owns its tasks. Opening
+// another screen destroys it, and with it every pending wait and server call it started. The
+// controllers that give a screen its behaviour derive from it.
+class Screen {
+  public:
+    Screen(Runtime& runtime, std::string name, int buildIndex);
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    virtual ~Screen();
+
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    Runtime& runtime() const { return runtime_; }
+    Node& root() { return root_; }
+    const Node& root() const { return root_; }
+    Node* node(std::string_view pathOrName) { return root_.find(pathOrName); }
+    // A node the screen's layout must have: a missing one is a broken invariant.
+    Node& require(std::string_view pathOrName);
+    TaskScope& tasks() { return tasks_; }
+
+    LiveObject& addObject(std::unique_ptr<LiveObject> object);
+    LiveObject* findObject(std::string_view name) const;
+    // Hands an object to the runtime, which keeps it across screen changes.
+    std::unique_ptr<LiveObject> releaseObject(LiveObject& object);
+    void destroyObject(LiveObject& object);
+
+    // Called by the runtime: once when the screen opens, every frame, on key presses and when
+    // the application is paused or resumed.
+    virtual void start() {}
+    virtual void update(double /*dt*/) {}
+    virtual void keyDown(Key /*key*/) {}
+    virtual void applicationPause(bool /*paused*/) {}
+
+    void startObjects();
+    void updateObjects(double dt);
+
+  private:
+    Runtime& runtime_;
+    std::string name_;
+    int buildIndex_;
+    Node root_;
+    std::vector<std::unique_ptr<LiveObject>> objects_;
+    // Declared last: pending tasks die before the nodes and objects they may point at.
+    TaskScope tasks_;
+};
+
+}  // namespace dd

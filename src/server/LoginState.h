@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace dd {
+
+// The signed-in retailer's record and the two switchable server bases, alive for the whole
+// process: no screen owns it and leaving a screen never resets it.
+struct LoginState {
+    std::string logedId;
+    std::string password;
+    std::string sponsorId;
+    std::string networkError;
+    int sceneBack = 0;
+    std::string url;
+    std::string urlFour;
+    std::string imei;
+    std::string ram;
+};
+
+// Everything that outlives a screen change besides preferences and files: the login state and
+// the shared point balance that every chip-board screen shows.
+struct AppState {
+    LoginState login;
+    float mainMoney = 0.f;
+};
+
+}  // namespace dd

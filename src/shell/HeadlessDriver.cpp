@@ -1,0 +1,232 @@
+#include "shell/HeadlessDriver.h"
+
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/Runtime.h"
+#include "shell/Terminal.h"
+
+namespace dd {
+namespace {
+
+std::string nextWord(std::string_view& rest) {
+    const auto start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const auto end = rest.find(' ');
+    std::string word(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return word;
+}
+
+std::optional<int> wholeNumber(const std::string& text) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+void dumpNode(const Node& node, int depth, std::ostream& out) {
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << nodeKindName(node.kind()) << ' '
+        << (node.name().empty() ? "(root)" : node.name());
+    if (!node.shown()) out << " hidden";
+    if (!node.usable()) out << " unusable";
+    if (!node.text().empty()) out << " text=\"" << node.text() << '"';
+    if (node.kind() == NodeKind::Toggle) out << " on=" << (node.on() ? "true" : "false");
+    if (node.kind() == NodeKind::Dropdown) out << " index=" << node.index();
+    if (!node.picture().empty()) out << " picture=" << node.picture();
+    if (!node.state().empty()) out << " state=" << node.state();
+    out << '\n';
+    for (const auto& child : node.children()) dumpNode(*child, depth + 1, out);
+}
+
+}  // namespace
+
+void dumpTree(const Node& root, std::ostream& out) {
+    dumpNode(root, 0, out);
+}
+
+void ScriptRunner::frame() {
+    if (!simulatedTime_) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
+    }
+    runtime_.tick(kFrameSeconds);
+}
+
+void ScriptRunner::runFor(double seconds) {
+    if (simulatedTime_) {
+        const double end = runtime_.timeSinceStart() + seconds;
+        while (runtime_.timeSinceStart() < end && !runtime_.quitRequested()) {
+            runtime_.tick(kFrameSeconds);
+        }
+        return;
+    }
+    // Paced to the wall clock: each frame gets the real time it took.
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    auto last = Clock::now();
+    while (Clock::now() < end && !runtime_.quitRequested()) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
+        const auto now = Clock::now();
+        runtime_.tick(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+}
+
+int ScriptRunner::step(const std::string& line) {
+    std::string_view rest(line);
+    const std::string command = nextWord(rest);
+    if (command.empty() || command[0] == '#') return 0;
+
+    const auto act = [&](bool done, const std::string& what) {
+        if (!done) {
+            out_ << "cannot " << command << ' ' << what
+                 << ": no such node shown and usable on screen "
+                 << (runtime_.currentScreen() ? runtime_.currentScreen()->name() : "(none)")
+                 << '\n';
+            return 1;
+        }
+        frame();
+        return 0;
+    };
+
+    if (command == "type") {
+        const std::string node = nextWord(rest);
+        return act(runtime_.type(node, std::string(rest)), node);
+    }
+    if (command == "click" || command == "press" || command == "release" || command == "submit") {
+        const std::string node = nextWord(rest);
+        if (command == "click") return act(runtime_.click(node), node);
+        if (command == "press") return act(runtime_.pointerDown(node), node);
+        if (command == "release") return act(runtime_.pointerUp(node), node);
+        return act(runtime_.submit(node), node);
+    }
+    if (command == "choose") {
+        const std::string node = nextWord(rest);
+        const auto index = wholeNumber(nextWord(rest));
+        if (!index) return 2;
+        return act(runtime_.choose(node, *index), node);
+    }
+    if (command == "toggle") {
+        const std::string node = nextWord(rest);
+        const std::string value = nextWord(rest);
+        if (value != "true" && value != "false") return 2;
+        return act(runtime_.setToggle(node, value == "true"), node);
+    }
+    if (command == "key") {
+        Key key;
+        if (!Key::parse(nextWord(rest), key)) return 2;
+        runtime_.keyDown(key);
+        frame();
+        return 0;
+    }
+    if (command == "wait") {
+        const std::string text = nextWord(rest);
+        double seconds = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (result.ec != std::errc() || seconds < 0) return 2;
+        runFor(seconds);
+        return 0;
+    }
+    if (command == "open") {
+        const std::string target = nextWord(rest);
+        const auto index = wholeNumber(target);
+        const bool known = index ? runtime_.openScreen(*index) : runtime_.openScreen(target);
+        if (!known) {
+            out_ << "cannot open " << target << ": no such screen\n";
+            return 1;
+        }
+        frame();
+        return 0;
+    }
+    if (command == "expect-screen") {
+        const std::string target = nextWord(rest);
+        const Screen* screen = runtime_.currentScreen();
+        const auto index = wholeNumber(target);
+        const bool matches =
+            screen && (index ? screen->buildIndex() == *index : screen->name() == target);
+        if (matches) return 0;
+        out_ << "expected screen " << target << ", the open screen is "
+             << (screen ? screen->name() + " (" + std::to_string(screen->buildIndex()) + ")"
+                        : std::string("(none)"))
+             << '\n';
+        return 1;
+    }
+    if (command == "expect") {
+        const std::string path = nextWord(rest);
+        const std::string property = nextWord(rest);
+        const std::string expected(rest);
+        Screen* screen = runtime_.currentScreen();
+        const Node* node = screen ? screen->root().find(path) : nullptr;
+        if (!node) {
+            out_ << "expected " << path << ' ' << property << ' ' << expected
+                 << ": no such node on screen " << (screen ? screen->name() : "(none)") << '\n';
+            return 1;
+        }
+        const auto actual = node->property(property);
+        if (!actual) {
+            out_ << "unknown property " << property << '\n';
+            return 2;
+        }
+        if (*actual == expected) return 0;
+        out_ << "expected " << path << ' ' << property << " to be \"" << expected << "\", it is \""
+             << *actual << "\"\n";
+        return 1;
+    }
+    if (command == "dump") {
+        if (const Screen* screen = runtime_.currentScreen()) {
+            out_ << "screen " << screen->name() << " (" << screen->buildIndex() << ")\n";
+            dumpTree(screen->root(), out_);
+        }
+        return 0;
+    }
+    return 2;
+}
+
+int ScriptRunner::run(const std::string& script) {
+    std::istringstream lines(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const int outcome = step(line);
+        if (outcome == 2) {
+            out_ << "line " << number << " not understood: " << line << '\n';
+            return 2;
+        }
+        if (outcome == 1) {
+            out_ << "failed at line " << number << ": " << line << '\n';
+            return 1;
+        }
+        if (runtime_.quitRequested()) {
+            out_ << "the terminal quit at line " << number << '\n';
+            return 0;
+        }
+    }
+    out_ << "script passed (" << number << " lines)\n";
+    return 0;
+}
+
+int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool simulatedTime,
+                      std::ostream& out) {
+    std::ifstream file(scriptPath);
+    if (!file) {
+        out << "cannot read script " << scriptPath << '\n';
+        return 2;
+    }
+    std::stringstream script;
+    script << file.rdbuf();
+    terminal.start();
+    ScriptRunner runner(terminal.runtime(), simulatedTime, out);
+    return runner.run(script.str());
+}
+
+}  // namespace dd

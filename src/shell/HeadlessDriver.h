@@ -1,0 +1,44 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace dd {
+
+class Node;
+class Runtime;
+class Terminal;
+
+// Runs the terminal with no display from a script of lines: type NODE TEXT, click NODE,
+// press NODE, release NODE, submit NODE, choose NODE INDEX, toggle NODE true|false, key KEY,
+// wait SECONDS, open NAME-OR-INDEX, expect NODE PROPERTY VALUE, expect-screen NAME-OR-INDEX,
+// dump. Blank lines and lines starting with '#' are skipped. Every action is followed by one
+// frame. Returns 0 when the script ran through, 1 at the first failed step (said on `out`),
+// 2 when the script cannot be read or has a line it does not understand.
+int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool simulatedTime,
+                      std::ostream& out);
+
+// The node tree of the open screen, one node a line, for `dump` and for failure reports.
+void dumpTree(const Node& root, std::ostream& out);
+
+// Runs a script held in memory against any runtime (the terminal's, or a test's with fakes).
+class ScriptRunner {
+  public:
+    ScriptRunner(Runtime& runtime, bool simulatedTime, std::ostream& out)
+        : runtime_(runtime), simulatedTime_(simulatedTime), out_(out) {}
+
+    int run(const std::string& script);
+    // One line; 0 ok, 1 failed, 2 not understood.
+    int step(const std::string& line);
+    void frame();
+    void runFor(double seconds);
+
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+  private:
+    Runtime& runtime_;
+    bool simulatedTime_;
+    std::ostream& out_;
+};
+
+}  // namespace dd

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/AppContext.h"
+
+namespace dd {
+
+class CurlHttpClient;
+class SystemDevice;
+class SystemClock;
+class DefaultRandomSource;
+class DesktopFileOpener;
+
+// The terminal as it runs on a desktop: the real adapters, the process-wide state and the
+// screen table, wired from the settings. The Qt front end and the headless driver both drive
+// one of these; neither knows how its parts are made.
+class Terminal {
+  public:
+    // Settings keys: "backoffice" (root URL of a back office serving every role), "url.<role>",
+    // "app.productName", "folders.private", "folders.data", "folders.desktop",
+    // "demo.folder" (where the template demonstration copies its document).
+    explicit Terminal(Settings settings);
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal();
+
+    AppContext& context() { return *context_; }
+    Runtime& runtime() { return *runtime_; }
+    // Registers the screens and opens the login screen (applied at once, before any frame).
+    void start();
+    void tick(double dt) { runtime_->tick(dt); }
+    bool quitRequested() const { return runtime_->quitRequested(); }
+
+    static std::string version() { return DRAWDESK_VERSION; }
+
+  private:
+    std::unique_ptr<CurlHttpClient> http_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<SystemDevice> device_;
+    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<DefaultRandomSource> random_;
+    std::unique_ptr<ProcessLauncher> processes_;
+    std::unique_ptr<DesktopFileOpener> fileOpener_;
+    AppState state_;
+    std::unique_ptr<AppContext> context_;
+    std::uint64_t processPoller_ = 0;
+};
+
+}  // namespace dd

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace dd::test {
+
+// A program the test starts with pipes on its standard streams (no shell), reads lines from,
+// and stops at the end. Waits are bounded, so a hung child fails the test instead of hanging it.
+class ChildProcess {
+  public:
+    explicit ChildProcess(std::vector<std::string> argv, const std::string& input = {}) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+        if (!input.empty()) {
+            [[maybe_unused]] const auto written = write(in[1], input.data(), input.size());
+        }
+        close(in[1]);
+        out_ = out[0];
+        fcntl(out_, F_SETFL, O_NONBLOCK);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() {
+        if (pid_ > 0 && !exitCode_) {
+            kill(pid_, SIGTERM);
+            waitFor(std::chrono::seconds(10));
+            if (!exitCode_) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    // Reads output until a line contains `marker`; returns that line.
+    std::optional<std::string> waitForLine(const std::string& marker,
+                                           std::chrono::seconds limit = std::chrono::seconds(30)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            std::size_t newline;
+            while ((newline = pending_.find('\n')) != std::string::npos) {
+                std::string line = pending_.substr(0, newline);
+                pending_.erase(0, newline + 1);
+                if (line.find(marker) != std::string::npos) return line;
+            }
+            if (!readSome(100)) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Waits for the program to end and returns its exit code (nullopt on time-out).
+    std::optional<int> waitFor(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!exitCode_ && std::chrono::steady_clock::now() < end) {
+            readSome(20);
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+        }
+        while (readSome(0)) {
+        }
+        return exitCode_;
+    }
+    const std::string& output() const { return all_; }
+
+  private:
+    bool readSome(int timeoutMs) {
+        pollfd fd{out_, POLLIN, 0};
+        if (poll(&fd, 1, timeoutMs) <= 0) return !exitCode_;
+        char buffer[4096];
+        const auto n = read(out_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        pending_.append(buffer, static_cast<std::size_t>(n));
+        all_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string pending_;
+    std::string all_;
+    std::optional<int> exitCode_;
+};
+
+}  // namespace dd::test
