@@ -8,7 +8,7 @@ packages=(
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qt6-shadertools-dev
   libhpdf-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libsodium-dev
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
+  libqt6svg6 poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
 )
 missing=()
 for p in "${packages[@]}"; do

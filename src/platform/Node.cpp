@@ -214,7 +214,7 @@ const std::vector<std::string_view>& Node::propertyNames() {
         "kind",       "shown",      "usable",     "text",      "on",      "index",   "options",
         "option",     "picture",    "color",      "fill",      "state",   "speed",   "x",
         "y",          "z",          "rotation",   "charLimit", "numeric", "focused", "rows",
-        "anchorMinX", "anchorMinY", "anchorMaxX", "anchorMaxY"};
+        "anchorMinX", "anchorMinY", "anchorMaxX", "anchorMaxY", "holdable"};
     return names;
 }
 
@@ -244,6 +244,7 @@ std::optional<std::string> Node::property(std::string_view name) const {
     if (name == "numeric") return boolText(numeric_);
     if (name == "focused") return boolText(focused_);
     if (name == "rows") return std::to_string(children_.size());
+    if (name == "holdable") return boolText(holdable());
     if (name == "anchorMinX") return floatText(anchorMinX_);
     if (name == "anchorMinY") return floatText(anchorMinY_);
     if (name == "anchorMaxX") return floatText(anchorMaxX_);

@@ -97,6 +97,9 @@ class Node {
     bool setProperty(std::string_view name, std::string_view value);
     static const std::vector<std::string_view>& propertyNames();
 
+    // A control that acts on pointer down and up (hold to repeat) rather than on a click.
+    bool holdable() const { return onPress != nullptr || onRelease != nullptr; }
+
     // Handlers the controller binds; the event system calls them.
     Handler onClick;
     Handler onPress;

@@ -274,6 +274,9 @@ bool Runtime::click(std::string_view path) {
         node->setOn(!node->on());
         if (node->onChanged) node->onChanged();
     }
+    // A click on a hold control is a tap: pointer down, then up.
+    if (node->onPress) node->onPress();
+    if (node->onRelease) node->onRelease();
     if (node->onClick) node->onClick();
     return true;
 }

@@ -60,8 +60,13 @@ Terminal::~Terminal() {
     if (runtime_) runtime_->removeFramePoller(processPoller_);
 }
 
+void Terminal::addScreens(std::function<void(AppContext&)> registrar) {
+    registrars_.push_back(std::move(registrar));
+}
+
 void Terminal::start() {
     registerScreens(*context_);
+    for (const auto& registrar : registrars_) registrar(*context_);
     runtime_->openScreen(screens::kLogin);
     runtime_->applyPendingScreen();
     if (context_->settings.has("demo.folder")) {

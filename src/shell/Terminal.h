@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "shell/AppContext.h"
@@ -28,6 +30,8 @@ class Terminal {
 
     AppContext& context() { return *context_; }
     Runtime& runtime() { return *runtime_; }
+    // Screens of other libraries (the games) to register beside the shell's own, before start().
+    void addScreens(std::function<void(AppContext&)> registrar);
     // Registers the screens and opens the login screen (applied at once, before any frame).
     void start();
     void tick(double dt) { runtime_->tick(dt); }
@@ -47,6 +51,7 @@ class Terminal {
     AppState state_;
     std::unique_ptr<AppContext> context_;
     std::uint64_t processPoller_ = 0;
+    std::vector<std::function<void(AppContext&)>> registrars_;
 };
 
 }  // namespace dd

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "backoffice/app/BackOfficeSettings.h"
+#include "backoffice/core/Clock.h"
+#include "backoffice/http/AccessLog.h"
+#include "backoffice/http/HttpServer.h"
+#include "backoffice/http/Router.h"
+#include "backoffice/roles/GameEndpoints.h"
+#include "backoffice/roles/SessionGuard.h"
+#include "backoffice/roles/SignInEndpoints.h"
+#include "backoffice/roles/SignInLimiter.h"
+#include "backoffice/roles/SignInService.h"
+#include "backoffice/storage/Storage.h"
+
+namespace dd::backoffice {
+
+// The running back office: every role's endpoints on one router behind one HTTP listener, over
+// the storage and clock it is given. Opening the storage and handling signals are the caller's.
+class BackOffice {
+  public:
+    BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings settings,
+               std::ostream& accessLog);
+
+    // Throws std::runtime_error when the listener cannot be bound.
+    void start();
+    unsigned short port() const { return server_.port(); }
+    void stop();
+
+  private:
+    BackOfficeSettings settings_;
+    AccessLog log_;
+    SignInLimiter limiter_;
+    SessionGuard guard_;
+    SignInService signIn_;
+    SignInEndpoints signInEndpoints_;
+    GameEndpoints gameEndpoints_;
+    Router router_;
+    HttpServer server_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,381 @@
+#include "backoffice/app/Cli.h"
+
+#include <sodium.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "backoffice/app/BackOffice.h"
+#include "backoffice/app/CommandLine.h"
+#include "backoffice/core/AccountRules.h"
+#include "backoffice/core/SystemClock.h"
+#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/StorageError.h"
+
+namespace dd::backoffice {
+namespace {
+
+constexpr std::int64_t kMaxPoints = 1'000'000'000'000;
+constexpr std::size_t kMaxReasonLength = 200;
+constexpr const char* kDemoAgent = "demo";
+constexpr const char* kDemoRetailer = "1001";
+constexpr std::int64_t kDemoBalance = 10000;
+constexpr std::size_t kDemoPasswordLength = 12;
+
+constexpr const char* kUsageText =
+    "usage:\n"
+    "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
+    "                            [--threads N] [--session-hours N] [--demo]\n"
+    "  drawdesk-backoffice agent add --db FILE --id ID\n"
+    "  drawdesk-backoffice retailer add --db FILE --id ID --agent AGENT [--balance N]"
+    "   (password on stdin)\n"
+    "  drawdesk-backoffice retailer password --db FILE --id ID   (new password on stdin)\n"
+    "  drawdesk-backoffice retailer credit --db FILE --id ID --points N [--reason TEXT]\n"
+    "  drawdesk-backoffice retailer show --db FILE --id ID\n"
+    "  drawdesk-backoffice retailer disable --db FILE --id ID\n"
+    "  drawdesk-backoffice retailer enable --db FILE --id ID\n";
+
+const SystemClock& systemClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
+std::string inQuotes(const std::string& id) {
+    return "'" + id + "'";
+}
+
+std::string randomPassword() {
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+    std::string password;
+    for (std::size_t i = 0; i < kDemoPasswordLength; ++i) {
+        password.push_back(kAlphabet[randombytes_uniform(static_cast<uint32_t>(kAlphabet.size()))]);
+    }
+    return password;
+}
+
+// Parses the options and the common --db/--id pair; fills `problem` on bad input.
+struct Parsed {
+    CommandLine line;
+    std::string db;
+    std::string id;
+};
+
+std::optional<Parsed> parseWithDbAndId(std::span<const std::string> args,
+                                       std::set<std::string, std::less<>> valued,
+                                       std::string& problem) {
+    valued.insert("db");
+    valued.insert("id");
+    Parsed parsed{CommandLine(std::move(valued), {}), {}, {}};
+    if (!parsed.line.parse(args, problem)) return std::nullopt;
+    const auto db = parsed.line.value("db");
+    const auto id = parsed.line.value("id");
+    if (!db || db->empty()) {
+        problem = "--db FILE is required";
+        return std::nullopt;
+    }
+    if (!id) {
+        problem = "--id ID is required";
+        return std::nullopt;
+    }
+    if (!AccountRules::validId(*id)) {
+        problem = "invalid id " + inQuotes(*id) + ": 1 to " +
+                  std::to_string(AccountRules::kMaxIdLength) + " characters, no control characters";
+        return std::nullopt;
+    }
+    parsed.db = *db;
+    parsed.id = *id;
+    return parsed;
+}
+
+}  // namespace
+
+Cli::Cli(std::istream& in, std::ostream& out, std::ostream& err) : Cli(in, out, err, Options{}) {}
+
+Cli::Cli(std::istream& in, std::ostream& out, std::ostream& err, Options options)
+    : in_(in), out_(out), err_(err), options_(std::move(options)) {}
+
+int Cli::usage(const std::string& problem) {
+    if (!problem.empty()) err_ << "error: " << problem << '\n';
+    err_ << kUsageText;
+    return kUsage;
+}
+
+int Cli::refuse(const std::string& problem) {
+    err_ << "error: " << problem << '\n';
+    return kRefused;
+}
+
+bool Cli::readPassword(std::string& password) {
+    if (!std::getline(in_, password)) password.clear();
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    return AccountRules::validPassword(password);
+}
+
+int Cli::run(std::span<const std::string> args) {
+    if (args.empty()) return usage("no command given");
+    const std::string& command = args[0];
+    if (command == "help" || command == "--help") {
+        out_ << kUsageText;
+        return kOk;
+    }
+    if (command == "serve") return serve(args.subspan(1));
+    if (args.size() < 2) return usage("'" + command + "' needs a subcommand");
+    const std::string& sub = args[1];
+    const auto rest = args.subspan(2);
+    try {
+        if (command == "agent" && sub == "add") return agentAdd(rest);
+        if (command == "retailer") {
+            if (sub == "add") return retailerAdd(rest);
+            if (sub == "password") return retailerPassword(rest);
+            if (sub == "credit") return retailerCredit(rest);
+            if (sub == "show") return retailerShow(rest);
+            if (sub == "disable") return retailerSetActive(rest, false);
+            if (sub == "enable") return retailerSetActive(rest, true);
+        }
+    } catch (const std::exception& error) {
+        return refuse(error.what());
+    }
+    return usage("unknown command '" + command + " " + sub + "'");
+}
+
+namespace {
+
+// Management commands other than `agent add` never create a database by accident.
+std::unique_ptr<SqliteStorage> openExisting(const std::string& path, std::string& problem) {
+    if (!std::filesystem::exists(path)) {
+        problem = "database '" + path + "' does not exist (`agent add` or `serve` creates it)";
+        return nullptr;
+    }
+    return std::make_unique<SqliteStorage>(path, systemClock(), SqliteConnection::Mode::MustExist);
+}
+
+}  // namespace
+
+int Cli::agentAdd(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {}, problem);
+    if (!parsed) return usage(problem);
+    SqliteStorage storage(parsed->db, systemClock());
+    if (storage.addAgent(parsed->id) == Storage::AddOutcome::AlreadyExists) {
+        return refuse("agent " + inQuotes(parsed->id) + " already exists");
+    }
+    out_ << "agent added: " << parsed->id << '\n';
+    return kOk;
+}
+
+int Cli::retailerAdd(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {"agent", "balance"}, problem);
+    if (!parsed) return usage(problem);
+    const auto agent = parsed->line.value("agent");
+    if (!agent) return usage("--agent AGENT is required");
+    std::int64_t opening = 0;
+    if (const auto text = parsed->line.value("balance")) {
+        const auto value = CommandLine::integer(*text);
+        if (!value || *value < 0 || *value > kMaxPoints) {
+            return usage("--balance must be a whole number of points from 0 to " +
+                         std::to_string(kMaxPoints));
+        }
+        opening = *value;
+    }
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    if (!storage->agentExists(*agent)) {
+        return refuse("unknown agent " + inQuotes(*agent) +
+                      "; create it first with `agent add --db " + parsed->db + " --id " + *agent +
+                      "`");
+    }
+    if (storage->findRetailer(parsed->id)) {
+        return refuse("retailer " + inQuotes(parsed->id) + " already exists");
+    }
+    std::string password;
+    if (!readPassword(password)) {
+        return usage("the password (first line of standard input) must be 1 to " +
+                     std::to_string(AccountRules::kMaxPasswordLength) +
+                     " characters, no control characters");
+    }
+    const std::string hash = PasswordHasher(options_.hashCost).hash(password);
+    switch (storage->addRetailer({parsed->id, *agent, hash, opening})) {
+        case Storage::AddOutcome::Added:
+            break;
+        case Storage::AddOutcome::AlreadyExists:
+            return refuse("retailer " + inQuotes(parsed->id) + " already exists");
+        case Storage::AddOutcome::UnknownAgent:
+            return refuse("unknown agent " + inQuotes(*agent));
+        case Storage::AddOutcome::InvalidAmount:
+            return refuse("invalid opening balance");
+    }
+    out_ << "retailer added: " << parsed->id << " (agent " << *agent << ", balance " << opening
+         << ")\n";
+    return kOk;
+}
+
+int Cli::retailerPassword(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {}, problem);
+    if (!parsed) return usage(problem);
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    if (!storage->findRetailer(parsed->id)) {
+        return refuse("unknown retailer " + inQuotes(parsed->id));
+    }
+    std::string password;
+    if (!readPassword(password)) {
+        return usage("the new password (first line of standard input) must be 1 to " +
+                     std::to_string(AccountRules::kMaxPasswordLength) +
+                     " characters, no control characters");
+    }
+    if (!storage->setPasswordHash(parsed->id, PasswordHasher(options_.hashCost).hash(password))) {
+        return refuse("unknown retailer " + inQuotes(parsed->id));
+    }
+    out_ << "password changed for retailer " << parsed->id << '\n';
+    return kOk;
+}
+
+int Cli::retailerCredit(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {"points", "reason"}, problem);
+    if (!parsed) return usage(problem);
+    const auto text = parsed->line.value("points");
+    if (!text) return usage("--points N is required");
+    const auto points = CommandLine::integer(*text);
+    if (!points || *points == 0 || *points > kMaxPoints || *points < -kMaxPoints) {
+        return usage("--points must be a non-zero whole number of points (negative debits)");
+    }
+    const std::string reason =
+        parsed->line.value("reason").value_or(*points > 0 ? "manual credit" : "manual debit");
+    if (reason.empty() || reason.size() > kMaxReasonLength) {
+        return usage("--reason must be 1 to " + std::to_string(kMaxReasonLength) + " characters");
+    }
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    const auto outcome = *points > 0 ? storage->credit(parsed->id, *points, reason)
+                                     : storage->debit(parsed->id, -*points, reason);
+    switch (outcome) {
+        case Storage::MoveOutcome::Applied:
+            break;
+        case Storage::MoveOutcome::UnknownRetailer:
+            return refuse("unknown retailer " + inQuotes(parsed->id));
+        case Storage::MoveOutcome::InsufficientBalance:
+            return refuse("refused: the balance of retailer " + inQuotes(parsed->id) +
+                          " would go below zero");
+        case Storage::MoveOutcome::InvalidAmount:
+            return refuse("invalid amount");
+    }
+    out_ << "retailer " << parsed->id << " balance: " << storage->balance(parsed->id).value_or(0)
+         << '\n';
+    return kOk;
+}
+
+int Cli::retailerShow(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {}, problem);
+    if (!parsed) return usage(problem);
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    const auto retailer = storage->findRetailer(parsed->id);
+    if (!retailer) return refuse("unknown retailer " + inQuotes(parsed->id));
+    out_ << "id: " << retailer->id << '\n'
+         << "agent: " << retailer->agent << '\n'
+         << "active: " << (retailer->active ? "yes" : "no") << '\n'
+         << "balance: " << storage->balance(retailer->id).value_or(0) << '\n';
+    return kOk;
+}
+
+int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {}, problem);
+    if (!parsed) return usage(problem);
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    if (!storage->setActive(parsed->id, active)) {
+        return refuse("unknown retailer " + inQuotes(parsed->id));
+    }
+    out_ << "retailer " << parsed->id << (active ? " enabled" : " disabled") << '\n';
+    return kOk;
+}
+
+int Cli::serve(std::span<const std::string> args) {
+    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours"}, {"demo"});
+    std::string problem;
+    if (!line.parse(args, problem)) return usage(problem);
+    const auto db = line.value("db");
+    if (!db || db->empty()) return usage("--db FILE is required");
+    const auto portText = line.value("port");
+    if (!portText) return usage("--port N is required (0 picks a free port)");
+    const auto port = CommandLine::integer(*portText);
+    if (!port || *port < 0 || *port > 65535) return usage("--port must be 0 to 65535");
+
+    BackOfficeSettings settings;
+    settings.http.port = static_cast<unsigned short>(*port);
+    settings.http.bindAddress = line.value("bind").value_or("127.0.0.1");
+    if (const auto version = line.value("app-version")) {
+        if (version->empty()) return usage("--app-version must not be empty");
+        settings.appVersion = *version;
+    }
+    if (const auto text = line.value("threads")) {
+        const auto threads = CommandLine::integer(*text);
+        if (!threads || *threads < 1 || *threads > 64) return usage("--threads must be 1 to 64");
+        settings.http.ioThreads = static_cast<int>(*threads);
+        settings.http.workerThreads = std::max(4, static_cast<int>(*threads) * 2);
+    }
+    if (const auto text = line.value("session-hours")) {
+        const auto hours = CommandLine::integer(*text);
+        if (!hours || *hours < 0 || *hours > 24 * 366) {
+            return usage("--session-hours must be 0 (no check) to 8784");
+        }
+        settings.sessionWindow = std::chrono::hours(*hours);
+    }
+    settings.hashCost = options_.hashCost;
+
+    try {
+        SqliteStorage storage(*db, systemClock());
+        if (line.has("demo")) {
+            if (storage.retailerCount() == 0) {
+                storage.addAgent(kDemoAgent);
+                const std::string password = randomPassword();
+                storage.addRetailer({kDemoRetailer, kDemoAgent,
+                                     PasswordHasher(options_.hashCost).hash(password),
+                                     kDemoBalance});
+                out_ << "demo retailer: " << kDemoRetailer << " password: " << password << '\n';
+            } else if (storage.findRetailer(kDemoRetailer)) {
+                out_ << "demo retailer: " << kDemoRetailer
+                     << " exists already; its password was printed when it was created "
+                        "(set a new one with `retailer password --db "
+                     << *db << " --id " << kDemoRetailer << "`)\n";
+            } else {
+                out_ << "demo: the database has retailers already; no demo retailer created\n";
+            }
+        }
+
+        // Installed before the ready line, so that a stop request right after it is honoured.
+        boost::asio::io_context signalIo;
+        std::optional<boost::asio::signal_set> signals;
+        if (!options_.waitForStop) {
+            signals.emplace(signalIo, SIGINT, SIGTERM);
+            signals->async_wait([](const boost::system::error_code&, int) {});
+        }
+        BackOffice backOffice(storage, systemClock(), settings, err_);
+        backOffice.start();
+        out_ << "listening on " << settings.http.bindAddress << ':' << backOffice.port()
+             << std::endl;
+        if (options_.waitForStop) {
+            options_.waitForStop(backOffice);
+        } else {
+            signalIo.run();
+        }
+        backOffice.stop();
+        out_ << "stopped" << std::endl;
+    } catch (const std::exception& error) {
+        return refuse(error.what());
+    }
+    return kOk;
+}
+
+}  // namespace dd::backoffice

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <string_view>
+
+namespace dd::backoffice {
+
+// Writes one line per request: method, path, status and time taken. Query strings carry
+// passwords, so only the path before '?' is ever written; bodies are never written.
+class AccessLog {
+  public:
+    explicit AccessLog(std::ostream& out);
+
+    void request(std::string_view method, std::string_view target, unsigned status,
+                 std::chrono::microseconds elapsed);
+    // For failures of the server itself; the caller keeps secrets out of the message.
+    void problem(std::string_view message);
+
+  private:
+    std::mutex mutex_;
+    std::ostream& out_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,106 @@
+#include "backoffice/http/HttpServer.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <memory>
+#include <stdexcept>
+
+#include "backoffice/http/HttpSession.h"
+
+namespace dd::backoffice {
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr auto kDrainTimeout = std::chrono::seconds(5);
+
+}  // namespace
+
+HttpServer::HttpServer(const Router& router, AccessLog& log, Options options)
+    : router_(router),
+      log_(log),
+      options_(std::move(options)),
+      io_(options_.ioThreads),
+      acceptor_(asio::make_strand(io_)),
+      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {}
+
+HttpServer::~HttpServer() {
+    stop();
+}
+
+void HttpServer::start() {
+    const std::string where = options_.bindAddress + ":" + std::to_string(options_.port);
+    try {
+        const tcp::endpoint endpoint(asio::ip::make_address(options_.bindAddress), options_.port);
+        acceptor_.open(endpoint.protocol());
+        acceptor_.set_option(asio::socket_base::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen(asio::socket_base::max_listen_connections);
+        port_ = acceptor_.local_endpoint().port();
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error("cannot listen on " + where + ": " + error.code().message());
+    }
+    running_ = true;
+    accept();
+    const int threads = std::max(1, options_.ioThreads);
+    for (int i = 0; i < threads; ++i) {
+        ioThreads_.emplace_back([this] {
+            for (;;) {
+                try {
+                    io_.run();
+                    return;
+                } catch (const std::exception& error) {
+                    log_.problem(error.what());
+                }
+            }
+        });
+    }
+}
+
+void HttpServer::accept() {
+    acceptor_.async_accept(asio::make_strand(io_),
+                           [this](boost::system::error_code ec, tcp::socket socket) {
+                               if (ec == asio::error::operation_aborted || !acceptor_.is_open())
+                                   return;
+                               if (!ec) {
+                                   boost::system::error_code ignored;
+                                   // Without it keep-alive replies wait on Nagle's delayed
+                                   // acknowledgement.
+                                   socket.set_option(tcp::no_delay(true), ignored);
+                                   std::make_shared<HttpSession>(std::move(socket), *this)->start();
+                               }
+                               accept();
+                           });
+}
+
+void HttpServer::stop() {
+    if (!running_) return;
+    running_ = false;
+    stopping_ = true;
+    asio::post(acceptor_.get_executor(), [this] {
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+    });
+    {
+        std::unique_lock lock(drainMutex_);
+        drained_.wait_for(lock, kDrainTimeout, [this] { return inFlight_ == 0; });
+    }
+    workers_.stop();
+    workers_.join();
+    io_.stop();
+    for (auto& thread : ioThreads_) thread.join();
+    ioThreads_.clear();
+}
+
+void HttpServer::requestStarted() {
+    std::lock_guard lock(drainMutex_);
+    ++inFlight_;
+}
+
+void HttpServer::requestFinished() {
+    std::lock_guard lock(drainMutex_);
+    if (--inFlight_ == 0) drained_.notify_all();
+}
+
+}  // namespace dd::backoffice

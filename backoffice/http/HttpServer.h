@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backoffice/http/AccessLog.h"
+#include "backoffice/http/Router.h"
+
+namespace dd::backoffice {
+
+// The HTTP/1.1 listener: accepts keep-alive connections on a few I/O threads, reads requests
+// within size and time limits, and hands each to the router on a pool of worker threads so that
+// slow work (password hashing, database writes) never holds up the I/O. What the endpoints
+// answer is the router's. Used once: start, then stop.
+class HttpServer {
+  public:
+    struct Options {
+        std::string bindAddress = "127.0.0.1";
+        unsigned short port = 0;
+        int ioThreads = 2;
+        int workerThreads = 4;
+        std::size_t bodyLimit = 64 * 1024;
+        std::size_t headerLimit = 8 * 1024;
+        // Covers the wait for a request on an idle connection as well as a slow sender.
+        std::chrono::seconds readTimeout{60};
+    };
+
+    HttpServer(const Router& router, AccessLog& log, Options options);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and listens; throws std::runtime_error saying where and why when it cannot.
+    void start();
+    // The bound port (the real one when the options asked for port 0).
+    unsigned short port() const { return port_; }
+    // Stops accepting, lets requests in progress finish (for a few seconds at most), then
+    // closes every connection.
+    void stop();
+
+    // For the connections.
+    const Router& router() const { return router_; }
+    AccessLog& log() { return log_; }
+    const Options& options() const { return options_; }
+    boost::asio::thread_pool& workers() { return workers_; }
+    bool stopping() const { return stopping_.load(); }
+    void requestStarted();
+    void requestFinished();
+
+  private:
+    void accept();
+
+    const Router& router_;
+    AccessLog& log_;
+    Options options_;
+    unsigned short port_ = 0;
+    std::atomic<bool> stopping_{false};
+    bool running_ = false;
+
+    std::mutex drainMutex_;
+    std::condition_variable drained_;
+    int inFlight_ = 0;
+
+    // Destroyed in reverse: workers and acceptor go before the context they post into.
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::thread_pool workers_;
+    std::vector<std::thread> ioThreads_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,141 @@
+#include "backoffice/http/HttpSession.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "backoffice/http/HttpServer.h"
+
+namespace dd::backoffice {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+std::string_view view(boost::beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+std::string addressOf(const asio::ip::tcp::socket& socket) {
+    boost::system::error_code ec;
+    const auto endpoint = socket.remote_endpoint(ec);
+    if (ec) return {};
+    auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return address.to_string();
+}
+
+Router::Method methodOf(http::verb verb) {
+    switch (verb) {
+        case http::verb::get:
+            return Router::Method::Get;
+        case http::verb::post:
+            return Router::Method::Post;
+        default:
+            return Router::Method::Other;
+    }
+}
+
+}  // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server)
+    : stream_(std::move(socket)), server_(server) {
+    clientAddress_ = addressOf(stream_.socket());
+}
+
+void HttpSession::start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readNext(); });
+}
+
+void HttpSession::readNext() {
+    parser_.emplace();
+    parser_->body_limit(server_.options().bodyLimit);
+    parser_->header_limit(static_cast<std::uint32_t>(server_.options().headerLimit));
+    stream_.expires_after(server_.options().readTimeout);
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+}
+
+void HttpSession::onRead(beast::error_code ec) {
+    if (ec == http::error::end_of_stream) return shutdown();
+    if (ec == beast::error::timeout) return;
+    if (ec) {
+        if (ec.category() != http::make_error_code(http::error::bad_target).category()) return;
+        // A malformed or oversized request: answer once, then drop the connection.
+        method_ = "-";
+        target_ = "-";
+        started_ = std::chrono::steady_clock::now();
+        const unsigned status = ec == http::error::body_limit     ? 413
+                                : ec == http::error::header_limit ? 431
+                                                                  : 400;
+        return respond(Reply::error(status, status == 400 ? "Bad Request" : "Request Too Large"),
+                       false, 11);
+    }
+    handle(parser_->release());
+}
+
+void HttpSession::handle(Request request) {
+    method_ = std::string(request.method_string());
+    target_ = std::string(request.target());
+    started_ = std::chrono::steady_clock::now();
+    counted_ = true;
+    server_.requestStarted();
+    asio::post(server_.workers(), [self = shared_from_this(), request = std::move(request)] {
+        Reply reply;
+        try {
+            reply = self->server_.router().dispatch(
+                methodOf(request.method()), view(request.target()),
+                view(request[http::field::content_type]), request.body(), self->clientAddress_);
+        } catch (const std::exception& error) {
+            self->server_.log().problem(error.what());
+            reply = Reply::error(500, "Internal Server Error");
+        }
+        const bool keepAlive = request.keep_alive();
+        const unsigned version = request.version();
+        asio::post(self->stream_.get_executor(),
+                   [self, reply = std::move(reply), keepAlive, version] {
+                       self->respond(reply, keepAlive, version);
+                   });
+    });
+}
+
+void HttpSession::respond(const Reply& reply, bool keepAlive, unsigned version) {
+    response_ = {};
+    response_.version(version);
+    response_.result(reply.status);
+    response_.set(http::field::content_type, "application/json; charset=utf-8");
+    response_.keep_alive(keepAlive && !server_.stopping());
+    response_.body() = reply.body;
+    response_.prepare_payload();
+    stream_.expires_after(server_.options().readTimeout);
+    const bool close = !response_.keep_alive();
+    http::async_write(stream_, response_,
+                      [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+                          self->onWritten(ec, close);
+                      });
+}
+
+void HttpSession::onWritten(beast::error_code ec, bool close) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started_);
+    server_.log().request(method_, target_, response_.result_int(), elapsed);
+    if (counted_) {
+        counted_ = false;
+        server_.requestFinished();
+    }
+    if (ec || close) return shutdown();
+    readNext();
+}
+
+void HttpSession::shutdown() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+}
+
+}  // namespace dd::backoffice

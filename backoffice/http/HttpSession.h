@@ -1,0 +1,53 @@
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backoffice/http/Reply.h"
+
+namespace dd::backoffice {
+
+class HttpServer;
+
+// One client connection: reads requests one after another under the server's limits, has the
+// router answer each on the worker pool, writes the reply and logs it. It lives as long as
+// its pending operations hold it; routing and endpoint logic are others'.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+  public:
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server);
+
+    void start();
+
+  private:
+    using Request = boost::beast::http::request<boost::beast::http::string_body>;
+
+    void readNext();
+    void onRead(boost::beast::error_code ec);
+    void handle(Request request);
+    void respond(const Reply& reply, bool keepAlive, unsigned version);
+    void onWritten(boost::beast::error_code ec, bool close);
+    void shutdown();
+
+    boost::beast::tcp_stream stream_;
+    HttpServer& server_;
+    std::string clientAddress_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    boost::beast::http::response<boost::beast::http::string_body> response_;
+
+    // Of the request being answered, for the access log.
+    std::string method_;
+    std::string target_;
+    std::chrono::steady_clock::time_point started_;
+    bool counted_ = false;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "backoffice/http/Reply.h"
+#include "backoffice/http/RoleRequest.h"
+#include "backoffice/roles/Role.h"
+
+namespace dd::backoffice {
+
+// Finds the endpoint of a request by role prefix and exact endpoint name (a trailing '/' before
+// the query is tolerated), decodes its query and form, and calls the endpoint's handler. The
+// role modules register their endpoints before the server starts; the table is read-only
+// afterwards, so dispatching needs no lock.
+class Router {
+  public:
+    enum class Method { Get, Post, Other };
+    using Handler = std::function<Reply(const RoleRequest&)>;
+
+    // Registering the same role and endpoint twice is a programming error (throws).
+    void add(Role::Id role, Method method, std::string_view endpoint, Handler handler);
+
+    Reply dispatch(Method method, std::string_view target, std::string_view contentType,
+                   std::string_view body, std::string_view clientAddress) const;
+
+  private:
+    struct Route {
+        const Role* role;
+        Method method;
+        std::string endpoint;
+        Handler handler;
+    };
+
+    std::unordered_map<std::string, Route> routes_;
+};
+
+}  // namespace dd::backoffice

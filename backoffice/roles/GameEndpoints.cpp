@@ -1,0 +1,28 @@
+#include "backoffice/roles/GameEndpoints.h"
+
+namespace dd::backoffice {
+namespace {
+
+constexpr const char* kListKey = "api_result";
+
+}  // namespace
+
+GameEndpoints::GameEndpoints(Storage& storage, SessionGuard& guard)
+    : storage_(storage), guard_(guard) {}
+
+void GameEndpoints::install(Router& router, Role::Id role) {
+    router.add(role, Router::Method::Get, "GetSP_GET_POINT_BALANCE",
+               [this](const RoleRequest& request) { return balance(request); });
+}
+
+Reply GameEndpoints::balance(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.query.value("username");
+    if (!guard_.admit(retailer, request.clientAddress))
+        return Reply::json(style.emptyList(kListKey));
+    const auto points = storage_.balance(retailer);
+    if (!points) return Reply::json(style.emptyList(kListKey));
+    return Reply::json(style.list(kListKey, nlohmann::ordered_json{{"BALANCE_POINTS", *points}}));
+}
+
+}  // namespace dd::backoffice

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "backoffice/http/Router.h"
+#include "backoffice/roles/SessionGuard.h"
+#include "backoffice/storage/Storage.h"
+
+namespace dd::backoffice {
+
+// The calls every game server answers (so far the balance), installed once per game role and
+// shaped in that role's reply style. A retailer the guard does not admit gets the role's empty
+// list, which the terminal takes as a call without effect.
+class GameEndpoints {
+  public:
+    GameEndpoints(Storage& storage, SessionGuard& guard);
+
+    void install(Router& router, Role::Id role);
+    Reply balance(const RoleRequest& request);
+
+  private:
+    Storage& storage_;
+    SessionGuard& guard_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "backoffice/core/Clock.h"
+#include "backoffice/core/PasswordHasher.h"
+#include "backoffice/roles/SignInLimiter.h"
+#include "backoffice/storage/Storage.h"
+
+namespace dd::backoffice {
+
+// Decides a sign-in: rate limit first, then the password, then the active flag; records the
+// device of a successful one. An unknown id and a wrong password cost the same time and give the
+// same verdict, so ids cannot be probed. Shaping the reply is the endpoint's.
+class SignInService {
+  public:
+    struct Attempt {
+        std::string_view retailer;
+        std::string_view password;
+        std::string_view device;
+        std::string_view memoryMb;
+        std::string_view address;
+    };
+
+    enum class Verdict { Accepted, Refused, Inactive, RateLimited };
+
+    struct Outcome {
+        Verdict verdict = Verdict::Refused;
+        Storage::Retailer retailer;
+        std::int64_t balance = 0;
+    };
+
+    // `decoyCost` should match the cost of stored hashes: unknown ids are checked against a
+    // decoy hash of that cost.
+    SignInService(Storage& storage, SignInLimiter& limiter, const Clock& clock,
+                  PasswordHasher::Cost decoyCost);
+
+    Outcome signIn(const Attempt& attempt);
+    static const char* message(Verdict verdict);
+
+  private:
+    Storage& storage_;
+    SignInLimiter& limiter_;
+    const Clock& clock_;
+    std::string decoyHash_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dd::backoffice {
+
+// The records of draws, tickets and their settlement, behind one interface like the rest of
+// the storage. Each operation is one transaction: a ticket is stored together with its stake,
+// a draw's result together with every ticket's winnings, a win's credit together with its
+// ticket's paid mark. Times are Unix seconds; cells are board indices. Which retailer may ask
+// is the caller's to check; what belongs to whom is checked here, inside the transaction.
+class DrawStorage {
+  public:
+    struct Draw {
+        std::int64_t id = 0;
+        std::string game;
+        std::int64_t closes = 0;
+        std::optional<int> result;
+    };
+
+    struct Closing {
+        std::int64_t draw = 0;
+        // Used unless a stored test result is honoured.
+        int randomResult = 0;
+        bool honourTestResult = false;
+    };
+
+    enum class TestResult { None, Used, Discarded };
+
+    struct Closed {
+        int result = 0;
+        TestResult testResult = TestResult::None;
+        std::int64_t ticketsSettled = 0;
+    };
+
+    struct NewTicket {
+        std::string game;
+        std::string number;
+        std::string retailer;
+        std::string device;
+        std::int64_t draw = 0;
+        // The closing time the terminal sent; must be the draw's.
+        std::int64_t drawCloses = 0;
+        // (cell, amount) with amounts above 0, in cell order.
+        std::vector<std::pair<int, std::int64_t>> bets;
+        std::int64_t stake = 0;
+    };
+
+    enum class SaveOutcome {
+        Saved,
+        // The same ticket again (a retry): stored and debited once.
+        Repeated,
+        UnknownRetailer,
+        NumberNotIssued,
+        NumberUsed,
+        DrawNotOpen,
+        BettingClosed,
+        InsufficientBalance,
+    };
+
+    struct Saved {
+        SaveOutcome outcome = SaveOutcome::UnknownRetailer;
+        std::int64_t balance = 0;
+    };
+
+    struct RetailerState {
+        bool holdsOpenTicket = false;
+        std::string lastTicket;
+        // Unpaid winnings on the retailer's last drawn draw.
+        std::int64_t unpaidWin = 0;
+    };
+
+    struct Credit {
+        std::int64_t amount = 0;
+        std::int64_t balance = 0;
+    };
+
+    enum class DeleteOutcome { Deleted, UnknownTicket, NotLastTicket, AlreadyDeleted, BettingClosed };
+
+    struct Deletion {
+        DeleteOutcome outcome = DeleteOutcome::UnknownTicket;
+        std::int64_t balance = 0;
+    };
+
+    struct Ticket {
+        std::string number;
+        std::string retailer;
+        std::int64_t draw = 0;
+        std::int64_t drawCloses = 0;
+        std::int64_t stake = 0;
+        std::optional<int> result;
+        std::int64_t win = 0;
+        bool deleted = false;
+        std::optional<std::int64_t> paidAt;
+    };
+
+    virtual ~DrawStorage() = default;
+
+    // Stores the game's payout table (a multiplier per cell) when it has none yet.
+    virtual void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) = 0;
+    virtual std::vector<std::int64_t> payouts(std::string_view game) = 0;
+    // False when the game has no table or the cell is outside it.
+    virtual bool setPayout(std::string_view game, int cell, std::int64_t multiplier) = 0;
+
+    // The draw of the game closing then, created when missing.
+    virtual Draw openDraw(std::string_view game, std::int64_t closes) = 0;
+    // Draws without result whose closing time has come, oldest first.
+    virtual std::vector<Draw> dueDraws(std::string_view game, std::int64_t now) = 0;
+    // Stores the result and settles every ticket; nullopt when the draw was closed already.
+    virtual std::optional<Closed> closeDraw(const Closing& closing) = 0;
+    virtual std::vector<Draw> recentResults(std::string_view game, std::size_t limit) = 0;
+    // Drawn draws closing in [from, to), in draw order.
+    virtual std::vector<Draw> resultsBetween(std::string_view game, std::int64_t from,
+                                             std::int64_t to) = 0;
+
+    // A result for the game's next close, for tests and demonstrations only.
+    virtual void setTestResult(std::string_view game, int cell) = 0;
+
+    // False when the number exists already (the caller draws another).
+    virtual bool issueTicketNumber(std::string_view game, std::string_view retailer,
+                                   std::string_view number) = 0;
+    virtual Saved saveTicket(const NewTicket& ticket, std::int64_t betCloseSeconds) = 0;
+    virtual RetailerState retailerState(std::string_view game, std::string_view retailer,
+                                        std::int64_t openDraw) = 0;
+    // Credits the unpaid winnings of the retailer's last drawn draw.
+    virtual Credit takeWin(std::string_view game, std::string_view retailer) = 0;
+    // Credits one of the retailer's own winning tickets, once.
+    virtual Credit claimTicket(std::string_view game, std::string_view retailer,
+                               std::string_view number) = 0;
+    // Refunds and marks the retailer's last ticket while its draw takes bets.
+    virtual Deletion deleteLastTicket(std::string_view game, std::string_view retailer,
+                                      std::string_view number, std::int64_t betCloseSeconds) = 0;
+    virtual std::optional<Ticket> findTicket(std::string_view game, std::string_view number) = 0;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,447 @@
+#include "backoffice/storage/SqliteDrawStorage.h"
+
+#include "backoffice/storage/SqliteLedger.h"
+#include "backoffice/storage/SqliteTransaction.h"
+
+namespace dd::backoffice {
+namespace {
+
+using Lease = SqliteConnectionPool::Lease;
+
+// The form a ticket's bets are compared in when its number is saved again.
+std::string betsText(const std::vector<std::pair<int, std::int64_t>>& bets) {
+    std::string text;
+    for (const auto& [cell, amount] : bets) {
+        text += std::to_string(cell) + ':' + std::to_string(amount) + ',';
+    }
+    return text;
+}
+
+std::optional<int> optionalInt(const SqliteStatement& row, int column) {
+    if (row.isNull(column)) return std::nullopt;
+    return static_cast<int>(row.int64(column));
+}
+
+std::vector<DrawStorage::Draw> drawRows(SqliteStatement& query, std::string_view game) {
+    std::vector<DrawStorage::Draw> draws;
+    while (query.step()) {
+        draws.push_back({query.int64(0), std::string(game), query.int64(1), optionalInt(query, 2)});
+    }
+    return draws;
+}
+
+// The retailer's last draw that has a result and holds one of their live tickets.
+std::optional<std::int64_t> lastDrawnDraw(SqliteConnection& connection, std::string_view game,
+                                          std::string_view retailer) {
+    auto query = connection.prepare(
+        "SELECT t.draw FROM tickets t JOIN draws d ON d.id = t.draw "
+        "WHERE t.retailer = ?1 AND t.game = ?2 AND t.deleted IS NULL AND d.result IS NOT NULL "
+        "ORDER BY d.closes DESC LIMIT 1");
+    query.bind(1, retailer).bind(2, game);
+    if (!query.step()) return std::nullopt;
+    return query.int64(0);
+}
+
+struct UnpaidWin {
+    std::string number;
+    std::int64_t win;
+};
+
+// Newest first.
+std::vector<UnpaidWin> unpaidWins(SqliteConnection& connection, std::string_view retailer,
+                                  std::int64_t draw) {
+    auto query = connection.prepare(
+        "SELECT number, win FROM tickets WHERE retailer = ?1 AND draw = ?2 AND deleted IS NULL "
+        "AND paid IS NULL AND win > 0 ORDER BY rowid DESC");
+    query.bind(1, retailer).bind(2, draw);
+    std::vector<UnpaidWin> wins;
+    while (query.step()) wins.push_back({query.text(0), query.int64(1)});
+    return wins;
+}
+
+bool retailerExists(SqliteConnection& connection, std::string_view retailer) {
+    auto query = connection.prepare("SELECT 1 FROM retailers WHERE id = ?1");
+    query.bind(1, retailer);
+    return query.step();
+}
+
+// Pays the given wins as ledger entries and marks their tickets paid, in the caller's
+// transaction.
+std::int64_t pay(SqliteConnection& connection, std::string_view retailer,
+                 const std::vector<UnpaidWin>& wins, std::string_view how, std::int64_t now) {
+    std::vector<Storage::Entry> entries;
+    std::int64_t total = 0;
+    for (const auto& win : wins) {
+        entries.push_back({std::string(retailer), win.win, "win ticket " + win.number});
+        total += win.win;
+        auto mark = connection.prepare(
+            "UPDATE tickets SET paid = ?2, paid_by = ?3 WHERE number = ?1 AND paid IS NULL");
+        mark.bind(1, win.number).bind(2, now).bind(3, how);
+        mark.run();
+    }
+    if (!entries.empty()) SqliteLedger::apply(connection, entries, now);
+    return total;
+}
+
+}  // namespace
+
+SqliteDrawStorage::SqliteDrawStorage(SqliteConnectionPool& pool, const Clock& clock)
+    : pool_(pool), clock_(clock) {}
+
+std::int64_t SqliteDrawStorage::nowSeconds() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
+        .count();
+}
+
+void SqliteDrawStorage::ensurePayouts(std::string_view game, std::span<const std::int64_t> table) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    auto any = connection->prepare("SELECT 1 FROM game_payouts WHERE game = ?1");
+    any.bind(1, game);
+    if (any.step()) return;
+    for (std::size_t cell = 0; cell < table.size(); ++cell) {
+        auto insert = connection->prepare(
+            "INSERT INTO game_payouts (game, cell, multiplier) VALUES (?1, ?2, ?3)");
+        insert.bind(1, game).bind(2, static_cast<std::int64_t>(cell)).bind(3, table[cell]);
+        insert.run();
+    }
+    transaction.commit();
+}
+
+std::vector<std::int64_t> SqliteDrawStorage::payouts(std::string_view game) {
+    auto connection = pool_.acquire();
+    auto query =
+        connection->prepare("SELECT multiplier FROM game_payouts WHERE game = ?1 ORDER BY cell");
+    query.bind(1, game);
+    std::vector<std::int64_t> table;
+    while (query.step()) table.push_back(query.int64(0));
+    return table;
+}
+
+bool SqliteDrawStorage::setPayout(std::string_view game, int cell, std::int64_t multiplier) {
+    if (multiplier < 0) return false;
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    auto known = connection->prepare("SELECT 1 FROM game_payouts WHERE game = ?1 AND cell = ?2");
+    known.bind(1, game).bind(2, static_cast<std::int64_t>(cell));
+    if (!known.step()) return false;
+    auto update = connection->prepare(
+        "UPDATE game_payouts SET multiplier = ?3 WHERE game = ?1 AND cell = ?2");
+    update.bind(1, game).bind(2, static_cast<std::int64_t>(cell)).bind(3, multiplier);
+    update.run();
+    transaction.commit();
+    return true;
+}
+
+DrawStorage::Draw SqliteDrawStorage::openDraw(std::string_view game, std::int64_t closes) {
+    auto connection = pool_.acquire();
+    {
+        auto insert = connection->prepare(
+            "INSERT INTO draws (game, closes) VALUES (?1, ?2) ON CONFLICT (game, closes) DO NOTHING");
+        insert.bind(1, game).bind(2, closes);
+        insert.run();
+    }
+    auto query =
+        connection->prepare("SELECT id, closes, result FROM draws WHERE game = ?1 AND closes = ?2");
+    query.bind(1, game).bind(2, closes);
+    return drawRows(query, game).at(0);
+}
+
+std::vector<DrawStorage::Draw> SqliteDrawStorage::dueDraws(std::string_view game,
+                                                           std::int64_t now) {
+    auto connection = pool_.acquire();
+    auto query = connection->prepare(
+        "SELECT id, closes, result FROM draws WHERE game = ?1 AND result IS NULL AND closes <= ?2 "
+        "ORDER BY closes");
+    query.bind(1, game).bind(2, now);
+    return drawRows(query, game);
+}
+
+std::optional<DrawStorage::Closed> SqliteDrawStorage::closeDraw(const Closing& closing) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    std::string game;
+    {
+        auto draw = connection->prepare("SELECT game, result FROM draws WHERE id = ?1");
+        draw.bind(1, closing.draw);
+        if (!draw.step() || !draw.isNull(1)) return std::nullopt;
+        game = draw.text(0);
+    }
+    std::int64_t cells = 0;
+    {
+        auto count = connection->prepare("SELECT COUNT(*) FROM game_payouts WHERE game = ?1");
+        count.bind(1, game);
+        count.step();
+        cells = count.int64(0);
+    }
+    Closed closed{closing.randomResult, TestResult::None, 0};
+    {
+        auto stored = connection->prepare("SELECT cell FROM test_results WHERE game = ?1");
+        stored.bind(1, game);
+        if (stored.step()) {
+            const std::int64_t cell = stored.int64(0);
+            const bool usable = closing.honourTestResult && cell < cells;
+            closed.testResult = usable ? TestResult::Used : TestResult::Discarded;
+            if (usable) closed.result = static_cast<int>(cell);
+        }
+    }
+    if (closed.testResult != TestResult::None) {
+        auto discard = connection->prepare("DELETE FROM test_results WHERE game = ?1");
+        discard.bind(1, game);
+        discard.run();
+    }
+    const std::int64_t now = nowSeconds();
+    const auto result = static_cast<std::int64_t>(closed.result);
+    {
+        auto store = connection->prepare("UPDATE draws SET result = ?2, drawn = ?3 WHERE id = ?1");
+        store.bind(1, closing.draw).bind(2, result).bind(3, now);
+        store.run();
+    }
+    std::int64_t multiplier = 0;
+    {
+        auto payout = connection->prepare(
+            "SELECT multiplier FROM game_payouts WHERE game = ?1 AND cell = ?2");
+        payout.bind(1, game).bind(2, result);
+        if (payout.step()) multiplier = payout.int64(0);
+    }
+    {
+        auto settle = connection->prepare(
+            "UPDATE tickets SET win = COALESCE((SELECT amount FROM ticket_bets "
+            "WHERE ticket = tickets.number AND cell = ?2), 0) * ?3 "
+            "WHERE draw = ?1 AND deleted IS NULL");
+        settle.bind(1, closing.draw).bind(2, result).bind(3, multiplier);
+        settle.run();
+    }
+    {
+        auto count = connection->prepare(
+            "SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");
+        count.bind(1, closing.draw);
+        count.step();
+        closed.ticketsSettled = count.int64(0);
+    }
+    transaction.commit();
+    return closed;
+}
+
+std::vector<DrawStorage::Draw> SqliteDrawStorage::recentResults(std::string_view game,
+                                                                std::size_t limit) {
+    auto connection = pool_.acquire();
+    auto query = connection->prepare(
+        "SELECT id, closes, result FROM draws WHERE game = ?1 AND result IS NOT NULL "
+        "ORDER BY closes DESC LIMIT ?2");
+    query.bind(1, game).bind(2, static_cast<std::int64_t>(limit));
+    return drawRows(query, game);
+}
+
+std::vector<DrawStorage::Draw> SqliteDrawStorage::resultsBetween(std::string_view game,
+                                                                 std::int64_t from,
+                                                                 std::int64_t to) {
+    auto connection = pool_.acquire();
+    auto query = connection->prepare(
+        "SELECT id, closes, result FROM draws WHERE game = ?1 AND result IS NOT NULL "
+        "AND closes >= ?2 AND closes < ?3 ORDER BY closes");
+    query.bind(1, game).bind(2, from).bind(3, to);
+    return drawRows(query, game);
+}
+
+void SqliteDrawStorage::setTestResult(std::string_view game, int cell) {
+    auto connection = pool_.acquire();
+    auto upsert = connection->prepare(
+        "INSERT INTO test_results (game, cell, created) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (game) DO UPDATE SET cell = excluded.cell, created = excluded.created");
+    upsert.bind(1, game).bind(2, static_cast<std::int64_t>(cell)).bind(3, nowSeconds());
+    upsert.run();
+}
+
+bool SqliteDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
+                                          std::string_view number) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    auto known = connection->prepare("SELECT 1 FROM ticket_numbers WHERE number = ?1");
+    known.bind(1, number);
+    if (known.step()) return false;
+    auto insert = connection->prepare(
+        "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
+    insert.run();
+    transaction.commit();
+    return true;
+}
+
+DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
+                                                 std::int64_t betCloseSeconds) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    if (!retailerExists(*connection, ticket.retailer)) return {SaveOutcome::UnknownRetailer, 0};
+    const std::int64_t balance = SqliteLedger::balance(*connection, ticket.retailer);
+    const std::string bets = betsText(ticket.bets);
+    {
+        auto existing = connection->prepare(
+            "SELECT retailer, game, draw, bets, stake FROM tickets WHERE number = ?1");
+        existing.bind(1, ticket.number);
+        if (existing.step()) {
+            const bool same = existing.text(0) == ticket.retailer &&
+                              existing.text(1) == ticket.game && existing.int64(2) == ticket.draw &&
+                              existing.text(3) == bets && existing.int64(4) == ticket.stake;
+            return {same ? SaveOutcome::Repeated : SaveOutcome::NumberUsed, balance};
+        }
+    }
+    {
+        auto issued =
+            connection->prepare("SELECT retailer, game FROM ticket_numbers WHERE number = ?1");
+        issued.bind(1, ticket.number);
+        if (!issued.step() || issued.text(0) != ticket.retailer || issued.text(1) != ticket.game) {
+            return {SaveOutcome::NumberNotIssued, balance};
+        }
+    }
+    const std::int64_t now = nowSeconds();
+    {
+        auto draw = connection->prepare("SELECT game, closes, result FROM draws WHERE id = ?1");
+        draw.bind(1, ticket.draw);
+        if (!draw.step() || draw.text(0) != ticket.game || draw.int64(1) != ticket.drawCloses ||
+            !draw.isNull(2) || now >= draw.int64(1)) {
+            return {SaveOutcome::DrawNotOpen, balance};
+        }
+        if (now >= draw.int64(1) - betCloseSeconds) return {SaveOutcome::BettingClosed, balance};
+    }
+    const Storage::Entry stake{ticket.retailer, -ticket.stake, "stake ticket " + ticket.number};
+    if (ticket.stake <= 0 ||
+        SqliteLedger::apply(*connection, std::span(&stake, 1), now) != Storage::MoveOutcome::Applied) {
+        return {SaveOutcome::InsufficientBalance, balance};
+    }
+    {
+        auto insert = connection->prepare(
+            "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        insert.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.draw);
+        insert.bind(4, ticket.retailer).bind(5, ticket.stake).bind(6, bets);
+        insert.bind(7, ticket.device).bind(8, now);
+        insert.run();
+    }
+    for (const auto& [cell, amount] : ticket.bets) {
+        auto insert =
+            connection->prepare("INSERT INTO ticket_bets (ticket, cell, amount) VALUES (?1, ?2, ?3)");
+        insert.bind(1, ticket.number).bind(2, static_cast<std::int64_t>(cell)).bind(3, amount);
+        insert.run();
+    }
+    transaction.commit();
+    return {SaveOutcome::Saved, balance - ticket.stake};
+}
+
+DrawStorage::RetailerState SqliteDrawStorage::retailerState(std::string_view game,
+                                                            std::string_view retailer,
+                                                            std::int64_t openDraw) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection, SqliteTransaction::Kind::Read);
+    RetailerState state;
+    {
+        auto holds = connection->prepare(
+            "SELECT 1 FROM tickets WHERE retailer = ?1 AND game = ?2 AND draw = ?3 "
+            "AND deleted IS NULL LIMIT 1");
+        holds.bind(1, retailer).bind(2, game).bind(3, openDraw);
+        state.holdsOpenTicket = holds.step();
+    }
+    if (const auto drawn = lastDrawnDraw(*connection, game, retailer)) {
+        const auto wins = unpaidWins(*connection, retailer, *drawn);
+        for (const auto& win : wins) state.unpaidWin += win.win;
+        // The claim call sends this number: it must be the one that won.
+        if (!wins.empty()) state.lastTicket = wins.front().number;
+    }
+    if (state.lastTicket.empty()) {
+        auto last = connection->prepare(
+            "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 AND deleted IS NULL "
+            "ORDER BY rowid DESC LIMIT 1");
+        last.bind(1, retailer).bind(2, game);
+        if (last.step()) state.lastTicket = last.text(0);
+    }
+    return state;
+}
+
+DrawStorage::Credit SqliteDrawStorage::takeWin(std::string_view game, std::string_view retailer) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    const std::int64_t now = nowSeconds();
+    std::int64_t paid = 0;
+    if (const auto drawn = lastDrawnDraw(*connection, game, retailer)) {
+        paid = pay(*connection, retailer, unpaidWins(*connection, retailer, *drawn), "take", now);
+    }
+    const std::int64_t balance = SqliteLedger::balance(*connection, retailer);
+    transaction.commit();
+    return {paid, balance};
+}
+
+DrawStorage::Credit SqliteDrawStorage::claimTicket(std::string_view game,
+                                                   std::string_view retailer,
+                                                   std::string_view number) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    std::vector<UnpaidWin> wins;
+    {
+        auto ticket = connection->prepare(
+            "SELECT number, win FROM tickets WHERE number = ?1 AND game = ?2 AND retailer = ?3 "
+            "AND deleted IS NULL AND paid IS NULL AND win > 0");
+        ticket.bind(1, number).bind(2, game).bind(3, retailer);
+        if (ticket.step()) wins.push_back({ticket.text(0), ticket.int64(1)});
+    }
+    const std::int64_t paid = pay(*connection, retailer, wins, "claim", nowSeconds());
+    const std::int64_t balance = SqliteLedger::balance(*connection, retailer);
+    transaction.commit();
+    return {paid, balance};
+}
+
+DrawStorage::Deletion SqliteDrawStorage::deleteLastTicket(std::string_view game,
+                                                          std::string_view retailer,
+                                                          std::string_view number,
+                                                          std::int64_t betCloseSeconds) {
+    auto connection = pool_.acquire();
+    SqliteTransaction transaction(*connection);
+    const std::int64_t balance = SqliteLedger::balance(*connection, retailer);
+    std::int64_t stake = 0;
+    {
+        auto ticket = connection->prepare(
+            "SELECT t.stake, t.deleted, d.closes, d.result FROM tickets t "
+            "JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2 AND t.retailer = ?3");
+        ticket.bind(1, number).bind(2, game).bind(3, retailer);
+        if (!ticket.step()) return {DeleteOutcome::UnknownTicket, balance};
+        if (!ticket.isNull(1)) return {DeleteOutcome::AlreadyDeleted, balance};
+        const std::int64_t now = nowSeconds();
+        if (!ticket.isNull(3) || now >= ticket.int64(2) - betCloseSeconds) {
+            return {DeleteOutcome::BettingClosed, balance};
+        }
+        stake = ticket.int64(0);
+    }
+    {
+        auto last = connection->prepare(
+            "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 "
+            "ORDER BY rowid DESC LIMIT 1");
+        last.bind(1, retailer).bind(2, game);
+        if (!last.step() || last.text(0) != number) return {DeleteOutcome::NotLastTicket, balance};
+    }
+    const std::int64_t now = nowSeconds();
+    {
+        auto mark = connection->prepare("UPDATE tickets SET deleted = ?2 WHERE number = ?1");
+        mark.bind(1, number).bind(2, now);
+        mark.run();
+    }
+    const Storage::Entry refund{std::string(retailer), stake, "refund ticket " + std::string(number)};
+    SqliteLedger::apply(*connection, std::span(&refund, 1), now);
+    transaction.commit();
+    return {DeleteOutcome::Deleted, balance + stake};
+}
+
+std::optional<DrawStorage::Ticket> SqliteDrawStorage::findTicket(std::string_view game,
+                                                                 std::string_view number) {
+    auto connection = pool_.acquire();
+    auto query = connection->prepare(
+        "SELECT t.number, t.retailer, t.draw, d.closes, t.stake, d.result, t.win, t.deleted, "
+        "t.paid FROM tickets t JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2");
+    query.bind(1, number).bind(2, game);
+    if (!query.step()) return std::nullopt;
+    Ticket ticket{query.text(0), query.text(1), query.int64(2), query.int64(3), query.int64(4),
+                  optionalInt(query, 5), query.isNull(6) ? 0 : query.int64(6), !query.isNull(7),
+                  std::nullopt};
+    if (!query.isNull(8)) ticket.paidAt = query.int64(8);
+    return ticket;
+}
+
+}  // namespace dd::backoffice

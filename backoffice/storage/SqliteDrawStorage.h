@@ -1,0 +1,46 @@
+#pragma once
+
+#include "backoffice/core/Clock.h"
+#include "backoffice/storage/DrawStorage.h"
+#include "backoffice/storage/SqliteConnectionPool.h"
+
+namespace dd::backoffice {
+
+// Draws, tickets and settlement in the embedded database, on the connections of the storage
+// that owns the file (and has migrated it). Record times come from the clock it is given.
+class SqliteDrawStorage final : public DrawStorage {
+  public:
+    SqliteDrawStorage(SqliteConnectionPool& pool, const Clock& clock);
+
+    void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) override;
+    std::vector<std::int64_t> payouts(std::string_view game) override;
+    bool setPayout(std::string_view game, int cell, std::int64_t multiplier) override;
+
+    Draw openDraw(std::string_view game, std::int64_t closes) override;
+    std::vector<Draw> dueDraws(std::string_view game, std::int64_t now) override;
+    std::optional<Closed> closeDraw(const Closing& closing) override;
+    std::vector<Draw> recentResults(std::string_view game, std::size_t limit) override;
+    std::vector<Draw> resultsBetween(std::string_view game, std::int64_t from,
+                                     std::int64_t to) override;
+    void setTestResult(std::string_view game, int cell) override;
+
+    bool issueTicketNumber(std::string_view game, std::string_view retailer,
+                           std::string_view number) override;
+    Saved saveTicket(const NewTicket& ticket, std::int64_t betCloseSeconds) override;
+    RetailerState retailerState(std::string_view game, std::string_view retailer,
+                                std::int64_t openDraw) override;
+    Credit takeWin(std::string_view game, std::string_view retailer) override;
+    Credit claimTicket(std::string_view game, std::string_view retailer,
+                       std::string_view number) override;
+    Deletion deleteLastTicket(std::string_view game, std::string_view retailer,
+                              std::string_view number, std::int64_t betCloseSeconds) override;
+    std::optional<Ticket> findTicket(std::string_view game, std::string_view number) override;
+
+  private:
+    std::int64_t nowSeconds() const;
+
+    SqliteConnectionPool& pool_;
+    const Clock& clock_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,52 @@
+#include "backoffice/storage/SqliteLedger.h"
+
+#include <map>
+
+namespace dd::backoffice {
+namespace {
+
+void insertEntry(SqliteConnection& connection, const Storage::Entry& entry, std::int64_t now) {
+    auto insert = connection.prepare(
+        "INSERT INTO ledger (retailer, amount, reason, created) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, entry.retailer).bind(2, entry.amount).bind(3, entry.reason).bind(4, now);
+    insert.run();
+}
+
+}  // namespace
+
+std::int64_t SqliteLedger::balance(SqliteConnection& connection, std::string_view retailer) {
+    auto query =
+        connection.prepare("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE retailer = ?1");
+    query.bind(1, retailer);
+    query.step();
+    return query.int64(0);
+}
+
+Storage::MoveOutcome SqliteLedger::apply(SqliteConnection& connection,
+                                         std::span<const Storage::Entry> entries,
+                                         std::int64_t now) {
+    using MoveOutcome = Storage::MoveOutcome;
+    std::map<std::string_view, std::int64_t> change;
+    for (const auto& entry : entries) {
+        if (entry.amount == 0) return MoveOutcome::InvalidAmount;
+        change[entry.retailer] += entry.amount;
+    }
+    if (entries.empty()) return MoveOutcome::InvalidAmount;
+    for (const auto& [retailer, delta] : change) {
+        auto known = connection.prepare("SELECT 1 FROM retailers WHERE id = ?1");
+        known.bind(1, retailer);
+        if (!known.step()) return MoveOutcome::UnknownRetailer;
+        if (balance(connection, retailer) + delta < 0) return MoveOutcome::InsufficientBalance;
+    }
+    // Credits first, so that a set which nets out at zero or above never trips the overdraft
+    // guard on an intermediate entry.
+    for (const auto& entry : entries) {
+        if (entry.amount > 0) insertEntry(connection, entry, now);
+    }
+    for (const auto& entry : entries) {
+        if (entry.amount < 0) insertEntry(connection, entry, now);
+    }
+    return MoveOutcome::Applied;
+}
+
+}  // namespace dd::backoffice

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "backoffice/storage/SqliteConnection.h"
+#include "backoffice/storage/Storage.h"
+
+namespace dd::backoffice {
+
+// Ledger reads and writes inside a transaction the caller holds, so that a move of money can
+// share one transaction with the ticket or draw it pays for. Taking the transaction is the
+// caller's.
+class SqliteLedger {
+  public:
+    static std::int64_t balance(SqliteConnection& connection, std::string_view retailer);
+    // All entries or none: refused when any retailer would end below zero or an amount is 0.
+    static Storage::MoveOutcome apply(SqliteConnection& connection,
+                                      std::span<const Storage::Entry> entries, std::int64_t now);
+};
+
+}  // namespace dd::backoffice

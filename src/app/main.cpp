@@ -1,0 +1,91 @@
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/FrameDriver.h"
+#include "app/LaunchOptions.h"
+#include "app/ScreenBridge.h"
+#include "app/ScreenPages.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "shell/HeadlessDriver.h"
+#include "shell/Terminal.h"
+
+namespace {
+
+// The settings file first, then --set overrides, then --backoffice.
+std::optional<dd::Settings> loadSettings(const dd::LaunchOptions& options) {
+    const std::string file =
+        options.settingsFile ? *options.settingsFile : dd::LaunchOptions::defaultSettingsFile();
+    // Only a file named on the command line must exist.
+    if (options.settingsFile && !std::filesystem::exists(file)) {
+        std::cerr << "drawdesk: " << file << ": no such settings file\n";
+        return std::nullopt;
+    }
+    std::string error;
+    dd::Settings settings = file.empty() ? dd::Settings() : dd::Settings::load(file, &error);
+    if (!error.empty()) std::cerr << "drawdesk: " << error << '\n';
+    for (const auto& [key, value] : options.overrides) settings.set(key, value);
+    if (options.backoffice) settings.set("backoffice", *options.backoffice);
+    return settings;
+}
+
+int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("DrawDesk"));
+    QGuiApplication::setApplicationVersion(QString::fromStdString(dd::Terminal::version()));
+
+    dd::ScreenBridge bridge(terminal.runtime());
+    dd::ScreenPages pages;
+    dd::FrameDriver driver(terminal, bridge);
+    bridge.sync();
+
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("core"), &bridge);
+    engine.rootContext()->setContextProperty(QStringLiteral("pages"), &pages);
+    engine.setInitialProperties({{QStringLiteral("windowed"), windowed}});
+    engine.load(dd::ScreenPages::urlOf(QStringLiteral(":/drawdesk/qml/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        std::cerr << "drawdesk: the main window could not be loaded\n";
+        return 1;
+    }
+    driver.attachWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+    driver.start();
+    return QGuiApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = dd::LaunchOptions::parse(args, &error);
+    if (!options) {
+        std::cerr << "drawdesk: " << error << '\n' << dd::LaunchOptions::usage();
+        return 2;
+    }
+    if (options->version) {
+        std::cout << "drawdesk " << dd::Terminal::version() << '\n';
+        return 0;
+    }
+    auto settings = loadSettings(*options);
+    if (!settings) return 2;
+
+    dd::Log::setEchoToStderr(true);
+    dd::Log::bindToCurrentThread();
+    dd::Terminal terminal(std::move(*settings));
+    // The driver starts the terminal itself, so that a script sees the very first frame.
+    if (options->headless) {
+        return dd::runHeadlessScript(terminal, options->script, options->simulatedTime, std::cout);
+    }
+    terminal.start();
+    // A second copy of the terminal quits before it shows anything.
+    if (terminal.quitRequested()) return 0;
+    return runWindow(argc, argv, terminal, options->windowed);
+}

@@ -1,0 +1,242 @@
+#include "platform/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Log.h"
+#include "platform/PercentEncoding.h"
+
+namespace dd {
+namespace {
+
+// Idle easy handles kept for reuse; beyond this they are freed.
+constexpr std::size_t kMaxIdleHandles = 8;
+constexpr long kMaxRedirects = 5;
+
+bool globalInitOk() {
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ok;
+}
+
+long toMilliseconds(double seconds) {
+    return static_cast<long>(std::max(1.0, std::ceil(seconds * 1000.0)));
+}
+
+std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& form) {
+    std::string body;
+    for (const auto& [name, value] : form) {
+        if (!body.empty()) body += '&';
+        body += percentEncode(name);
+        body += '=';
+        body += percentEncode(value);
+    }
+    return body;
+}
+
+struct Transfer {
+    HttpRequestId id = 0;
+    CURL* easy = nullptr;
+    std::string postBody;
+    std::string body;
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (transfer->body.size() + bytes > transfer->maxBytes) {
+        transfer->tooLarge = true;
+        return 0;  // makes curl end the transfer with a write error
+    }
+    transfer->body.append(data, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+struct CurlHttpClient::Impl {
+    double defaultTimeout;
+    std::size_t maxReplyBytes;
+    CURLM* multi = nullptr;
+    curl_slist* headers = nullptr;
+    HttpRequestId nextId = 1;
+    std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
+    // Requests that failed before reaching the network; reported by the next poll.
+    std::vector<std::pair<HttpRequestId, HttpResponse>> early;
+    std::vector<CURL*> idle;
+
+    CURL* takeHandle() {
+        if (idle.empty()) return curl_easy_init();
+        CURL* easy = idle.back();
+        idle.pop_back();
+        curl_easy_reset(easy);
+        return easy;
+    }
+
+    void recycle(CURL* easy) {
+        if (idle.size() < kMaxIdleHandles) {
+            idle.push_back(easy);
+        } else {
+            curl_easy_cleanup(easy);
+        }
+    }
+
+    void release(Transfer& transfer) {
+        curl_multi_remove_handle(multi, transfer.easy);
+        recycle(transfer.easy);
+        transfer.easy = nullptr;
+    }
+
+    HttpRequestId fail(HttpRequestId id, std::string error) {
+        HttpResponse response;
+        response.error = std::move(error);
+        early.emplace_back(id, std::move(response));
+        return id;
+    }
+
+    bool configure(Transfer& t, const HttpRequest& request) {
+        CURL* e = t.easy;
+        const double timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : defaultTimeout;
+        bool ok = curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+        ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, toMilliseconds(timeout));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                         toMilliseconds(std::min(timeout, kConnectTimeoutSeconds)));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t));
+        if (request.method == HttpRequest::Method::Post) {
+            t.postBody = encodeForm(request.form);
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(t.postBody.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.c_str());
+            // Removes curl's own "Expect: 100-continue", which would stall larger posts.
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+        }
+        return ok;
+    }
+
+    HttpResponse finish(Transfer& t, CURLcode code) {
+        HttpResponse response;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
+        if (code != CURLE_OK) {
+            if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+                response.error = "reply too large";
+            } else if (t.errorBuffer[0] != '\0') {
+                response.error = t.errorBuffer;
+            } else {
+                response.error = curl_easy_strerror(code);
+            }
+            return response;
+        }
+        response.body = std::move(t.body);
+        if (response.status >= 400) {
+            response.error = "HTTP " + std::to_string(response.status);
+            return response;
+        }
+        response.ok = true;
+        return response;
+    }
+};
+
+CurlHttpClient::CurlHttpClient(double defaultTimeoutSeconds, std::size_t maxReplyBytes)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->defaultTimeout =
+        defaultTimeoutSeconds > 0 ? defaultTimeoutSeconds : kDefaultTimeoutSeconds;
+    impl_->maxReplyBytes = maxReplyBytes;
+    if (!globalInitOk()) {
+        Log::error("ERROR : curl_global_init failed");
+        return;
+    }
+    impl_->multi = curl_multi_init();
+    if (!impl_->multi) Log::error("ERROR : curl_multi_init failed");
+    impl_->headers = curl_slist_append(nullptr, "Expect:");
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    for (auto& [id, transfer] : impl_->transfers) {
+        curl_multi_remove_handle(impl_->multi, transfer->easy);
+        curl_easy_cleanup(transfer->easy);
+    }
+    for (CURL* easy : impl_->idle) curl_easy_cleanup(easy);
+    if (impl_->multi) curl_multi_cleanup(impl_->multi);
+    curl_slist_free_all(impl_->headers);
+}
+
+HttpRequestId CurlHttpClient::start(HttpRequest request) {
+    auto& impl = *impl_;
+    const HttpRequestId id = impl.nextId++;
+    if (!impl.multi) return impl.fail(id, "HTTP client not initialised");
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->maxBytes = impl.maxReplyBytes;
+    transfer->easy = impl.takeHandle();
+    if (!transfer->easy) return impl.fail(id, "curl_easy_init failed");
+    if (!impl.configure(*transfer, request)) {
+        impl.recycle(transfer->easy);
+        return impl.fail(id, "unsupported URL: " + request.url);
+    }
+    const CURLMcode added = curl_multi_add_handle(impl.multi, transfer->easy);
+    if (added != CURLM_OK) {
+        impl.recycle(transfer->easy);
+        return impl.fail(id, curl_multi_strerror(added));
+    }
+    impl.transfers.emplace(id, std::move(transfer));
+    return id;
+}
+
+void CurlHttpClient::cancel(HttpRequestId id) {
+    auto& impl = *impl_;
+    std::erase_if(impl.early, [id](const auto& entry) { return entry.first == id; });
+    const auto it = impl.transfers.find(id);
+    if (it == impl.transfers.end()) return;
+    impl.release(*it->second);
+    impl.transfers.erase(it);
+}
+
+std::vector<std::pair<HttpRequestId, HttpResponse>> CurlHttpClient::poll() {
+    auto& impl = *impl_;
+    std::vector<std::pair<HttpRequestId, HttpResponse>> done;
+    done.swap(impl.early);
+    if (!impl.multi || impl.transfers.empty()) return done;
+
+    int running = 0;
+    const CURLMcode performed = curl_multi_perform(impl.multi, &running);
+    if (performed != CURLM_OK) {
+        Log::error(std::string("ERROR : ") + curl_multi_strerror(performed));
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        char* privateData = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+        auto* transfer = reinterpret_cast<Transfer*>(privateData);
+        if (!transfer) continue;
+        const CURLcode code = message->data.result;  // read before the handle is removed
+        const HttpRequestId id = transfer->id;
+        HttpResponse response = impl.finish(*transfer, code);
+        impl.release(*transfer);
+        impl.transfers.erase(id);
+        done.emplace_back(id, std::move(response));
+    }
+    return done;
+}
+
+std::size_t CurlHttpClient::inFlight() const {
+    return impl_->transfers.size() + impl_->early.size();
+}
+
+}  // namespace dd

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/HttpClient.h"
+
+namespace dd {
+
+// The desktop HTTP client: libcurl's multi interface, advanced only from poll(), so the UI
+// thread never waits on the network. Connections to a host are kept alive between requests.
+// What a body means, and retries, are left to the caller.
+class CurlHttpClient final : public HttpClient {
+  public:
+    static constexpr double kDefaultTimeoutSeconds = 30;
+    static constexpr double kConnectTimeoutSeconds = 10;
+    static constexpr std::size_t kDefaultMaxReplyBytes = 8u << 20;
+
+    explicit CurlHttpClient(double defaultTimeoutSeconds = kDefaultTimeoutSeconds,
+                            std::size_t maxReplyBytes = kDefaultMaxReplyBytes);
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+    ~CurlHttpClient() override;
+
+    HttpRequestId start(HttpRequest request) override;
+    void cancel(HttpRequestId id) override;
+    std::vector<std::pair<HttpRequestId, HttpResponse>> poll() override;
+    std::size_t inFlight() const override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dd

@@ -1,0 +1,275 @@
+#include "backoffice/app/BackOffice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "ManualClock.h"
+#include "TestDirectory.h"
+#include "TestHttpClient.h"
+#include "backoffice/core/PasswordHasher.h"
+#include "backoffice/storage/SqliteStorage.h"
+
+namespace dd::backoffice {
+namespace {
+
+using nlohmann::json;
+using test::TestHttpClient;
+
+constexpr const char* kPassword = "s3cret-pw";
+
+class BackOfficeHttpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        storage.addAgent("AG7");
+        addRetailer("1001", kPassword, 10000);
+        settings.appVersion = "0.1.0";
+        settings.hashCost = PasswordHasher::minimum();
+        settings.http.ioThreads = 2;
+        settings.http.workerThreads = 2;
+    }
+
+    void TearDown() override {
+        if (backOffice) backOffice->stop();
+    }
+
+    void addRetailer(const std::string& id, const std::string& password, std::int64_t balance) {
+        ASSERT_EQ(storage.addRetailer({id, "AG7", hasher.hash(password), balance}),
+                  Storage::AddOutcome::Added);
+    }
+
+    TestHttpClient& client() {
+        if (!backOffice) {
+            backOffice = std::make_unique<BackOffice>(storage, clock, settings, accessLog);
+            backOffice->start();
+        }
+        if (!connection) connection = std::make_unique<TestHttpClient>(backOffice->port());
+        return *connection;
+    }
+
+    json signIn(const std::string& id, const std::string& password) {
+        const auto response = client().get(TestHttpClient::signInTarget("card16", id, password));
+        EXPECT_EQ(response.status, 200u);
+        return json::parse(response.body)["LoginClient_Result"][0];
+    }
+
+    std::string balanceBody(const std::string& role, const std::string& id) {
+        const auto response = client().get(TestHttpClient::balanceTarget(role, id));
+        EXPECT_EQ(response.status, 200u);
+        return response.body;
+    }
+
+    // The access log is written by the server's threads: read it once they are stopped.
+    std::string stoppedLog() {
+        connection.reset();
+        backOffice->stop();
+        return accessLog.str();
+    }
+
+    test::TestDirectory dir;
+    test::ManualClock clock;
+    SqliteStorage storage{dir.file("bo.db"), clock};
+    PasswordHasher hasher{PasswordHasher::minimum()};
+    BackOfficeSettings settings;
+    std::ostringstream accessLog;
+    std::unique_ptr<BackOffice> backOffice;
+    std::unique_ptr<TestHttpClient> connection;
+};
+
+TEST_F(BackOfficeHttpTest, SignInAnswersEveryFieldAndRecordsTheDevice) {
+    const auto response =
+        client().get(TestHttpClient::signInTarget("card16", "1001", kPassword, "IMEI-42", "3072"));
+    EXPECT_EQ(response.status, 200u);
+    EXPECT_EQ(response.contentType, "application/json; charset=utf-8");
+    EXPECT_EQ(response.body,
+              R"({"LoginClient_Result":[{"Status":true,"BALANCE_POINTS":10000,"recievedPoints":0,)"
+              R"("sentPoints":0,"parentid":"AG7","Message":"Login Successful","ISACTIVE":"1",)"
+              R"("AgentID":"AG7","version":"0.1.0","CustomerName":"1001","CustomerID":"1001"}]})");
+    const auto session = storage.lastSignIn("1001", "127.0.0.1");
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->device, "IMEI-42");
+    EXPECT_EQ(session->memoryMb, "3072");
+}
+
+TEST_F(BackOfficeHttpTest, SignInSendsTheConfiguredVersionUnchanged) {
+    settings.appVersion = "2.0.1 ";
+    EXPECT_EQ(signIn("1001", kPassword)["version"], "2.0.1 ");
+}
+
+TEST_F(BackOfficeHttpTest, RefusalsLookAlikeAndCarryNeutralFields) {
+    addRetailer("2002", "other", 70);
+    storage.setActive("2002", false);
+    struct Case {
+        const char* id;
+        const char* password;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"9999", kPassword, "Invalid User ID or Password"},
+        {"1001", "wrong", "Invalid User ID or Password"},
+        {" 1001", kPassword, "Invalid User ID or Password"},
+        {"1001", "", "Invalid User ID or Password"},
+        {"", kPassword, "Invalid User ID or Password"},
+        {"2002", "other", "Account Inactive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " / " + c.password);
+        const json row = signIn(c.id, c.password);
+        EXPECT_EQ(
+            row, json::parse(std::string(R"({"Status":false,"BALANCE_POINTS":0,"recievedPoints":0,)"
+                                         R"("sentPoints":0,"parentid":"","Message":")") +
+                             c.message +
+                             R"(","ISACTIVE":"0","AgentID":"","version":"","CustomerName":"",)"
+                             R"("CustomerID":""})"));
+    }
+    EXPECT_FALSE(storage.lastSignIn("2002", "127.0.0.1")) << "an inactive sign-in is no session";
+}
+
+TEST_F(BackOfficeHttpTest, RepeatedFailuresLockTheIdUntilTheCooldownEnds) {
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(signIn("1001", "guess")["Status"], false);
+    EXPECT_EQ(signIn("1001", kPassword)["Status"], true) << "four failures do not lock";
+    for (int i = 0; i < 5; ++i) signIn("1001", "guess");
+    const json locked = signIn("1001", kPassword);
+    EXPECT_EQ(locked["Status"], false);
+    EXPECT_EQ(locked["Message"], "Too many failed attempts. Try again later.");
+    clock.advance(std::chrono::minutes(5));
+    EXPECT_EQ(signIn("1001", kPassword)["Status"], true);
+}
+
+TEST_F(BackOfficeHttpTest, BalanceAnswersInEachRolesStyle) {
+    signIn("1001", kPassword);
+    struct Case {
+        const char* role;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"card16", R"({"api_result":[{"BALANCE_POINTS":10000}]})"},
+        {"horse", R"({"api_result":[{"BALANCE_POINTS":10000}]})"},
+        {"football", R"([{"BALANCE_POINTS":10000}])"},
+        {"vorla", R"([{"BALANCE_POINTS":10000}])"},
+        {"hockey", R"([{"BALANCE_POINTS":10000}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        EXPECT_EQ(balanceBody(c.role, "1001"), c.body);
+        const auto noSlash =
+            client().get(std::string("/") + c.role + "/Home/GetSP_GET_POINT_BALANCE?username=1001");
+        EXPECT_EQ(noSlash.body, c.body);
+    }
+    storage.debit("1001", 9999, "stake");
+    EXPECT_EQ(balanceBody("football", "1001"), R"([{"BALANCE_POINTS":1}])");
+}
+
+TEST_F(BackOfficeHttpTest, BalanceWithoutASessionIsTheRolesEmptyList) {
+    addRetailer("2002", "other", 70);
+    signIn("1001", kPassword);
+    struct Case {
+        const char* role;
+        const char* id;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"card16", "2002", R"({"api_result":[]})"},
+        {"horse", "9999", R"({"api_result":[]})"},
+        {"football", "2002", "[]"},
+        {"vorla", "9999", "[]"},
+        {"hockey", "", "[]"},
+        {"card16", "1001 ", R"({"api_result":[]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.role) + " '" + c.id + "'");
+        EXPECT_EQ(balanceBody(c.role, c.id), c.body);
+    }
+}
+
+TEST_F(BackOfficeHttpTest, SessionsLapseAfterTheWindowAndASignInRenewsThem) {
+    signIn("1001", kPassword);
+    clock.advance(std::chrono::hours(24) + std::chrono::seconds(1));
+    EXPECT_EQ(balanceBody("card16", "1001"), R"({"api_result":[]})");
+    signIn("1001", kPassword);
+    EXPECT_EQ(balanceBody("card16", "1001"), R"({"api_result":[{"BALANCE_POINTS":10000}]})");
+}
+
+TEST_F(BackOfficeHttpTest, ZeroSessionHoursAnswersKnownRetailersWithoutSignIn) {
+    settings.sessionWindow = std::chrono::hours(0);
+    EXPECT_EQ(balanceBody("vorla", "1001"), R"([{"BALANCE_POINTS":10000}])");
+    EXPECT_EQ(balanceBody("vorla", "9999"), "[]");
+}
+
+TEST_F(BackOfficeHttpTest, IdsAndPasswordsWithQuerySyntaxArriveIntact) {
+    const std::string id = "a&b=c d+e";
+    const std::string password = "p&w=x y%z+";
+    addRetailer(id, password, 321);
+    const json row = signIn(id, password);
+    EXPECT_EQ(row["Status"], true);
+    EXPECT_EQ(row["CustomerID"], id);
+    EXPECT_EQ(balanceBody("horse", id), R"({"api_result":[{"BALANCE_POINTS":321}]})");
+    EXPECT_EQ(signIn("a", password)["Status"], false);
+    // A raw '+' in a query is a plus sign, not a space.
+    addRetailer("x+y", "pw", 5);
+    const auto raw = client().get("/card16/Home/LoginClient/?username=x+y&password=pw");
+    EXPECT_EQ(json::parse(raw.body)["LoginClient_Result"][0]["CustomerID"], "x+y");
+    EXPECT_EQ(balanceBody("hockey", "x+y"), R"([{"BALANCE_POINTS":5}])");
+}
+
+TEST_F(BackOfficeHttpTest, UnknownRolesEndpointsAndMethodsAreRefused) {
+    struct Case {
+        const char* target;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"/chess/Home/GetSP_GET_POINT_BALANCE/?username=1001", 404},
+        {"/account/Home/GetSP_GET_POINT_BALANCE/?username=1001", 404},
+        {"/horse/Home/LoginClient/?username=1001&password=x", 404},
+        {"/card16/Home/getsp_get_point_balance/?username=1001", 404},
+        {"/card16/Home/GetSP_GET_POINT_BALANCE//?username=1001", 404},
+        {"/card16/Home/", 404},
+        {"/", 404},
+        {"/card16/Home/GetSP_GET_POINT_BALANCE/?username=%G1", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto response = client().get(c.target);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.contentType, "application/json; charset=utf-8");
+        EXPECT_TRUE(response.keepAlive);
+    }
+    EXPECT_EQ(
+        client()
+            .post("/card16/Home/LoginClient/", "application/x-www-form-urlencoded", "username=1001")
+            .status,
+        405u);
+}
+
+TEST_F(BackOfficeHttpTest, OversizedRequestsAreRefusedAndTheConnectionClosed) {
+    settings.http.headerLimit = 1024;
+    settings.http.bodyLimit = 64;
+    const auto bigHeader = client().raw(
+        "GET /card16/Home/LoginClient/ HTTP/1.1\r\nHost: x\r\n"
+        "X-Filler: " +
+        std::string(2000, 'f') + "\r\n\r\n");
+    EXPECT_EQ(bigHeader.status, 431u);
+    EXPECT_FALSE(bigHeader.keepAlive);
+
+    TestHttpClient other(backOffice->port());
+    const auto bigBody = other.post("/horse/Home/GetSP_GET_POINT_BALANCE/",
+                                    "application/x-www-form-urlencoded", std::string(100, 'b'));
+    EXPECT_EQ(bigBody.status, 413u);
+}
+
+TEST_F(BackOfficeHttpTest, AccessLogHasPathsButNeverQueriesOrPasswords) {
+    signIn("1001", kPassword);
+    signIn("1001", "wrong-guess");
+    balanceBody("football", "1001");
+    const std::string log = stoppedLog();
+    EXPECT_NE(log.find("GET /card16/Home/LoginClient/ 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /football/Home/GetSP_GET_POINT_BALANCE/ 200 "), std::string::npos);
+    for (const char* secret : {kPassword, "wrong-guess", "username", "?", "$argon2"}) {
+        SCOPED_TRACE(secret);
+        EXPECT_EQ(log.find(secret), std::string::npos) << log;
+    }
+}
+
+}  // namespace
+}  // namespace dd::backoffice

@@ -1,0 +1,310 @@
+#include "backoffice/app/Cli.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "ManualClock.h"
+#include "TestDirectory.h"
+#include "TestHttpClient.h"
+#include "backoffice/app/BackOffice.h"
+#include "backoffice/core/PasswordHasher.h"
+#include "backoffice/storage/SqliteStorage.h"
+
+namespace dd::backoffice {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Every row of every table, so that a refused command can be shown to have changed nothing.
+std::string dumpDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string dump;
+    for (const char* sql : {"SELECT * FROM agents", "SELECT * FROM retailers",
+                            "SELECT * FROM ledger", "SELECT * FROM sessions"}) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto* text = sqlite3_column_text(statement, i);
+                dump += text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
+                dump += '|';
+            }
+            dump += '\n';
+        }
+        sqlite3_finalize(statement);
+        dump += "--\n";
+    }
+    sqlite3_close(db);
+    return dump;
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(run({"agent", "add", "--db", db, "--id", "A1"}).code, Cli::kOk);
+        ASSERT_EQ(run({"retailer", "add", "--db", db, "--id", "1001", "--agent", "A1", "--balance",
+                       "500"},
+                      "first pass\n")
+                      .code,
+                  Cli::kOk);
+    }
+
+    CliRun run(std::vector<std::string> args, const std::string& input = "",
+               Cli::Options options = {PasswordHasher::minimum(), {}}) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        Cli cli(in, out, err, std::move(options));
+        const int code = cli.run(args);
+        return {code, out.str(), err.str()};
+    }
+
+    std::string storedHash(const std::string& id) {
+        test::ManualClock clock;
+        return SqliteStorage(db, clock).findRetailer(id)->passwordHash;
+    }
+
+    test::TestDirectory dir;
+    std::string db = dir.file("bo.db");
+};
+
+TEST_F(CliTest, ManagesAgentsRetailersAndBalances) {
+    EXPECT_EQ(run({"retailer", "show", "--db", db, "--id", "1001"}).out,
+              "id: 1001\nagent: A1\nactive: yes\nbalance: 500\n");
+
+    const CliRun credit = run({"retailer", "credit", "--db", db, "--id", "1001", "--points", "250",
+                               "--reason", "top-up"});
+    EXPECT_EQ(credit.code, Cli::kOk);
+    EXPECT_EQ(credit.out, "retailer 1001 balance: 750\n");
+    EXPECT_EQ(run({"retailer", "credit", "--db", db, "--id", "1001", "--points", "-750"}).out,
+              "retailer 1001 balance: 0\n");
+
+    EXPECT_EQ(run({"retailer", "disable", "--db", db, "--id", "1001"}).code, Cli::kOk);
+    EXPECT_NE(run({"retailer", "show", "--db", db, "--id", "1001"}).out.find("active: no"),
+              std::string::npos);
+    EXPECT_EQ(run({"retailer", "enable", "--db", db, "--id", "1001"}).code, Cli::kOk);
+}
+
+TEST_F(CliTest, PasswordsComeFromStandardInputAndAreStoredOnlyHashed) {
+    EXPECT_TRUE(PasswordHasher::verify(storedHash("1001"), "first pass"));
+    const CliRun changed =
+        run({"retailer", "password", "--db", db, "--id", "1001"}, "n3w&p=w d\r\n");
+    EXPECT_EQ(changed.code, Cli::kOk);
+    const std::string hash = storedHash("1001");
+    EXPECT_TRUE(PasswordHasher::verify(hash, "n3w&p=w d"));
+    EXPECT_FALSE(PasswordHasher::verify(hash, "first pass"));
+    EXPECT_EQ(changed.out.find("n3w"), std::string::npos);
+
+    const CliRun shown = run({"retailer", "show", "--db", db, "--id", "1001"});
+    EXPECT_EQ(shown.out.find("$argon2"), std::string::npos);
+    EXPECT_EQ(dumpDatabase(db).find("n3w"), std::string::npos);
+}
+
+TEST_F(CliTest, IdsAreTakenExactlyAsGiven) {
+    ASSERT_EQ(run({"retailer", "add", "--db", db, "--id", " 1001 ", "--agent", "A1"}, "pw\n").code,
+              Cli::kOk);
+    EXPECT_EQ(run({"retailer", "show", "--db", db, "--id", " 1001 "}).out,
+              "id:  1001 \nagent: A1\nactive: yes\nbalance: 0\n");
+}
+
+TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+        const char* says;
+    };
+    const std::string longId(65, '7');
+    const Case cases[] = {
+        {{}, "", Cli::kUsage, "no command"},
+        {{"frobnicate", "now"}, "", Cli::kUsage, "unknown command"},
+        {{"retailer"}, "", Cli::kUsage, "subcommand"},
+        {{"retailer", "add", "--db", db, "--id", "2002"}, "pw\n", Cli::kUsage, "--agent"},
+        {{"retailer", "add", "--db", db, "--agent", "A1"}, "pw\n", Cli::kUsage, "--id"},
+        {{"retailer", "add", "--id", "2002", "--agent", "A1"}, "pw\n", Cli::kUsage, "--db"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "B9"},
+         "pw\n",
+         Cli::kRefused,
+         "agent add"},
+        {{"retailer", "add", "--db", db, "--id", "1001", "--agent", "A1"},
+         "pw\n",
+         Cli::kRefused,
+         "already exists"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "A1"},
+         "",
+         Cli::kUsage,
+         "password"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "A1"},
+         "\nsecond\n",
+         Cli::kUsage,
+         "password"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "A1", "--balance", "-5"},
+         "pw\n",
+         Cli::kUsage,
+         "--balance"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "A1", "--balance", "12abc"},
+         "pw\n",
+         Cli::kUsage,
+         "--balance"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "A1", "--balance", "1.5"},
+         "pw\n",
+         Cli::kUsage,
+         "--balance"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "A1", "--balance",
+          "99999999999999999999"},
+         "pw\n",
+         Cli::kUsage,
+         "--balance"},
+        {{"retailer", "add", "--db", db, "--id", "", "--agent", "A1"},
+         "pw\n",
+         Cli::kUsage,
+         "invalid id"},
+        {{"retailer", "add", "--db", db, "--id", longId, "--agent", "A1"},
+         "pw\n",
+         Cli::kUsage,
+         "invalid id"},
+        {{"retailer", "add", "--db", db, "--id", "20\t02", "--agent", "A1"},
+         "pw\n",
+         Cli::kUsage,
+         "invalid id"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--agent", "A1", "--colour", "red"},
+         "pw\n",
+         Cli::kUsage,
+         "unknown option --colour"},
+        {{"retailer", "add", "--db", db, "--id", "2002", "--id", "2003", "--agent", "A1"},
+         "pw\n",
+         Cli::kUsage,
+         "twice"},
+        {{"retailer", "add", "--db", db, "--agent", "A1", "--id"},
+         "pw\n",
+         Cli::kUsage,
+         "needs a value"},
+        {{"retailer", "add", "--db", db, "2002"}, "pw\n", Cli::kUsage, "unexpected argument"},
+        {{"agent", "add", "--db", db, "--id", "A1"}, "", Cli::kRefused, "already exists"},
+        {{"retailer", "credit", "--db", db, "--id", "1001", "--points", "0"},
+         "",
+         Cli::kUsage,
+         "--points"},
+        {{"retailer", "credit", "--db", db, "--id", "1001", "--points", "-501"},
+         "",
+         Cli::kRefused,
+         "below zero"},
+        {{"retailer", "credit", "--db", db, "--id", "1001"}, "", Cli::kUsage, "--points"},
+        {{"retailer", "credit", "--db", db, "--id", "1001", "--points", "5", "--reason", ""},
+         "",
+         Cli::kUsage,
+         "--reason"},
+        {{"retailer", "credit", "--db", db, "--id", "9999", "--points", "5"},
+         "",
+         Cli::kRefused,
+         "unknown retailer"},
+        {{"retailer", "password", "--db", db, "--id", "9999"},
+         "pw\n",
+         Cli::kRefused,
+         "unknown retailer"},
+        {{"retailer", "password", "--db", db, "--id", "1001"}, "", Cli::kUsage, "password"},
+        {{"retailer", "show", "--db", db, "--id", "1001 "}, "", Cli::kRefused, "unknown retailer"},
+        {{"retailer", "disable", "--db", db, "--id", "9999"},
+         "",
+         Cli::kRefused,
+         "unknown retailer"},
+        {{"serve", "--db", db}, "", Cli::kUsage, "--port"},
+        {{"serve", "--port", "0"}, "", Cli::kUsage, "--db"},
+        {{"serve", "--port", "70000", "--db", db}, "", Cli::kUsage, "--port"},
+        {{"serve", "--port", "-1", "--db", db}, "", Cli::kUsage, "--port"},
+        {{"serve", "--port", "0", "--db", db, "--threads", "0"}, "", Cli::kUsage, "--threads"},
+        {{"serve", "--port", "0", "--db", db, "--session-hours", "-1"},
+         "",
+         Cli::kUsage,
+         "--session-hours"},
+        {{"serve", "--port", "0", "--db", db, "--app-version", ""},
+         "",
+         Cli::kUsage,
+         "--app-version"},
+        {{"serve", "--port", "0", "--db", db, "--bind", "not-an-address"},
+         "",
+         Cli::kRefused,
+         "cannot listen"},
+    };
+    const std::string before = dumpDatabase(db);
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& arg : c.args) joined += "[" + arg + "]";
+        SCOPED_TRACE(joined);
+        const CliRun result = run(c.args, c.input);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(dumpDatabase(db), before);
+    }
+}
+
+TEST_F(CliTest, CommandsOnAMissingDatabaseDoNotCreateIt) {
+    const std::string missing = dir.file("missing.db");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"retailer", "show", "--db", missing, "--id", "1001"},
+          std::vector<std::string>{"retailer", "credit", "--db", missing, "--id", "1001",
+                                   "--points", "5"},
+          std::vector<std::string>{"retailer", "add", "--db", missing, "--id", "1", "--agent",
+                                   "A1"}}) {
+        SCOPED_TRACE(args[1]);
+        const CliRun result = run(args, "pw\n");
+        EXPECT_EQ(result.code, Cli::kRefused);
+        EXPECT_NE(result.err.find("does not exist"), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
+}
+
+TEST(CliServeTest, DemoCreatesOneRetailerWithAFreshPasswordOnce) {
+    test::TestDirectory dir;
+    const std::string db = dir.file("demo.db");
+    std::string signInBody;
+    auto serveOnce = [&](std::ostringstream& out) {
+        std::istringstream in;
+        std::ostringstream err;
+        Cli::Options options{
+            PasswordHasher::minimum(), [&](BackOffice& backOffice) {
+                const std::string printed = out.str();
+                std::smatch match;
+                if (!std::regex_search(printed, match, std::regex("password: (\\S+)\n"))) {
+                    return;
+                }
+                test::TestHttpClient client(backOffice.port());
+                signInBody =
+                    client.get(test::TestHttpClient::signInTarget("card16", "1001", match[1].str()))
+                        .body;
+            }};
+        Cli cli(in, out, err, options);
+        const std::vector<std::string> args = {"serve", "--port", "0", "--db", db, "--demo"};
+        return cli.run(args);
+    };
+
+    std::ostringstream first;
+    ASSERT_EQ(serveOnce(first), Cli::kOk);
+    EXPECT_TRUE(
+        std::regex_search(first.str(), std::regex("^demo retailer: 1001 password: [A-Za-z0-9]{12}\n"
+                                                  "listening on 127\\.0\\.0\\.1:[1-9][0-9]*\n")))
+        << first.str();
+    const auto reply = nlohmann::json::parse(signInBody);
+    EXPECT_EQ(reply["LoginClient_Result"][0]["Status"], true);
+    EXPECT_EQ(reply["LoginClient_Result"][0]["BALANCE_POINTS"], 10000);
+
+    std::ostringstream second;
+    ASSERT_EQ(serveOnce(second), Cli::kOk);
+    EXPECT_NE(second.str().find("demo retailer: 1001 exists already"), std::string::npos);
+    EXPECT_EQ(second.str().find("password: "), std::string::npos);
+    test::ManualClock clock;
+    EXPECT_EQ(SqliteStorage(db, clock).retailerCount(), 1);
+}
+
+}  // namespace
+}  // namespace dd::backoffice

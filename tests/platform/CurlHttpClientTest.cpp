@@ -1,0 +1,272 @@
+#include "platform/CurlHttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "support/TestHttpServer.h"
+
+namespace dd {
+namespace {
+
+using test::TestHttpServer;
+using namespace std::chrono_literals;
+
+// Polls like the frame loop does until `count` transfers have finished or a generous bound
+// passes; the bound only keeps a broken client from hanging the suite.
+std::map<HttpRequestId, HttpResponse> pollFor(HttpClient& client, std::size_t count) {
+    std::map<HttpRequestId, HttpResponse> done;
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (done.size() < count && std::chrono::steady_clock::now() < giveUp) {
+        for (auto& [id, response] : client.poll()) done.emplace(id, std::move(response));
+        std::this_thread::sleep_for(1ms);
+    }
+    return done;
+}
+
+HttpResponse fetch(HttpClient& client, HttpRequest request) {
+    const auto id = client.start(std::move(request));
+    auto done = pollFor(client, 1);
+    EXPECT_EQ(done.size(), 1u);
+    return done.count(id) ? done[id] : HttpResponse{};
+}
+
+HttpRequest get(std::string url, double timeout = 0) {
+    HttpRequest request;
+    request.url = std::move(url);
+    request.timeoutSeconds = timeout;
+    return request;
+}
+
+// A port that was free a moment ago and now has no listener.
+unsigned short closedPort() {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return acceptor.local_endpoint().port();
+}
+
+TEST(CurlHttpClient, GetReturnsBodyAndStatusWithoutAddedHeaders) {
+    TestHttpServer server([](const auto&) { return TestHttpServer::Reply{200, "{\"a\":1}"}; });
+    CurlHttpClient client;
+
+    const auto response = fetch(client, get(server.url("/Home/LoginClient/?username=7")));
+
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "{\"a\":1}");
+    EXPECT_EQ(client.inFlight(), 0u);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/Home/LoginClient/?username=7");
+    EXPECT_EQ(requests[0].header("accept-encoding"), "");
+    EXPECT_EQ(requests[0].header("expect"), "");
+}
+
+TEST(CurlHttpClient, PostSendsFormFieldsInOrderPercentEncoded) {
+    TestHttpServer server([](const auto&) { return TestHttpServer::Reply{200, "saved"}; });
+    CurlHttpClient client;
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = server.url("/Home/SaveTicket_advance10");
+    request.form = {{"drawtime", "2:05 PM"},  {"number", "a&b=c"}, {"retailerid", "r 1+2"},
+                    {"name", "\xC3\xBC~._-"}, {"empty", ""},       {"a b", "x"}};
+    // A body above curl's threshold would get "Expect: 100-continue" unless the client drops it.
+    request.form.emplace_back("big", std::string(70000, 'x'));
+
+    const auto response = fetch(client, request);
+
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.body, "saved");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].header("expect"), "");
+    EXPECT_EQ(requests[0].body,
+              "drawtime=2%3A05%20PM&number=a%26b%3Dc&retailerid=r%201%2B2"
+              "&name=%C3%BC~._-&empty=&a%20b=x&big=" +
+                  std::string(70000, 'x'));
+}
+
+TEST(CurlHttpClient, ErrorStatusIsATransportErrorThatKeepsTheBody) {
+    struct Case {
+        unsigned status;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {{200, true, ""},          {201, true, ""},
+                          {399, true, ""},          {400, false, "HTTP 400"},
+                          {404, false, "HTTP 404"}, {500, false, "HTTP 500"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        TestHttpServer server([&](const auto&) { return TestHttpServer::Reply{c.status, "x"}; });
+        CurlHttpClient client;
+        const auto response = fetch(client, get(server.url("/")));
+        EXPECT_EQ(response.ok, c.ok);
+        EXPECT_EQ(response.status, static_cast<long>(c.status));
+        EXPECT_EQ(response.error, c.error);
+        EXPECT_EQ(response.body, "x");
+    }
+}
+
+TEST(CurlHttpClient, ServerThatNeverAnswersTimesOutWithTheRequestTimeout) {
+    TestHttpServer server([](const auto&) {
+        TestHttpServer::Reply reply;
+        reply.never = true;
+        return reply;
+    });
+    CurlHttpClient client(/*defaultTimeoutSeconds=*/600);
+
+    const auto response = fetch(client, get(server.url("/"), 0.2));
+
+    EXPECT_FALSE(response.ok);
+    EXPECT_NE(response.error.find("imed out"), std::string::npos) << response.error;
+}
+
+TEST(CurlHttpClient, DefaultTimeoutAppliesWhenTheRequestHasNone) {
+    TestHttpServer server([](const auto&) {
+        TestHttpServer::Reply reply;
+        reply.never = true;
+        return reply;
+    });
+    CurlHttpClient client(/*defaultTimeoutSeconds=*/0.2);
+
+    const auto response = fetch(client, get(server.url("/")));
+
+    EXPECT_FALSE(response.ok);
+    EXPECT_NE(response.error.find("imed out"), std::string::npos) << response.error;
+}
+
+TEST(CurlHttpClient, UnreachableOrInvalidTargetsFailWithAnErrorText) {
+    const std::string cases[] = {
+        "http://127.0.0.1:" + std::to_string(closedPort()) + "/",
+        "ftp://127.0.0.1/file",  // only http and https are allowed
+        "not a url at all",
+    };
+    CurlHttpClient client;
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url);
+        const auto response = fetch(client, get(url));
+        EXPECT_FALSE(response.ok);
+        EXPECT_FALSE(response.error.empty());
+    }
+}
+
+TEST(CurlHttpClient, ReplyOverTheCapFailsWhetherOrNotItsSizeIsAnnounced) {
+    constexpr std::size_t kCap = 64 * 1024;
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "content-length");
+        TestHttpServer server([&](const auto& request) {
+            TestHttpServer::Reply reply;
+            reply.chunked = chunked;
+            reply.body = std::string(request.target == "/fits" ? kCap : kCap + 1, 'z');
+            return reply;
+        });
+        CurlHttpClient client(30, kCap);
+
+        const auto tooBig = fetch(client, get(server.url("/big")));
+        EXPECT_FALSE(tooBig.ok);
+        EXPECT_EQ(tooBig.error, "reply too large");
+        EXPECT_TRUE(tooBig.body.empty());
+
+        const auto fits = fetch(client, get(server.url("/fits")));
+        EXPECT_TRUE(fits.ok) << fits.error;
+        EXPECT_EQ(fits.body.size(), kCap);
+    }
+}
+
+TEST(CurlHttpClient, CancelledRequestIsNeverReportedAndFreesItsSlot) {
+    TestHttpServer server([](const auto& request) {
+        TestHttpServer::Reply reply{200, "late"};
+        if (request.target == "/slow") reply.delay = 100ms;
+        return reply;
+    });
+    CurlHttpClient client;
+    const auto cancelled = client.start(get(server.url("/slow")));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(client.poll().empty());
+    client.cancel(cancelled);
+    EXPECT_EQ(client.inFlight(), 0u);
+
+    // The next transfer reuses the handle; only it is reported, even after the slow reply time.
+    const auto next = client.start(get(server.url("/fast")));
+    std::this_thread::sleep_for(150ms);
+    const auto done = pollFor(client, 1);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done.begin()->first, next);
+    EXPECT_TRUE(done.begin()->second.ok);
+    EXPECT_TRUE(client.poll().empty());
+}
+
+TEST(CurlHttpClient, CancelOfAnUnknownOrFinishedIdIsHarmless) {
+    TestHttpServer server([](const auto&) { return TestHttpServer::Reply{200, "x"}; });
+    CurlHttpClient client;
+    const auto id = client.start(get(server.url("/")));
+    pollFor(client, 1);
+    client.cancel(id);
+    client.cancel(12345);
+    EXPECT_EQ(client.inFlight(), 0u);
+    EXPECT_TRUE(fetch(client, get(server.url("/"))).ok);
+}
+
+TEST(CurlHttpClient, ConcurrentRequestsEachGetTheirOwnReplyInAnyOrder) {
+    TestHttpServer server([](const auto& request) {
+        TestHttpServer::Reply reply{200, "reply to " + request.target};
+        // The first request answers last.
+        if (request.target == "/0") reply.delay = 150ms;
+        return reply;
+    });
+    CurlHttpClient client;
+    std::map<HttpRequestId, std::string> expected;
+    for (int i = 0; i < 6; ++i) {
+        const auto target = "/" + std::to_string(i);
+        expected[client.start(get(server.url(target)))] = "reply to " + target;
+    }
+    EXPECT_EQ(client.inFlight(), 6u);
+
+    std::vector<HttpRequestId> order;
+    std::map<HttpRequestId, HttpResponse> done;
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (done.size() < expected.size() && std::chrono::steady_clock::now() < giveUp) {
+        for (auto& [id, response] : client.poll()) {
+            order.push_back(id);
+            done.emplace(id, std::move(response));
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+
+    ASSERT_EQ(done.size(), expected.size());
+    for (const auto& [id, body] : expected) {
+        EXPECT_TRUE(done[id].ok) << done[id].error;
+        EXPECT_EQ(done[id].body, body);
+    }
+    EXPECT_EQ(order.back(), expected.begin()->first);
+    EXPECT_EQ(client.inFlight(), 0u);
+}
+
+TEST(CurlHttpClient, SequentialRequestsReuseOneKeptAliveConnection) {
+    TestHttpServer server([](const auto&) { return TestHttpServer::Reply{200, "x"}; });
+    CurlHttpClient client;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(fetch(client, get(server.url("/"))).ok);
+    EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+TEST(CurlHttpClient, PollNeverWaitsForTheNetwork) {
+    TestHttpServer server([](const auto&) {
+        TestHttpServer::Reply reply;
+        reply.never = true;
+        return reply;
+    });
+    CurlHttpClient client;
+    client.start(get(server.url("/")));
+    // Each poll returns at once with nothing while the server stays silent.
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(client.poll().empty());
+    EXPECT_EQ(client.inFlight(), 1u);
+}
+
+}  // namespace
+}  // namespace dd
