@@ -7,7 +7,7 @@ status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src backoffice tests bench -name '*.cpp' -o -name '*.h')
 if [ ${#sources[@]} -gt 0 ] && ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/drawdesk-format.log; then
   echo "lint: these files need clang-format:" >&2
-  grep -o '^[^:]*' /tmp/drawdesk-format.log | sort -u >&2
+  grep -oE '^[^: ]+\.(cpp|h):' /tmp/drawdesk-format.log | tr -d ':' | sort -u >&2
   status=1
 fi
 if grep -rlE '#include\s*[<"]Q[A-Za-z]+' src --include='*.cpp' --include='*.h' | grep -v '^src/app/'; then

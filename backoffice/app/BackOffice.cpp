@@ -1,6 +1,20 @@
 #include "backoffice/app/BackOffice.h"
 
+#include "backoffice/draws/GameCatalog.h"
+
 namespace dd::backoffice {
+namespace {
+
+std::vector<DrawEngine::Game> drawGames(const BackOfficeSettings& settings) {
+    std::vector<DrawEngine::Game> games;
+    for (const GameDefinition* game : GameCatalog::all()) {
+        games.push_back({game, DrawSchedule(settings.drawPeriod.value_or(game->defaultPeriod),
+                                            settings.openingHours, settings.zone)});
+    }
+    return games;
+}
+
+}  // namespace
 
 BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings settings,
                        std::ostream& accessLog)
@@ -11,16 +25,25 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       signIn_(storage, limiter_, clock, settings_.hashCost),
       signInEndpoints_(signIn_, settings_.appVersion),
       gameEndpoints_(storage, guard_),
-      server_(router_, log_, settings_.http) {
+      engine_(storage.draws(), clock, drawGames(settings_), settings_.draws, log_),
+      server_(router_, log_, settings_.http),
+      scheduler_(server_.io(), engine_, log_) {
     signInEndpoints_.install(router_);
     for (const Role::Id game : Role::games()) gameEndpoints_.install(router_, game);
+    for (const DrawEngine::Game& game : engine_.games()) {
+        chipBoards_.push_back(std::make_unique<ChipBoardEndpoints>(
+            *game.definition, engine_, storage, guard_, settings_.zone));
+        chipBoards_.back()->install(router_);
+    }
 }
 
 void BackOffice::start() {
     server_.start();
+    scheduler_.start();
 }
 
 void BackOffice::stop() {
+    scheduler_.stop();
     server_.stop();
 }
 

@@ -2,12 +2,16 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "backoffice/app/BackOfficeSettings.h"
 #include "backoffice/core/Clock.h"
+#include "backoffice/draws/DrawEngine.h"
+#include "backoffice/draws/DrawScheduler.h"
 #include "backoffice/http/AccessLog.h"
 #include "backoffice/http/HttpServer.h"
 #include "backoffice/http/Router.h"
+#include "backoffice/roles/ChipBoardEndpoints.h"
 #include "backoffice/roles/GameEndpoints.h"
 #include "backoffice/roles/SessionGuard.h"
 #include "backoffice/roles/SignInEndpoints.h"
@@ -28,6 +32,8 @@ class BackOffice {
     void start();
     unsigned short port() const { return server_.port(); }
     void stop();
+    // Tests close draws by hand through it.
+    DrawEngine& engine() { return engine_; }
 
   private:
     BackOfficeSettings settings_;
@@ -37,8 +43,11 @@ class BackOffice {
     SignInService signIn_;
     SignInEndpoints signInEndpoints_;
     GameEndpoints gameEndpoints_;
+    DrawEngine engine_;
+    std::vector<std::unique_ptr<ChipBoardEndpoints>> chipBoards_;
     Router router_;
     HttpServer server_;
+    DrawScheduler scheduler_;
 };
 
 }  // namespace dd::backoffice

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "backoffice/core/PasswordHasher.h"
+#include "backoffice/core/TimeZone.h"
+#include "backoffice/draws/DrawEngine.h"
+#include "backoffice/draws/DrawSchedule.h"
 #include "backoffice/http/HttpServer.h"
 #include "backoffice/roles/SignInLimiter.h"
 
@@ -22,6 +26,13 @@ struct BackOfficeSettings {
     SignInLimiter::Policy signInLimits;
     // Cost of the decoy hash that unknown ids are checked against; match the stored hashes.
     PasswordHasher::Cost hashCost = PasswordHasher::interactive();
+
+    // Every game's draw period when set (tests, demonstrations); otherwise each game's own.
+    std::optional<std::chrono::seconds> drawPeriod;
+    DrawSchedule::Hours openingHours;
+    DrawEngine::Options draws;
+    // Local time of draws and of every time shown in replies.
+    TimeZone zone = TimeZone::system();
 };
 
 }  // namespace dd::backoffice

@@ -13,6 +13,7 @@
 #include "backoffice/app/CommandLine.h"
 #include "backoffice/core/AccountRules.h"
 #include "backoffice/core/SystemClock.h"
+#include "backoffice/draws/GameCatalog.h"
 #include "backoffice/storage/SqliteStorage.h"
 #include "backoffice/storage/StorageError.h"
 
@@ -30,6 +31,8 @@ constexpr const char* kUsageText =
     "usage:\n"
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
+    "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
+    "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
     "  drawdesk-backoffice retailer add --db FILE --id ID --agent AGENT [--balance N]"
     "   (password on stdin)\n"
@@ -37,7 +40,10 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice retailer credit --db FILE --id ID --points N [--reason TEXT]\n"
     "  drawdesk-backoffice retailer show --db FILE --id ID\n"
     "  drawdesk-backoffice retailer disable --db FILE --id ID\n"
-    "  drawdesk-backoffice retailer enable --db FILE --id ID\n";
+    "  drawdesk-backoffice retailer enable --db FILE --id ID\n"
+    "  drawdesk-backoffice games --db FILE --json\n"
+    "  drawdesk-backoffice games payout --db FILE --game GAME --cell CELL --multiplier N\n"
+    "  drawdesk-backoffice test next-result --db FILE --game GAME --result N\n";
 
 const SystemClock& systemClock() {
     static const SystemClock clock;
@@ -93,6 +99,44 @@ std::optional<Parsed> parseWithDbAndId(std::span<const std::string> args,
     return parsed;
 }
 
+// "HH:MM" -> minutes after midnight; "24:00" is the end of the day.
+std::optional<int> minuteOfDay(std::string_view text) {
+    if (text.size() != 5 || text[2] != ':') return std::nullopt;
+    const auto hour = CommandLine::integer(text.substr(0, 2));
+    const auto minute = CommandLine::integer(text.substr(3, 2));
+    if (!hour || !minute || *hour < 0 || *minute < 0 || *minute > 59) return std::nullopt;
+    const std::int64_t total = *hour * 60 + *minute;
+    if (total > 24 * 60) return std::nullopt;
+    return static_cast<int>(total);
+}
+
+std::optional<DrawSchedule::Hours> openingHours(std::string_view text) {
+    const auto dash = text.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const auto opens = minuteOfDay(text.substr(0, dash));
+    const auto closes = minuteOfDay(text.substr(dash + 1));
+    if (!opens || !closes || *opens >= *closes) return std::nullopt;
+    return DrawSchedule::Hours{*opens, *closes, false};
+}
+
+std::string gameNames() {
+    std::string names;
+    for (const GameDefinition* game : GameCatalog::all()) {
+        if (!names.empty()) names += ", ";
+        names += game->id;
+    }
+    return names;
+}
+
+// The stored payout table, or the game's default while no server has stored one.
+std::vector<std::int64_t> payoutTable(DrawStorage& draws, const GameDefinition& game) {
+    auto table = draws.payouts(game.id);
+    if (table.size() != game.cells.size()) {
+        table.assign(game.cells.size(), game.defaultMultiplier);
+    }
+    return table;
+}
+
 }  // namespace
 
 Cli::Cli(std::istream& in, std::ostream& out, std::ostream& err) : Cli(in, out, err, Options{}) {}
@@ -125,6 +169,13 @@ int Cli::run(std::span<const std::string> args) {
         return kOk;
     }
     if (command == "serve") return serve(args.subspan(1));
+    if (command == "games" && (args.size() < 2 || args[1].starts_with("--"))) {
+        try {
+            return games(args.subspan(1));
+        } catch (const std::exception& error) {
+            return refuse(error.what());
+        }
+    }
     if (args.size() < 2) return usage("'" + command + "' needs a subcommand");
     const std::string& sub = args[1];
     const auto rest = args.subspan(2);
@@ -138,6 +189,8 @@ int Cli::run(std::span<const std::string> args) {
             if (sub == "disable") return retailerSetActive(rest, false);
             if (sub == "enable") return retailerSetActive(rest, true);
         }
+        if (command == "games" && sub == "payout") return gamesPayout(rest);
+        if (command == "test" && sub == "next-result") return testNextResult(rest);
     } catch (const std::exception& error) {
         return refuse(error.what());
     }
@@ -302,7 +355,9 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 }
 
 int Cli::serve(std::span<const std::string> args) {
-    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours"}, {"demo"});
+    CommandLine line(
+        {"port", "db", "bind", "app-version", "threads", "session-hours", "draw-seconds", "hours"},
+        {"demo", "always-open", "allow-test-results"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
     const auto db = line.value("db");
@@ -331,6 +386,32 @@ int Cli::serve(std::span<const std::string> args) {
             return usage("--session-hours must be 0 (no check) to 8784");
         }
         settings.sessionWindow = std::chrono::hours(*hours);
+    }
+    if (const auto text = line.value("draw-seconds")) {
+        const auto seconds = CommandLine::integer(*text);
+        if (!seconds || *seconds < 1 || *seconds > 3600) {
+            return usage("--draw-seconds must be 1 to 3600");
+        }
+        settings.drawPeriod = std::chrono::seconds(*seconds);
+    }
+    if (const auto text = line.value("hours")) {
+        const auto hours = openingHours(*text);
+        if (!hours) return usage("--hours must be HH:MM-HH:MM, opening before closing");
+        settings.openingHours = *hours;
+    }
+    if (line.has("always-open")) {
+        if (line.value("hours")) return usage("--always-open and --hours exclude each other");
+        settings.openingHours.alwaysOpen = true;
+    }
+    settings.draws.allowTestResults = line.has("allow-test-results");
+    for (const GameDefinition* game : GameCatalog::all()) {
+        const auto period = settings.drawPeriod.value_or(game->defaultPeriod);
+        if (!settings.openingHours.alwaysOpen &&
+            period.count() >
+                (settings.openingHours.closesMinute - settings.openingHours.opensMinute) * 60) {
+            return usage("the draw period of " + std::string(game->id) +
+                         " is longer than the opening hours");
+        }
     }
     settings.hashCost = options_.hashCost;
 
@@ -363,6 +444,10 @@ int Cli::serve(std::span<const std::string> args) {
         }
         BackOffice backOffice(storage, systemClock(), settings, err_);
         backOffice.start();
+        if (settings.draws.allowTestResults) {
+            out_ << "test results allowed: `test next-result` fixes the next draw's result"
+                 << std::endl;
+        }
         out_ << "listening on " << settings.http.bindAddress << ':' << backOffice.port()
              << std::endl;
         if (options_.waitForStop) {
@@ -375,6 +460,86 @@ int Cli::serve(std::span<const std::string> args) {
     } catch (const std::exception& error) {
         return refuse(error.what());
     }
+    return kOk;
+}
+
+int Cli::games(std::span<const std::string> args) {
+    CommandLine line({"db"}, {"json"});
+    std::string problem;
+    if (!line.parse(args, problem)) return usage(problem);
+    const auto db = line.value("db");
+    if (!db || db->empty()) return usage("--db FILE is required");
+    if (!line.has("json")) return usage("--json is required (the only output form)");
+    auto storage = openExisting(*db, problem);
+    if (!storage) return refuse(problem);
+    auto all = nlohmann::ordered_json::object();
+    for (const GameDefinition* game : GameCatalog::all()) {
+        auto cells = nlohmann::ordered_json::array();
+        auto payouts = nlohmann::ordered_json::object();
+        const auto table = payoutTable(storage->draws(), *game);
+        for (std::size_t i = 0; i < game->cells.size(); ++i) {
+            cells.push_back(std::string(game->cells[i]));
+            payouts[std::string(game->cells[i])] = table[i];
+        }
+        all[std::string(game->id)] = {{"cells", std::move(cells)}, {"payouts", std::move(payouts)}};
+    }
+    out_ << all.dump() << '\n';
+    return kOk;
+}
+
+int Cli::gamesPayout(std::span<const std::string> args) {
+    CommandLine line({"db", "game", "cell", "multiplier"}, {});
+    std::string problem;
+    if (!line.parse(args, problem)) return usage(problem);
+    const auto db = line.value("db");
+    const auto gameId = line.value("game");
+    const auto cell = line.value("cell");
+    const auto multiplierText = line.value("multiplier");
+    if (!db || db->empty() || !gameId || !cell || !multiplierText) {
+        return usage("--db, --game, --cell and --multiplier are required");
+    }
+    const GameDefinition* game = GameCatalog::find(*gameId);
+    if (game == nullptr)
+        return usage("unknown game '" + *gameId + "' (games: " + gameNames() + ")");
+    const auto index = game->cellIndex(*cell);
+    if (!index) return usage("unknown cell '" + *cell + "' of " + *gameId);
+    const auto multiplier = CommandLine::integer(*multiplierText);
+    if (!multiplier || *multiplier < 0 || *multiplier > 1000) {
+        return usage("--multiplier must be a whole number from 0 to 1000");
+    }
+    auto storage = openExisting(*db, problem);
+    if (!storage) return refuse(problem);
+    DrawStorage& draws = storage->draws();
+    draws.ensurePayouts(game->id, payoutTable(draws, *game));
+    if (!draws.setPayout(game->id, *index, *multiplier)) return refuse("payout table not found");
+    out_ << *gameId << " payout on " << *cell << ": stake x " << *multiplier
+         << " (from the next close)\n";
+    return kOk;
+}
+
+int Cli::testNextResult(std::span<const std::string> args) {
+    CommandLine line({"db", "game", "result"}, {});
+    std::string problem;
+    if (!line.parse(args, problem)) return usage(problem);
+    const auto db = line.value("db");
+    const auto gameId = line.value("game");
+    const auto resultText = line.value("result");
+    if (!db || db->empty() || !gameId || !resultText) {
+        return usage("--db, --game and --result are required");
+    }
+    const GameDefinition* game = GameCatalog::find(*gameId);
+    if (game == nullptr)
+        return usage("unknown game '" + *gameId + "' (games: " + gameNames() + ")");
+    const auto result = CommandLine::integer(*resultText);
+    const auto cells = static_cast<std::int64_t>(game->cells.size());
+    if (!result || *result < 0 || *result >= cells) {
+        return usage("--result must be a cell index from 0 to " + std::to_string(cells - 1));
+    }
+    auto storage = openExisting(*db, problem);
+    if (!storage) return refuse(problem);
+    storage->draws().setTestResult(game->id, static_cast<int>(*result));
+    out_ << "next " << *gameId << " result: " << *result
+         << " (used only by a server started with --allow-test-results)\n";
     return kOk;
 }
 

@@ -12,7 +12,8 @@ namespace dd::backoffice {
 
 class BackOffice;
 
-// The drawdesk-backoffice command line: serve, and the management of agents and retailers.
+// The drawdesk-backoffice command line: serve, the management of agents and retailers, and the
+// games' payout tables.
 // Reads passwords from its input stream, reports on its output and error streams, and returns
 // the exit status; bad input is refused before anything is written.
 class Cli {
@@ -41,6 +42,9 @@ class Cli {
     int retailerCredit(std::span<const std::string> args);
     int retailerShow(std::span<const std::string> args);
     int retailerSetActive(std::span<const std::string> args, bool active);
+    int games(std::span<const std::string> args);
+    int gamesPayout(std::span<const std::string> args);
+    int testNextResult(std::span<const std::string> args);
 
     int usage(const std::string& problem);
     int refuse(const std::string& problem);

@@ -88,8 +88,8 @@ std::string TimeZone::clock12(std::int64_t unixSeconds) const {
     const int hour = static_cast<int>(c.secondOfDay / 3600);
     const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
     char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d %s", hour12, static_cast<int>(c.secondOfDay / 60 % 60),
-                  hour < 12 ? "AM" : "PM");
+    std::snprintf(text, sizeof text, "%d:%02d %s", hour12,
+                  static_cast<int>(c.secondOfDay / 60 % 60), hour < 12 ? "AM" : "PM");
     return text;
 }
 
@@ -105,6 +105,21 @@ std::optional<std::int64_t> TimeZone::dayStart(std::string_view date) const {
     if (!ymd.ok()) return std::nullopt;
     const std::int64_t days = std::chrono::sys_days(ymd).time_since_epoch().count();
     return fromLocal(days * kDay);
+}
+
+std::optional<std::int64_t> TimeZone::parseDateTime(std::string_view text) const {
+    if (text.size() != 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
+    }
+    const auto day = dayStart(text.substr(0, 10));
+    const auto hour = digits(text.substr(11, 2));
+    const auto minute = digits(text.substr(14, 2));
+    const auto second = digits(text.substr(17, 2));
+    if (!day || !hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t local = toLocal(*day) + *hour * 3600 + *minute * 60 + *second;
+    return fromLocal(local);
 }
 
 std::int64_t TimeZone::nextLocalMidnight(std::int64_t localSeconds) {

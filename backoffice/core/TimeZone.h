@@ -27,6 +27,8 @@ class TimeZone {
     std::string date(std::int64_t unixSeconds) const;
     std::string hourMinute(std::int64_t unixSeconds) const;
     std::string clock12(std::int64_t unixSeconds) const;
+    // The Unix seconds of a "yyyy-MM-dd HH:mm:ss" local time; nullopt for any other text.
+    std::optional<std::int64_t> parseDateTime(std::string_view text) const;
     // Local midnight of a "yyyy-MM-dd" day as Unix seconds; nullopt for anything else.
     std::optional<std::int64_t> dayStart(std::string_view date) const;
     // Local wall-clock seconds of the start of the day after the one containing `localSeconds`.

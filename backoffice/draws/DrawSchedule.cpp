@@ -17,9 +17,8 @@ std::int64_t floorDiv(std::int64_t value, std::int64_t divisor) {
 DrawSchedule::DrawSchedule(std::chrono::seconds period, Hours hours, TimeZone zone)
     : period_(period), hours_(hours), zone_(zone) {
     if (period_.count() <= 0) throw std::invalid_argument("draw period must be above 0");
-    if (!hours_.alwaysOpen &&
-        (hours_.opensMinute < 0 || hours_.closesMinute > 24 * 60 ||
-         hours_.opensMinute >= hours_.closesMinute)) {
+    if (!hours_.alwaysOpen && (hours_.opensMinute < 0 || hours_.closesMinute > 24 * 60 ||
+                               hours_.opensMinute >= hours_.closesMinute)) {
         throw std::invalid_argument("opening hours must open before they close");
     }
 }

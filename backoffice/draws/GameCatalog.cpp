@@ -3,14 +3,14 @@
 namespace dd::backoffice {
 
 const GameDefinition& GameCatalog::card16() {
-    static const GameDefinition game{
-        "card16",
-        Role::Id::Card16,
-        {"JS", "JH", "JD", "JC", "QS", "QH", "QD", "QC", "KS", "KH", "KD", "KC", "AS", "AH", "AD",
-         "AC"},
-        std::chrono::seconds(300),
-        14,
-        1000};
+    static const GameDefinition game{"card16",
+                                     Role::Id::Card16,
+                                     {"JS", "JH", "JD", "JC", "QS", "QH", "QD", "QC", "KS", "KH",
+                                      "KD", "KC", "AS", "AH", "AD", "AC"},
+                                     "C16-",
+                                     std::chrono::seconds(300),
+                                     14,
+                                     1000};
     return game;
 }
 

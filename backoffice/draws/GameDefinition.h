@@ -16,6 +16,8 @@ struct GameDefinition {
     std::string_view id;
     Role::Id role;
     std::vector<std::string_view> cells;
+    // Leads the two-digit index in the results-by-date `result` field ("C16-07").
+    std::string_view resultPrefix;
     std::chrono::seconds defaultPeriod{300};
     // Stake on the drawn cell times this, per cell, until the operator sets the table otherwise.
     std::int64_t defaultMultiplier = 0;

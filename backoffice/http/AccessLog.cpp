@@ -43,4 +43,9 @@ void AccessLog::problem(std::string_view message) {
     out_ << "error: " << message << '\n' << std::flush;
 }
 
+void AccessLog::notice(std::string_view message) {
+    std::lock_guard lock(mutex_);
+    out_ << "notice: " << message << '\n' << std::flush;
+}
+
 }  // namespace dd::backoffice

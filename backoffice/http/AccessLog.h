@@ -17,6 +17,8 @@ class AccessLog {
                  std::chrono::microseconds elapsed);
     // For failures of the server itself; the caller keeps secrets out of the message.
     void problem(std::string_view message);
+    // For events an operator should see that are not failures (draw engine decisions).
+    void notice(std::string_view message);
 
   private:
     std::mutex mutex_;

@@ -52,6 +52,8 @@ class HttpServer {
     AccessLog& log() { return log_; }
     const Options& options() const { return options_; }
     boost::asio::thread_pool& workers() { return workers_; }
+    // For timers that belong with the server (the draw scheduler); stopped with it.
+    boost::asio::io_context& io() { return io_; }
     bool stopping() const { return stopping_.load(); }
     void requestStarted();
     void requestFinished();

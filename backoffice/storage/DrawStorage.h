@@ -81,7 +81,13 @@ class DrawStorage {
         std::int64_t balance = 0;
     };
 
-    enum class DeleteOutcome { Deleted, UnknownTicket, NotLastTicket, AlreadyDeleted, BettingClosed };
+    enum class DeleteOutcome {
+        Deleted,
+        UnknownTicket,
+        NotLastTicket,
+        AlreadyDeleted,
+        BettingClosed
+    };
 
     struct Deletion {
         DeleteOutcome outcome = DeleteOutcome::UnknownTicket;

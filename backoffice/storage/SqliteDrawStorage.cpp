@@ -137,7 +137,8 @@ DrawStorage::Draw SqliteDrawStorage::openDraw(std::string_view game, std::int64_
     auto connection = pool_.acquire();
     {
         auto insert = connection->prepare(
-            "INSERT INTO draws (game, closes) VALUES (?1, ?2) ON CONFLICT (game, closes) DO NOTHING");
+            "INSERT INTO draws (game, closes) VALUES (?1, ?2) ON CONFLICT (game, closes) DO "
+            "NOTHING");
         insert.bind(1, game).bind(2, closes);
         insert.run();
     }
@@ -213,8 +214,8 @@ std::optional<DrawStorage::Closed> SqliteDrawStorage::closeDraw(const Closing& c
         settle.run();
     }
     {
-        auto count = connection->prepare(
-            "SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");
+        auto count =
+            connection->prepare("SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");
         count.bind(1, closing.draw);
         count.step();
         closed.ticketsSettled = count.int64(0);
@@ -305,8 +306,8 @@ DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
         if (now >= draw.int64(1) - betCloseSeconds) return {SaveOutcome::BettingClosed, balance};
     }
     const Storage::Entry stake{ticket.retailer, -ticket.stake, "stake ticket " + ticket.number};
-    if (ticket.stake <= 0 ||
-        SqliteLedger::apply(*connection, std::span(&stake, 1), now) != Storage::MoveOutcome::Applied) {
+    if (ticket.stake <= 0 || SqliteLedger::apply(*connection, std::span(&stake, 1), now) !=
+                                 Storage::MoveOutcome::Applied) {
         return {SaveOutcome::InsufficientBalance, balance};
     }
     {
@@ -319,8 +320,8 @@ DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
         insert.run();
     }
     for (const auto& [cell, amount] : ticket.bets) {
-        auto insert =
-            connection->prepare("INSERT INTO ticket_bets (ticket, cell, amount) VALUES (?1, ?2, ?3)");
+        auto insert = connection->prepare(
+            "INSERT INTO ticket_bets (ticket, cell, amount) VALUES (?1, ?2, ?3)");
         insert.bind(1, ticket.number).bind(2, static_cast<std::int64_t>(cell)).bind(3, amount);
         insert.run();
     }
@@ -370,8 +371,7 @@ DrawStorage::Credit SqliteDrawStorage::takeWin(std::string_view game, std::strin
     return {paid, balance};
 }
 
-DrawStorage::Credit SqliteDrawStorage::claimTicket(std::string_view game,
-                                                   std::string_view retailer,
+DrawStorage::Credit SqliteDrawStorage::claimTicket(std::string_view game, std::string_view retailer,
                                                    std::string_view number) {
     auto connection = pool_.acquire();
     SqliteTransaction transaction(*connection);
@@ -400,7 +400,8 @@ DrawStorage::Deletion SqliteDrawStorage::deleteLastTicket(std::string_view game,
     {
         auto ticket = connection->prepare(
             "SELECT t.stake, t.deleted, d.closes, d.result FROM tickets t "
-            "JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2 AND t.retailer = ?3");
+            "JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2 AND t.retailer = "
+            "?3");
         ticket.bind(1, number).bind(2, game).bind(3, retailer);
         if (!ticket.step()) return {DeleteOutcome::UnknownTicket, balance};
         if (!ticket.isNull(1)) return {DeleteOutcome::AlreadyDeleted, balance};
@@ -423,7 +424,8 @@ DrawStorage::Deletion SqliteDrawStorage::deleteLastTicket(std::string_view game,
         mark.bind(1, number).bind(2, now);
         mark.run();
     }
-    const Storage::Entry refund{std::string(retailer), stake, "refund ticket " + std::string(number)};
+    const Storage::Entry refund{std::string(retailer), stake,
+                                "refund ticket " + std::string(number)};
     SqliteLedger::apply(*connection, std::span(&refund, 1), now);
     transaction.commit();
     return {DeleteOutcome::Deleted, balance + stake};
@@ -437,8 +439,14 @@ std::optional<DrawStorage::Ticket> SqliteDrawStorage::findTicket(std::string_vie
         "t.paid FROM tickets t JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2");
     query.bind(1, number).bind(2, game);
     if (!query.step()) return std::nullopt;
-    Ticket ticket{query.text(0), query.text(1), query.int64(2), query.int64(3), query.int64(4),
-                  optionalInt(query, 5), query.isNull(6) ? 0 : query.int64(6), !query.isNull(7),
+    Ticket ticket{query.text(0),
+                  query.text(1),
+                  query.int64(2),
+                  query.int64(3),
+                  query.int64(4),
+                  optionalInt(query, 5),
+                  query.isNull(6) ? 0 : query.int64(6),
+                  !query.isNull(7),
                   std::nullopt};
     if (!query.isNull(8)) ticket.paidAt = query.int64(8);
     return ticket;

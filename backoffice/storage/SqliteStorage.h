@@ -5,6 +5,7 @@
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/SqliteConnectionPool.h"
+#include "backoffice/storage/SqliteDrawStorage.h"
 #include "backoffice/storage/Storage.h"
 
 namespace dd::backoffice {
@@ -31,11 +32,14 @@ class SqliteStorage final : public Storage {
     void recordSignIn(const SignIn& signIn) override;
     std::optional<SignIn> lastSignIn(std::string_view retailer, std::string_view address) override;
 
+    DrawStorage& draws() override { return draws_; }
+
   private:
     std::int64_t nowSeconds() const;
 
     const Clock& clock_;
     SqliteConnectionPool pool_;
+    SqliteDrawStorage draws_;
 };
 
 }  // namespace dd::backoffice

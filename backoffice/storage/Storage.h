@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "backoffice/storage/DrawStorage.h"
+
 namespace dd::backoffice {
 
 // The back office's records of agents, retailers, money and sign-ins, behind one interface so
@@ -71,6 +73,9 @@ class Storage {
     virtual void recordSignIn(const SignIn& signIn) = 0;
     virtual std::optional<SignIn> lastSignIn(std::string_view retailer,
                                              std::string_view address) = 0;
+
+    // Draws, tickets and settlement, over the same database.
+    virtual DrawStorage& draws() = 0;
 };
 
 }  // namespace dd::backoffice

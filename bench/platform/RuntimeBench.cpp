@@ -6,6 +6,7 @@
 
 #include "platform/Preferences.h"
 #include "platform/ProcessLauncher.h"
+#include "server/GameRecords.h"
 #include "server/ReplyMapping.h"
 #include "shell/AppContext.h"
 #include "shell/ScreenTable.h"
@@ -20,19 +21,10 @@ struct BenchTerminal {
     BenchTerminal()
         : runtime(http),
           prefs(prepare()),
-          context{runtime,
-                  state,
-                  prefs,
-                  device,
-                  clock,
-                  random,
-                  processes,
-                  opener,
-                  folders(),
-                  {},
-                  ServerBases::forBackOffice("http://bench"),
-                  "bench",
-                  "1"} {
+          context{runtime,      state,     prefs,     device,
+                  clock,        random,    processes, opener,
+                  printCommand, folders(), {},        ServerBases::forBackOffice("http://bench"),
+                  "bench",      "1"} {
         registerScreens(context);
     }
     std::filesystem::path prepare() {
@@ -56,6 +48,7 @@ struct BenchTerminal {
     test::SequenceRandom random;
     ProcessLauncher processes;
     test::RecordingFileOpener opener;
+    PrintCommand printCommand{"true"};
     AppState state;
     AppContext context;
 };
@@ -105,35 +98,6 @@ void BM_BoardScreenTick(benchmark::State& bench) {
 }
 BENCHMARK(BM_BoardScreenTick)->Arg(100)->Arg(300);
 
-struct LastFive {
-    std::string ID, last12records, RESULT, drawtime, drawtime1;
-    float winamoiunt = 0;
-    std::string ServerTime;
-    int playstatus = 0;
-    std::string lastticketnuber, DrawID, CURRENTDRAWID, CURRENTDRAWTIME;
-    static constexpr auto fields() {
-        using R = LastFive;
-        return std::tuple{field("ID", &R::ID),
-                          field("last12records", &R::last12records),
-                          field("RESULT", &R::RESULT),
-                          field("drawtime", &R::drawtime),
-                          field("drawtime1", &R::drawtime1),
-                          field("winamoiunt", &R::winamoiunt),
-                          field("ServerTime", &R::ServerTime),
-                          field("playstatus", &R::playstatus),
-                          field("lastticketnuber", &R::lastticketnuber),
-                          field("DrawID", &R::DrawID),
-                          field("CURRENTDRAWID", &R::CURRENTDRAWID),
-                          field("CURRENTDRAWTIME", &R::CURRENTDRAWTIME)};
-    }
-};
-struct LastFiveObj {
-    std::vector<LastFive> api_result;
-    static constexpr auto fields() {
-        return std::tuple{field("api_result", &LastFiveObj::api_result)};
-    }
-};
-
 void BM_MapLastResultsReply(benchmark::State& bench) {
     std::string body = R"({"api_result":[)";
     for (int i = 0; i < 10; ++i) {
@@ -145,7 +109,7 @@ void BM_MapLastResultsReply(benchmark::State& bench) {
                 R"("CURRENTDRAWTIME":"2026-12-23 10:10:00"})";
     }
     body += "]}";
-    for (auto _ : bench) benchmark::DoNotOptimize(mapReply<LastFiveObj>(body));
+    for (auto _ : bench) benchmark::DoNotOptimize(mapReply<lastfiveObj>(body));
     bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * body.size()));
 }
 BENCHMARK(BM_MapLastResultsReply);

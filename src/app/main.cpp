@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "shell/HeadlessDriver.h"
+#include "chipboard/ChipboardScreens.h"
 #include "shell/Terminal.h"
 
 namespace {
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     dd::Log::setEchoToStderr(true);
     dd::Log::bindToCurrentThread();
     dd::Terminal terminal(std::move(*settings));
+    terminal.addScreens(dd::registerChipboardScreens);
     // The driver starts the terminal itself, so that a script sees the very first frame.
     if (options->headless) {
         return dd::runHeadlessScript(terminal, options->script, options->simulatedTime, std::cout);

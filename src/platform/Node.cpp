@@ -211,9 +211,9 @@ void Node::setFocused(bool focused) {
 
 const std::vector<std::string_view>& Node::propertyNames() {
     static const std::vector<std::string_view> names{
-        "kind",       "shown",      "usable",     "text",      "on",      "index",   "options",
-        "option",     "picture",    "color",      "fill",      "state",   "speed",   "x",
-        "y",          "z",          "rotation",   "charLimit", "numeric", "focused", "rows",
+        "kind",       "shown",      "usable",     "text",       "on",      "index",   "options",
+        "option",     "picture",    "color",      "fill",       "state",   "speed",   "x",
+        "y",          "z",          "rotation",   "charLimit",  "numeric", "focused", "rows",
         "anchorMinX", "anchorMinY", "anchorMaxX", "anchorMaxY", "holdable"};
     return names;
 }

@@ -125,7 +125,8 @@ void Runtime::resumeTimers() {
     // Earliest first; a resumed task may add or drop waits, so look each one up again.
     std::vector<std::pair<double, std::uint64_t>> due;
     for (const auto& [id, timer] : timers_) {
-        if (timer.due <= time_) due.emplace_back(timer.due, id);
+        // A wait of six 1/60 s frames ends on the sixth, whatever the rounding of their sum.
+        if (timer.due <= time_ + 1e-9) due.emplace_back(timer.due, id);
     }
     std::stable_sort(due.begin(), due.end());
     for (const auto& [when, id] : due) {

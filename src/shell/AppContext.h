@@ -7,6 +7,7 @@
 #include "platform/Device.h"
 #include "platform/Folders.h"
 #include "platform/Preferences.h"
+#include "platform/PrintCommand.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/RandomSource.h"
 #include "platform/Runtime.h"
@@ -29,6 +30,7 @@ struct AppContext {
     RandomSource& random;
     ProcessLauncher& processes;
     FileOpener& fileOpener;
+    PrintCommand& printCommand;
     Folders folders;
     Settings settings;
     ServerBases bases;

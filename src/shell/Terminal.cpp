@@ -38,12 +38,14 @@ Terminal::Terminal(Settings settings) {
     processes_ = std::make_unique<ProcessLauncher>();
     fileOpener_ =
         std::make_unique<DesktopFileOpener>(*processes_, settings.get("open.command", "xdg-open"));
+    printCommand_ = PrintCommand::fromSettings(settings);
     const ServerBases bases = ServerBases::fromSettings(settings);
     state_.login.url = bases.account;
     state_.login.urlFour = bases.card16;
     context_.reset(new AppContext{*runtime_, state_, *prefs_, *device_, *clock_, *random_,
-                                  *processes_, *fileOpener_, folders, std::move(settings), bases,
-                                  productName, version()});
+                                  *processes_, *fileOpener_, *printCommand_, folders,
+                                  std::move(settings), bases, productName, version()});
+    printPoller_ = runtime_->addFramePoller([this] { printCommand_->poll(); });
     // A program that ended badly is worth a line in the log; nothing else waits on these yet.
     processPoller_ = runtime_->addFramePoller([this] {
         for (const auto& [id, result] : processes_->pollFinished()) {
@@ -57,7 +59,9 @@ Terminal::Terminal(Settings settings) {
 }
 
 Terminal::~Terminal() {
-    if (runtime_) runtime_->removeFramePoller(processPoller_);
+    if (!runtime_) return;
+    runtime_->removeFramePoller(processPoller_);
+    runtime_->removeFramePoller(printPoller_);
 }
 
 void Terminal::addScreens(std::function<void(AppContext&)> registrar) {

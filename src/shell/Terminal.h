@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "shell/AppContext.h"
 
@@ -48,9 +48,11 @@ class Terminal {
     std::unique_ptr<DefaultRandomSource> random_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<DesktopFileOpener> fileOpener_;
+    std::unique_ptr<PrintCommand> printCommand_;
     AppState state_;
     std::unique_ptr<AppContext> context_;
     std::uint64_t processPoller_ = 0;
+    std::uint64_t printPoller_ = 0;
     std::vector<std::function<void(AppContext&)>> registrars_;
 };
 

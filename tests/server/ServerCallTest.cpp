@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "server/GameRecords.h"
 #include "server/GetRequest.h"
 #include "support/FakeHttpClient.h"
 
 namespace dd {
 namespace {
-
-struct Balance {
-    float BALANCE_POINTS = 0;
-    static constexpr auto fields() {
-        return std::tuple{field("BALANCE_POINTS", &Balance::BALANCE_POINTS)};
-    }
-};
-struct BalanceArray {
-    std::vector<Balance> api_result;
-    static constexpr auto fields() {
-        return std::tuple{field("api_result", &BalanceArray::api_result)};
-    }
-};
 
 class ServerCallTest : public ::testing::Test {
   protected:
@@ -36,7 +24,8 @@ class ServerCallTest : public ::testing::Test {
     ~ServerCallTest() override { Log::unsubscribe(logId); }
 
     Task<> call(ServerRequest request, FailurePolicy policy, std::string wrapKey) {
-        result = co_await callServer<BalanceArray>(context, std::move(request), policy, wrapKey);
+        result =
+            co_await callServer<balanceclassArray>(context, std::move(request), policy, wrapKey);
         ended = true;
     }
     void run(FailurePolicy policy, bool secret = false, std::string wrapKey = "api_result") {
@@ -50,7 +39,7 @@ class ServerCallTest : public ::testing::Test {
     Runtime runtime;
     AppState state;
     ServerContext context{runtime, state};
-    std::optional<BalanceArray> result;
+    std::optional<balanceclassArray> result;
     bool ended = false;
     std::vector<std::string> logged;
     Log::SubscriptionId logId;

@@ -28,19 +28,11 @@ class ShellFixture : public ::testing::Test {
     ShellFixture()
         : runtime(http),
           prefs(openPreferences()),
-          context{runtime,
-                  state,
-                  *prefs,
-                  device,
-                  clock,
-                  random,
-                  processes,
-                  opener,
-                  makeFolders(),
-                  {},
-                  ServerBases::forBackOffice("http://bo.test"),
-                  "drawdesk-test",
-                  "9.9.9"} {
+          context{runtime,         state,  *prefs,
+                  device,          clock,  random,
+                  processes,       opener, printCommand,
+                  makeFolders(),   {},     ServerBases::forBackOffice("http://bo.test"),
+                  "drawdesk-test", "9.9.9"} {
         logId = Log::subscribe([this](std::string_view m, LogType) { logged.emplace_back(m); });
         state.login.url = context.bases.account;
         state.login.urlFour = context.bases.card16;
@@ -92,6 +84,7 @@ class ShellFixture : public ::testing::Test {
     SequenceRandom random;
     ProcessLauncher processes;
     RecordingFileOpener opener;
+    PrintCommand printCommand{"true"};
     AppState state;
     AppContext context;
     std::vector<std::string> logged;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "backoffice/draws/DrawEngine.h"
+#include "backoffice/http/AccessLog.h"
+
+namespace dd::backoffice {
+
+// Wakes the draw engine on the server's I/O context when a draw is due, so that draws close on
+// time even when no terminal calls. It looks again at least once a second, which also follows
+// changes of the wall clock. Closing and settling are the engine's.
+class DrawScheduler {
+  public:
+    DrawScheduler(boost::asio::io_context& io, DrawEngine& engine, AccessLog& log);
+
+    void start();
+    // Stops re-arming; a wake-up in progress finishes.
+    void stop();
+
+  private:
+    void arm();
+    void wake();
+
+    DrawEngine& engine_;
+    AccessLog& log_;
+    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
+    boost::asio::steady_timer timer_;
+    std::atomic<bool> stopped_{false};
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,241 @@
+#include "backoffice/roles/ChipBoardEndpoints.h"
+
+#include <cstdio>
+
+#include "backoffice/core/SecureRandom.h"
+#include "backoffice/roles/TicketForm.h"
+
+namespace dd::backoffice {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t kShownResults = 10;
+constexpr std::size_t kResultsInRecord = 12;
+constexpr std::size_t kTicketNumberDigits = 12;
+constexpr int kTicketNumberAttempts = 8;
+
+constexpr const char* kApiResult = "api_result";
+constexpr const char* kNumberKey = "SaveTicket_Generatenew2_result";
+constexpr const char* kTakeKey = "gettakepoints_Result";
+constexpr const char* kClaimKey = "Get_ClaimDetails_Result";
+constexpr const char* kDetailsKey = "Get_TICKETDETAILS_Result";
+
+std::string twoDigits(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+const char* deleteMessage(DrawStorage::DeleteOutcome outcome) {
+    switch (outcome) {
+        case DrawStorage::DeleteOutcome::Deleted:
+            return "Ticket Deleted Successfully";
+        case DrawStorage::DeleteOutcome::UnknownTicket:
+            return "Invalid Ticket";
+        case DrawStorage::DeleteOutcome::NotLastTicket:
+            return "Only the last ticket can be deleted";
+        case DrawStorage::DeleteOutcome::AlreadyDeleted:
+            return "Ticket Already Deleted";
+        case DrawStorage::DeleteOutcome::BettingClosed:
+            return "Betting on this draw has closed";
+    }
+    return "";
+}
+
+}  // namespace
+
+ChipBoardEndpoints::ChipBoardEndpoints(const GameDefinition& game, DrawEngine& engine,
+                                       Storage& storage, SessionGuard& guard, TimeZone zone)
+    : game_(game),
+      engine_(engine),
+      storage_(storage),
+      draws_(storage.draws()),
+      guard_(guard),
+      zone_(zone) {}
+
+void ChipBoardEndpoints::install(Router& router) {
+    using Method = Router::Method;
+    const auto bind = [this](Reply (ChipBoardEndpoints::*handler)(const RoleRequest&)) {
+        return [this, handler](const RoleRequest& request) { return (this->*handler)(request); };
+    };
+    router.add(game_.role, Method::Get, "Fun_sp_last5result_Mobile",
+               bind(&ChipBoardEndpoints::lastResults));
+    router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
+               bind(&ChipBoardEndpoints::ticketNumber));
+    router.add(game_.role, Method::Post, "SaveTicket_advance10",
+               bind(&ChipBoardEndpoints::saveTicket));
+    router.add(game_.role, Method::Get, "gettakepoints", bind(&ChipBoardEndpoints::takeWin));
+    router.add(game_.role, Method::Get, "Get_ClaimDetails", bind(&ChipBoardEndpoints::claim));
+    router.add(game_.role, Method::Get, "Fun_delete_last_ticket",
+               bind(&ChipBoardEndpoints::deleteLastTicket));
+    router.add(game_.role, Method::Get, "Fun_GET_sp_searchresult_datewise",
+               bind(&ChipBoardEndpoints::resultsByDate));
+    router.add(game_.role, Method::Get, "Get_TICKETDETAILS",
+               bind(&ChipBoardEndpoints::ticketDetails));
+}
+
+bool ChipBoardEndpoints::admitted(const RoleRequest& request, std::string_view retailer) {
+    return guard_.admit(retailer, request.clientAddress).has_value();
+}
+
+std::string ChipBoardEndpoints::resultText(const DrawStorage::Draw& draw) const {
+    return draw.result ? std::to_string(*draw.result) : std::string();
+}
+
+Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.query.value("RETAILERID");
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
+    const DrawStorage::Draw open = engine_.openDraw(game_.id);
+    const std::int64_t now = engine_.nowSeconds();
+    const auto state = draws_.retailerState(game_.id, retailer, open.id);
+    const auto recent = draws_.recentResults(game_.id, kResultsInRecord);
+
+    std::string last12;
+    for (const auto& draw : recent) {
+        if (!last12.empty()) last12 += ',';
+        last12 += resultText(draw);
+    }
+    const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
+        row["RESULT"] = draw ? resultText(*draw) : "";
+        row["drawtime"] = draw ? zone_.hourMinute(draw->closes) : "";
+        row["drawtime1"] = draw ? zone_.clock12(draw->closes) : "";
+    };
+    auto rows = Json::array();
+    const DrawStorage::Draw* newest = recent.empty() ? nullptr : &recent.front();
+    const std::string newestId = newest ? std::to_string(newest->id) : "";
+    Json first;
+    first["ID"] = newestId;
+    first["last12records"] = last12;
+    drawFields(first, newest);
+    first["winamoiunt"] = state.unpaidWin;
+    first["ServerTime"] = zone_.dateTime(now);
+    first["playstatus"] = state.holdsOpenTicket ? 1 : 0;
+    first["lastticketnuber"] = state.lastTicket;
+    first["DrawID"] = newestId;
+    first["CURRENTDRAWID"] = std::to_string(open.id);
+    first["CURRENTDRAWTIME"] = zone_.dateTime(open.closes);
+    rows.push_back(std::move(first));
+    for (std::size_t i = 1; i < recent.size() && i < kShownResults; ++i) {
+        Json row;
+        row["ID"] = std::to_string(recent[i].id);
+        drawFields(row, &recent[i]);
+        row["DrawID"] = std::to_string(recent[i].id);
+        rows.push_back(std::move(row));
+    }
+    return Reply::json(style.list(kApiResult, std::move(rows)));
+}
+
+Reply ChipBoardEndpoints::ticketNumber(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.query.value("username");
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kNumberKey));
+    for (int attempt = 0; attempt < kTicketNumberAttempts; ++attempt) {
+        const std::string number = SecureRandom::digits(kTicketNumberDigits);
+        if (draws_.issueTicketNumber(game_.id, retailer, number)) {
+            return Reply::json(style.list(kNumberKey, Json{{"Ticket_Number", number}}));
+        }
+    }
+    return Reply::json(style.emptyList(kNumberKey));
+}
+
+Reply ChipBoardEndpoints::saveTicket(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.form.value("retailerid");
+    const auto answer = [&](std::int64_t balance, bool saved) {
+        return Reply::json(style.list(
+            kApiResult, Json{{"Balance", balance}, {"Status", saved ? "True" : "False"}}));
+    };
+    if (!admitted(request, retailer)) return answer(0, false);
+    engine_.catchUp();
+    const auto ticket = TicketForm::parse(request.form, game_, zone_);
+    if (!ticket) return answer(storage_.balance(retailer).value_or(0), false);
+    const auto saved = draws_.saveTicket(*ticket, engine_.betCloseSeconds());
+    const bool accepted = saved.outcome == DrawStorage::SaveOutcome::Saved ||
+                          saved.outcome == DrawStorage::SaveOutcome::Repeated;
+    return answer(saved.balance, accepted);
+}
+
+Reply ChipBoardEndpoints::takeWin(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.query.value("PlayerID");
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kTakeKey));
+    engine_.catchUp();
+    // `amount` is what the terminal shows; the stored win is what is paid.
+    const auto credit = draws_.takeWin(game_.id, retailer);
+    return Reply::json(style.list(
+        kTakeKey,
+        Json{{"Result", credit.amount > 0}, {"PlayerID", retailer}, {"WINAMOUNT", credit.amount}}));
+}
+
+Reply ChipBoardEndpoints::claim(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.query.value("username");
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kClaimKey));
+    engine_.catchUp();
+    const auto credit = draws_.claimTicket(game_.id, retailer, request.query.value("TICKETNUMBER"));
+    return Reply::json(style.list(kClaimKey, Json{{"Status", credit.amount > 0 ? "True" : "False"},
+                                                  {"BALANCE_POINTS", credit.balance}}));
+}
+
+Reply ChipBoardEndpoints::deleteLastTicket(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.query.value("retailerid");
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
+    engine_.catchUp();
+    // The terminal sends the ticket number under `drawid`.
+    const auto deletion = draws_.deleteLastTicket(game_.id, retailer, request.query.value("drawid"),
+                                                  engine_.betCloseSeconds());
+    return Reply::json(style.list(kApiResult, Json{{"Message", deleteMessage(deletion.outcome)},
+                                                   {"Balance", deletion.balance}}));
+}
+
+Reply ChipBoardEndpoints::resultsByDate(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const auto start = zone_.dayStart(request.query.value("DRAWDATE1"));
+    if (!start) return Reply::json(style.emptyList(kApiResult));
+    engine_.catchUp();
+    const std::int64_t end = zone_.fromLocal(TimeZone::nextLocalMidnight(zone_.toLocal(*start)));
+    auto rows = Json::array();
+    for (const auto& draw : draws_.resultsBetween(game_.id, *start, end)) {
+        const int cell = draw.result.value_or(0);
+        Json row;
+        row["result"] = std::string(game_.resultPrefix) + twoDigits(cell);
+        row["drawtimeFULL"] = zone_.dateTime(draw.closes);
+        row["drawtime"] = zone_.hourMinute(draw.closes);
+        row["STATUS"] = "DECLARED";
+        row["NARRATION"] = std::string(game_.cells.at(static_cast<std::size_t>(cell)));
+        row["number"] = std::to_string(cell);
+        row["winningpoints"] = 0;
+        rows.push_back(std::move(row));
+    }
+    return Reply::json(style.list(kApiResult, std::move(rows)));
+}
+
+Reply ChipBoardEndpoints::ticketDetails(const RoleRequest& request) {
+    const ReplyStyle& style = request.role.style();
+    const std::string retailer = request.query.value("username");
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kDetailsKey));
+    engine_.catchUp();
+    const auto ticket = draws_.findTicket(game_.id, request.query.value("TICKETNUMBER"));
+    const auto answer = [&](std::int64_t win, const char* status, const std::string& narration) {
+        return Reply::json(style.list(
+            kDetailsKey, Json{{"WINAMOUNT", win}, {"STATUS", status}, {"NARRATION", narration}}));
+    };
+    if (!ticket) return answer(0, "INVALID", "INVALID TICKET");
+    if (ticket->retailer != retailer) return answer(0, "INVALID", "INVALID COUNTER");
+    if (ticket->deleted) return answer(0, "DELETED", "DELETED");
+    if (!ticket->result) return answer(0, "PENDING", "RESULT NOT DECLARED");
+    if (ticket->paidAt) {
+        return answer(ticket->win, "CLAIMED",
+                      "ALREADY CLAIMED," + std::to_string(ticket->win) + " points paid " +
+                          zone_.dateTime(*ticket->paidAt));
+    }
+    if (ticket->win > 0) {
+        return answer(ticket->win, "WIN", "YOU WIN," + std::to_string(*ticket->result));
+    }
+    return answer(0, "LOSE", "YOU LOSE");
+}
+
+}  // namespace dd::backoffice

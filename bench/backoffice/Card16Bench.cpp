@@ -1,0 +1,147 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "ManualClock.h"
+#include "TestHttpClient.h"
+#include "backoffice/app/BackOffice.h"
+#include "backoffice/core/PasswordHasher.h"
+#include "backoffice/storage/SqliteStorage.h"
+
+namespace dd::backoffice {
+namespace {
+
+// Discards the access log: the benchmark measures serving, not writing lines.
+class DiscardBuffer : public std::streambuf {
+  protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// One Card-16 back office for the run, on a file database with durable commits
+// (synchronous=FULL, as served). The clock stands still mid-draw, so every ticket goes to the
+// same open draw and none meets the bet close.
+class Card16Server {
+  public:
+    static constexpr int kRetailers = 64;
+
+    Card16Server()
+        : dir_(std::filesystem::temp_directory_path() /
+               std::filesystem::path("bench-card16-").concat(std::to_string(::getpid()))),
+          clock_(Clock::TimePoint(std::chrono::seconds(1798034550))),
+          discard_(&buffer_) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        storage_ = std::make_unique<SqliteStorage>((dir_ / "bench.db").string(), clock_);
+        const PasswordHasher hasher(PasswordHasher::minimum());
+        storage_->addAgent("AG");
+        for (int i = 0; i < kRetailers; ++i) {
+            storage_->addRetailer({retailer(i), "AG", hasher.hash("pw"), 1'000'000'000});
+        }
+        BackOfficeSettings settings;
+        settings.hashCost = PasswordHasher::minimum();
+        settings.openingHours.alwaysOpen = true;
+        settings.http.ioThreads = 4;
+        settings.http.workerThreads = 8;
+        backOffice_ = std::make_unique<BackOffice>(*storage_, clock_, settings, discard_);
+        backOffice_->start();
+        test::TestHttpClient client(backOffice_->port());
+        for (int i = 0; i < kRetailers; ++i) {
+            client.get(test::TestHttpClient::signInTarget("card16", retailer(i), "pw"));
+        }
+    }
+
+    ~Card16Server() {
+        backOffice_->stop();
+        backOffice_.reset();
+        storage_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    static std::string retailer(int i) { return "C" + std::to_string(5000 + i); }
+    unsigned short port() const { return backOffice_->port(); }
+
+  private:
+    std::filesystem::path dir_;
+    test::ManualClock clock_;
+    DiscardBuffer buffer_;
+    std::ostream discard_;
+    std::unique_ptr<SqliteStorage> storage_;
+    std::unique_ptr<BackOffice> backOffice_;
+};
+
+Card16Server& server() {
+    static Card16Server instance;
+    return instance;
+}
+
+std::string list(const std::string& item, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += item + ',';
+    return text;
+}
+
+// Each client thread holds one keep-alive connection and does what Bet OK does: a ticket
+// number, then the save. One item is one saved ticket (two requests, one durable commit each).
+void BM_SaveTicketKeepAlive(benchmark::State& state) {
+    const std::string retailer =
+        Card16Server::retailer(state.thread_index() % Card16Server::kRetailers);
+    test::TestHttpClient client(server().port());
+    const auto drawState = nlohmann::json::parse(
+        client.get("/card16/Home/Fun_sp_last5result_Mobile/?RETAILERID=" + retailer)
+            .body)["api_result"][0];
+    const std::string fixed =
+        "&drawtime=" +
+        test::TestHttpClient::encode(drawState["CURRENTDRAWTIME"].get<std::string>()) +
+        "&drawid=" + drawState["CURRENTDRAWID"].get<std::string>() + "&retailerid=" + retailer;
+    const std::string cells =
+        test::TestHttpClient::encode("JS,JH,JD,JC,QS,QH,QD,QC,KS,KH,KD,KC,AS,AH,AD,AC,");
+    const std::string rest =
+        "&totalqty=15&totalpoints=15&number=" + cells +
+        "&qty=" + test::TestHttpClient::encode("5,0,0,0,0,0,0,10,0,0,0,0,0,0,0,0,") +
+        "&point=" + test::TestHttpClient::encode(list("1", 16)) + "&numbers1=" + cells +
+        "&setnames=" + test::TestHttpClient::encode(list("1", 16)) + "&IMEIno=bench";
+    const std::string numberTarget =
+        "/card16/Home/SaveTicket_Generatenew2/?username=" + retailer + "&usercode=" + retailer;
+    for (auto _ : state) {
+        const auto issued = client.get(numberTarget);
+        const auto number =
+            nlohmann::json::parse(issued.body)["SaveTicket_Generatenew2_result"][0]["Ticket_Number"]
+                .get<std::string>();
+        const auto saved =
+            client.post("/card16/Home/SaveTicket_advance10/", "application/x-www-form-urlencoded",
+                        "ticketnumber=" + number + fixed + rest);
+        if (saved.body.find(R"("Status":"True")") == std::string::npos) {
+            state.SkipWithError("ticket refused");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SaveTicketKeepAlive)->Threads(1)->Threads(8)->Threads(32)->Threads(64)->UseRealTime();
+
+// Each client thread polls the draw state as a terminal does at every draw end and resume.
+void BM_LastResultsKeepAlive(benchmark::State& state) {
+    const std::string target =
+        "/card16/Home/Fun_sp_last5result_Mobile/?RETAILERID=" +
+        Card16Server::retailer(state.thread_index() % Card16Server::kRetailers);
+    test::TestHttpClient client(server().port());
+    for (auto _ : state) {
+        const auto response = client.get(target);
+        if (response.status != 200 || response.body.find("CURRENTDRAWID") == std::string::npos) {
+            state.SkipWithError("unexpected last-results reply");
+            break;
+        }
+        benchmark::DoNotOptimize(response.body.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LastResultsKeepAlive)->Threads(1)->Threads(8)->Threads(32)->Threads(64)->UseRealTime();
+
+}  // namespace
+}  // namespace dd::backoffice

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <vector>
+
+#include "chipboard/ChipGameTable.h"
+#include "chipboard/buttonHoldATwo.h"
+#include "platform/Node.h"
+
+namespace dd {
+
+struct AppContext;
+
+// The labels and overlays of the game screen that the board reads and writes.
+struct BoardNodes {
+    Node& mainMoneyText;
+    Node& betText;
+    Node& instructions;
+    Node& touchDisable;
+    Node& disableGlowObj;
+};
+
+// The betting board shared by the chip-board games: the chip rack, the cells and group buttons,
+// the bet's totals, the hold-to-repeat, the result glow, and the copy of a sent bet kept in the
+// preferences. Laying a chip moves its value from the shared balance into the stake at once.
+// When the board is blocked, and what a sent bet becomes, is the controller's business.
+class BettingBoard {
+  public:
+    BettingBoard(Node& root, const ChipGameTable& table, AppContext& context, BoardNodes nodes);
+
+    // Chip rack.
+    void selectChip(std::size_t chipIndex);
+    void selectChipValue(float value);
+    float chipMoney() const { return chipMoney_; }
+
+    // One chip on a cell, with every check; false when refused.
+    bool layChip(std::size_t cellIndex);
+    void cellDown(std::size_t cellIndex);
+    void cellFrame(std::size_t cellIndex, double dt);
+    void cellUp(std::size_t cellIndex);
+    void groupDown(std::size_t groupIndex);
+    void groupFrame(std::size_t groupIndex, double dt);
+    void groupUp(std::size_t groupIndex);
+
+    void cancelBetOpti();
+    void cancelbetClear();
+    void cancelSpecificBet();
+    void previousBet();
+    void disableGlow();
+    void startBlink(std::size_t cellIndex);
+    void updateBlinkers(double timeSinceStart);
+    void hideHighlights();
+    void showHighlight(std::size_t cellIndex, bool shown);
+
+    // Before sending: previous amounts take the cells' amounts and the saved bet is written.
+    void rememberSentBet(const std::string& retailerId);
+    // Shows a saved bet again (the ticket is already on the server).
+    void saveBetLocally(const std::string& retailerId);
+
+    float betMoneyTarget() const { return betMoneyTarget_; }
+    float betDouble() const { return betDouble_; }
+    void setStake(float stake);
+    bool moveMade() const { return moveMade_; }
+    int lastButtonPress() const { return lastButtonPress_; }
+    bool free() const { return !nodes_.touchDisable.shown(); }
+
+    std::vector<buttonHoldATwo>& all() { return all_; }
+    const std::vector<buttonHoldATwo>& all() const { return all_; }
+    std::vector<multipleAtwo>& multatwo() { return multatwo_; }
+
+    void showBalance();
+    void showBet();
+
+    static constexpr const char* kMakeBet = "You can either make Bet or Press Bet Ok button";
+
+  private:
+    bool belowLimit(const buttonHoldATwo& cell) const;
+    void clearCells();
+    void showCell(buttonHoldATwo& cell);
+    void layGroup(multipleAtwo& group);
+
+    const ChipGameTable& table_;
+    AppContext& context_;
+    BoardNodes nodes_;
+    std::vector<buttonHoldATwo> all_;
+    std::vector<multipleAtwo> multatwo_;
+    std::vector<Node*> chipHighlights_;
+    Node* preview_ = nullptr;
+    float chipMoney_ = 0;
+    float betMoneyTarget_ = 0;
+    float betDouble_ = 0;
+    int lastButtonPress_ = 0;
+    bool moveMade_ = false;
+};
+
+}  // namespace dd

@@ -1,0 +1,550 @@
+#include "chipboard/ChipBoardController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "documents/TicketDocument.h"
+#include "documents/infoAB.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "shell/disableOnenable.h"
+
+namespace dd {
+namespace {
+
+GameServerKind serverKind(ChipGame game) {
+    switch (game) {
+        case ChipGame::Card16:
+            return GameServerKind::Card16;
+        case ChipGame::HorseGame:
+            return GameServerKind::HorseGame;
+        case ChipGame::FootballGame:
+            return GameServerKind::FootballGame;
+    }
+    return GameServerKind::Card16;
+}
+
+const TicketLayout& ticketLayout(ChipGame game) {
+    switch (game) {
+        case ChipGame::Card16:
+            return TicketLayout::card16();
+        case ChipGame::HorseGame:
+            return TicketLayout::horseGame();
+        case ChipGame::FootballGame:
+            return TicketLayout::footballGame();
+    }
+    return TicketLayout::card16();
+}
+
+const std::string& gameBase(const ServerBases& bases, ChipGame game) {
+    switch (game) {
+        case ChipGame::Card16:
+            return bases.card16;
+        case ChipGame::HorseGame:
+            return bases.horse;
+        case ChipGame::FootballGame:
+            return bases.football;
+    }
+    return bases.card16;
+}
+
+// A ticket number names a document file: anything but plain characters could leave the folder.
+bool safeTicketNumber(const std::string& number) {
+    if (number.empty() || number.size() > 64) return false;
+    return std::all_of(number.begin(), number.end(), [](unsigned char c) {
+        return std::isalnum(c) != 0 || c == '-' || c == '_';
+    });
+}
+
+constexpr const char* kGameSwitches[] = {"Vorla",     "Hockey",       "Card16",
+                                         "HorseGame", "FootballGame", "Lobby"};
+// Months with 31 days, by selector index (0 = January).
+constexpr int kDayContain[] = {0, 2, 4, 6, 7, 9, 11};
+
+}  // namespace
+
+std::string clockText(double secondsLeft) {
+    if (secondsLeft < 0) secondsLeft = 0;
+    const auto whole = static_cast<long long>(secondsLeft);
+    const long long minutes = (whole / 60) % 60;
+    const long long seconds = whole % 60;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", minutes, seconds);
+    return text;
+}
+
+ChipBoardController::ChipBoardController(Runtime& runtime, AppContext& context,
+                                         const ChipGameTable& table)
+    : Screen(runtime, table.screenName, table.buildIndex),
+      context_(context),
+      table_(table),
+      server_(context.server, serverKind(table.game)),
+      timetext_(root().label("timetext")),
+      instructions_(root().label("instructions")),
+      result_(root().label("result", "0")),
+      mainMoneyText_(root().label("mainMoneyText")),
+      betText_(root().label("betText", "0")),
+      lastTransaction_(root().label("lastTransaction")),
+      nextDrawTime_(root().label("nextDrawTime")),
+      touchDisable_(root().group("touchDisable")),
+      disableAll_(root().group("disableAll")),
+      takeGlow_(root().image("takeGlow")),
+      takeMoneyAnim_(root().animator("takeMoneyAnim")),
+      disableGlowObj_(root().group("disableGlowObj")),
+      betSent_(root().group("betSent")),
+      resultImage_(root().image("resultImage")),
+      board_(root(), table, context,
+             BoardNodes{mainMoneyText_, betText_, instructions_, touchDisable_, disableGlowObj_}) {
+    buildNodes();
+}
+
+ChipBoardController::~ChipBoardController() {
+    tasks().clear();
+}
+
+void ChipBoardController::buildNodes() {
+    root().label("id");
+    touchDisable_.setShown(false);
+    disableAll_.setShown(false);
+    takeGlow_.setShown(false);
+    disableGlowObj_.setShown(false);
+    betSent_.label("betSentText", "Ticket Saved");
+    betSent_.setShown(false);
+    addObject(std::make_unique<disableOnenable>(runtime(), betSent_));
+    timer = table_.provisionalClock;
+
+    root().button("showList", [this] { showList(); });
+    root().button("takeMoney", [this] { takeMoney(); }).setUsable(false);
+    root().button("claimPointsFunc", [this] { claimPointsFunc(); });
+    root().button("deleteticket", [this] { deleteticket(); });
+    root().button("Reprint", [this] { Reprint(); });
+    root().button("previousBet", [this] { board_.previousBet(); });
+    root().button("cancelBetOpti", [this] { board_.cancelBetOpti(); });
+    root().button("cancelSpecificBet", [this] { board_.cancelSpecificBet(); });
+    root().button("disableGlow", [this] { board_.disableGlow(); });
+    root().button("exit", [this] { exit(); });
+    root().button("reportScene", [this] { reportScene(); });
+    root().button("openResults", [this] { openResults(); });
+    for (const char* name : kGameSwitches) {
+        if (name != table_.screenName) root().button(name, [this] { loadOtherGame(); });
+    }
+
+    Node& results = root().group("resultsPanel");
+    results.setShown(false);
+    results.dropdown("yearSelect").onChanged = [this] { dateChange(); };
+    results
+        .dropdown("monthSelect",
+                  {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"})
+        .onChanged = [this] { dateChange(); };
+    results.dropdown("daySelect").onChanged = [this] { dateChange(); };
+    results.rows("indiParent", [](Node& row) {
+        row.label("nums");
+        row.image("image");
+    });
+    results.button("closeResults", [&results] { results.setShown(false); });
+
+    Node& reprintObj = root().group("reprintObj");
+    reprintObj.setShown(false);
+    print_ = std::make_unique<TicketDocument>(
+        ticketLayout(table_.game),
+        TicketDocument::Services{runtime(), context_.clock, context_.fileOpener,
+                                 context_.printCommand, context_.state.login,
+                                 context_.folders.privateStorage},
+        [this] { return ticketSource(); }, reprintObj);
+    std::vector<std::string> pictures;
+    for (std::size_t i = 0; i < table_.cells.size(); ++i) {
+        pictures.push_back(resultPicture(static_cast<int>(i)));
+    }
+    abinfo_ = std::make_unique<infoAB>(context_.server, tasks(), root().group("abinfo"),
+                                       serverKind(table_.game), pictures, kRecentResults);
+}
+
+std::string ChipBoardController::resultPicture(int index) const {
+    return table_.folder + "-" + std::to_string(index);
+}
+
+void ChipBoardController::setTouchDisable(bool active) {
+    touchDisable_.setShown(active);
+    // The overlay covers the board and the Bet OK button alike.
+    require("showList").setUsable(!active);
+}
+
+void ChipBoardController::start() {
+    imeii = context_.device.deviceId();
+    timeBool = true;
+    nextRound = true;
+    firstFrame = true;
+    auto& login = context_.state.login;
+    require("id").setText(login.logedId);
+    login.sceneBack = buildIndex();
+    std::error_code ec;
+    std::filesystem::create_directories(context_.folders.privateStorage / table_.folder, ec);
+    if (ec) Log::write("ERROR : " + ec.message());
+    board_.selectChipValue(table_.defaultChip);
+    for (const char* name : kGameSwitches) {
+        if (Node* button = node(name)) button->setShown(runtime().hasScreen(name));
+    }
+    login.urlFour = gameBase(context_.bases, table_.game);
+    board_.showBalance();
+    requestBalance();
+    requestLastResults();
+}
+
+void ChipBoardController::update(double dt) {
+    board_.updateBlinkers(runtime().timeSinceStart());
+    if (!timeBool && table_.skipTickWhenStopped) return;
+    if (timeBool) {
+        timer -= dt;
+        timetext_.setText(clockText(timer));
+    }
+    if (timer < table_.betCloseBelow) betClose();
+    if (timer < 0) drawEnd();
+}
+
+void ChipBoardController::betClose() {
+    setTouchDisable(true);
+    if (oneTime) return;
+    if (board_.betMoneyTarget() == 0) board_.disableGlow();
+    require("exit").setUsable(false);
+    nextRound = true;
+    instructions_.setText(kBetTimeOver);
+    // oneFunc: the highlights go, and a bet still on the board is sent now.
+    board_.hideHighlights();
+    if (board_.betMoneyTarget() > 0 && !submitBet) {
+        if (table_.unsentAtClose == UnsentBetAtClose::Submit) {
+            showList();
+        } else {
+            board_.cancelBetOpti();
+        }
+    }
+    oneTime = true;
+}
+
+void ChipBoardController::drawEnd() {
+    timer = table_.provisionalClock;
+    timeCount = 0;
+    presentResult();
+    requestLastResults();
+    requestBalance();
+}
+
+void ChipBoardController::requestLastResults() {
+    tasks().spawn(lastfiveAPI());
+}
+
+void ChipBoardController::requestBalance() {
+    tasks().spawn(balanceAPI());
+}
+
+Task<> ChipBoardController::balanceAPI() {
+    const auto row = co_await server_.balance();
+    if (!row) co_return;
+    context_.state.mainMoney = row->BALANCE_POINTS;
+    board_.showBalance();
+}
+
+Task<> ChipBoardController::lastfiveAPI() {
+    const auto reply = co_await server_.lastResults();
+    if (reply) onLastResults(*reply);
+}
+
+void ChipBoardController::onLastResults(const lastfiveObj& reply) {
+    if (reply.api_result.empty()) return;
+    const lastfive& now = reply.api_result.front();
+    board_.showBalance();
+    currentdrawid = now.CURRENTDRAWID;
+    datetime3 = now.CURRENTDRAWTIME;
+    resultNum = resultNumber(now.RESULT).value_or(resultNum);
+    remMoney = roundHalfToEven(now.winamoiunt);
+    splitArray.clear();
+    timetexts.clear();
+    for (const auto& draw : reply.api_result) {
+        if (splitArray.size() >= kRecentResults) break;
+        const auto number = resultNumber(draw.RESULT);
+        splitArray.push_back(number ? std::to_string(*number) : std::string());
+        timetexts.push_back(draw.drawtime1);
+    }
+    const auto closing = DateTime::parse(now.CURRENTDRAWTIME);
+    const auto serverTime = DateTime::parse(now.ServerTime);
+    if (closing && serverTime) {
+        dateValue5 = *closing;
+        datevalue2 = *serverTime;
+        nextDrawTime_.setText(format(dateValue5, "h:mm"));
+        timer = DateTime::secondsBetween(datevalue2, dateValue5);
+    } else {
+        Log::write("ERROR : unreadable draw times " + now.CURRENTDRAWTIME + " / " + now.ServerTime);
+    }
+
+    if (remMoney > 0) {
+        if (timer < table_.winWaitThreshold && !nextRound) {
+            timer = 30;
+            submitBet = true;
+        }
+        setTouchDisable(true);
+        ticketNumprint = now.lastticketnuber;
+        submitBet = true;
+    }
+    if (firstFrame) {
+        abinfo_->results(splitArray, timetexts);
+        resultImage_.setPicture(resultPicture(resultNum));
+        if (now.playstatus == 1) {
+            submitBet = true;
+            saveBetLocally();
+            instructions_.setText(kBetAccepted);
+            setTouchDisable(true);
+        } else {
+            localRoundCount = datevalue2.minute;
+            if (remMoney > 0) enterWinWaiting();
+        }
+        firstFrame = false;
+        return;
+    }
+    disableAll_.setShown(false);
+    localRoundCount = datevalue2.minute;
+}
+
+void ChipBoardController::enterWinWaiting() {
+    submitBet = true;
+    timeBool = false;
+    nextRound = false;
+    takeGlow_.setShown(true);
+    takeMoneyAnim_.setState("takeMoneyHighlight");
+    require("takeMoney").setUsable(true);
+    saveBetLocally();
+    timer = 30;
+    result_.setText(plainNumberText(remMoney));
+    setTouchDisable(true);
+}
+
+void ChipBoardController::applicationPause(bool paused) {
+    context_.state.login.urlFour = gameBase(context_.bases, table_.game);
+    if (paused) {
+        if (submitBet) return;
+        runtime().select(nullptr);
+        board_.cancelBetOpti();
+        disableAll_.setShown(true);
+        return;
+    }
+    requestLastResults();
+    requestBalance();
+}
+
+// --- sending and settling --------------------------------------------------------------------
+
+SaveTicketForm ChipBoardController::ticketForm() const {
+    SaveTicketForm form;
+    form.drawtime = datetime3;
+    form.drawid = currentdrawid;
+    form.retailerid = context_.state.login.logedId;
+    form.ticketnumber = ticketNumprint;
+    form.totalqty = plainNumberText(board_.betMoneyTarget());
+    form.totalpoints = form.totalqty;
+    for (const auto& cell : board_.all()) {
+        form.number += cell.names + ",";
+        form.qty += plainNumberText(cell.Money) + ",";
+        form.point += "1,";
+    }
+    form.numbers1 = form.number;
+    form.setnames = form.point;
+    form.IMEIno = imeii;
+    return form;
+}
+
+void ChipBoardController::showList() {
+    if (board_.betMoneyTarget() <= 0) return;
+    board_.rememberSentBet(context_.state.login.logedId);
+    submitBet = true;
+    setTouchDisable(true);
+    tasks().spawn(sendInfoAPI(ticketForm()));
+}
+
+Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
+    const auto number = co_await server_.ticketNumber();
+    if (!number) co_return;
+    if (!safeTicketNumber(*number)) {
+        Log::write("ERROR : refused ticket number " + *number);
+        board_.cancelBetOpti();
+        lastTransaction_.setText("Ticket Not Saved");
+        co_return;
+    }
+    ticketNumprint = *number;
+    ticketNumLength = static_cast<int>(number->size());
+    form.ticketnumber = ticketNumprint;
+    const auto saved = co_await server_.saveTicket(std::move(form));
+    if (!saved) co_return;
+    if (!ticketSaved(*saved)) {
+        board_.cancelBetOpti();
+        lastTransaction_.setText("Ticket Not Saved");
+        co_return;
+    }
+    if (const auto error = print_->GenerateFile()) Log::write("ERROR : " + *error);
+    lastTransaction_.setText("Ticket Saved");
+    instructions_.setText(std::string(" ") + kBetAccepted);
+    betSent_.setShown(true);
+}
+
+TicketSource ChipBoardController::ticketSource() const {
+    TicketSource source{
+        ticketNumprint, dateValue5, board_.betMoneyTarget(), {}, nextDrawTime_.text()};
+    for (const auto& cell : board_.all()) source.all.push_back({cell.names, cell.Money});
+    return source;
+}
+
+void ChipBoardController::saveBetLocally() {
+    board_.saveBetLocally(context_.state.login.logedId);
+}
+
+void ChipBoardController::winCheck() {
+    disableGlowObj_.setShown(true);
+    disableAll_.setShown(false);
+    abinfo_->results(splitArray, timetexts);
+    resultImage_.setPicture(resultPicture(resultNum));
+    submitBet = false;
+    result_.setText(plainNumberText(remMoney));
+    board_.hideHighlights();
+    board_.startBlink(static_cast<std::size_t>(resultNum));
+    if (remMoney > 0) {
+        timeBool = false;
+        instructions_.setText(kYouWin + plainNumberText(remMoney));
+        takeGlow_.setShown(true);
+        takeMoneyAnim_.setState("takeMoneyHighlight");
+        require("takeMoney").setUsable(true);
+        setTouchDisable(true);
+        nextRound = false;
+    } else {
+        setTouchDisable(false);
+        board_.cancelbetClear();
+        instructions_.setText(kGameOver);
+    }
+    oneTime = false;
+    require("exit").setUsable(true);
+    board_.selectChipValue(table_.chipAfterResult);
+}
+
+void ChipBoardController::resetAfterSettlement() {
+    takeMoneyAnim_.setState("New State");
+    takeGlow_.setShown(false);
+    require("takeMoney").setUsable(false);
+    // The stake was spent on the ticket: clearing it without a refund keeps the balance true.
+    board_.cancelbetClear();
+    board_.disableGlow();
+    nextRound = true;
+    remMoney = 0;
+    result_.setText("0");
+    timeBool = true;
+    oneTime = false;
+    board_.setStake(0);
+    setTouchDisable(false);
+    submitBet = false;
+    requestLastResults();
+    if (timer < 10) setTouchDisable(true);
+}
+
+void ChipBoardController::takeMoney() {
+    tasks().spawn(takeAPI(remMoney));
+}
+
+Task<> ChipBoardController::takeAPI(float winnings) {
+    co_await server_.take(winnings);
+    resetAfterSettlement();
+    requestBalance();
+}
+
+void ChipBoardController::claimPointsFunc() {
+    if (remMoney <= 0) return;
+    tasks().spawn(claimPointsApi(ticketNumprint));
+}
+
+Task<> ChipBoardController::claimPointsApi(std::string ticket) {
+    const auto reply = co_await server_.claimByTicket(std::move(ticket));
+    if (!reply) co_return;
+    resetAfterSettlement();
+    context_.state.mainMoney = reply->BALANCE_POINTS;
+    board_.showBalance();
+}
+
+void ChipBoardController::deleteticket() {
+    tasks().spawn(deleteAPI(ticketNumprint));
+}
+
+Task<> ChipBoardController::deleteAPI(std::string ticket) {
+    const auto reply = co_await server_.deleteLastTicket(std::move(ticket));
+    if (!reply) co_return;
+    print_->markDeleted();
+    context_.state.mainMoney = reply->Balance;
+    board_.showBalance();
+    setTouchDisable(false);
+    require("deleteticket").setUsable(false);
+    submitBet = false;
+    board_.cancelbetClear();
+}
+
+void ChipBoardController::Reprint() {
+    require("reprintObj").setShown(true);
+    print_->reprint();
+}
+
+// --- results by date -------------------------------------------------------------------------
+
+void ChipBoardController::openResults() {
+    Node& panel = require("resultsPanel");
+    Node& year = *panel.find("yearSelect");
+    Node& month = *panel.find("monthSelect");
+    Node& day = *panel.find("daySelect");
+    const DateTime today = context_.clock.localNow();
+    std::vector<std::string> years;
+    for (int y = today.year - 2; y <= today.year; ++y)
+        years.push_back(format(DateTime{y, 1, 1, 0, 0, 0, 0}, "yy"));
+    year.setOptions(years);
+    year.setIndex(static_cast<int>(years.size()) - 1);
+    month.setIndex(today.month - 1);
+    const bool longMonth = std::find(std::begin(kDayContain), std::end(kDayContain),
+                                     month.index()) != std::end(kDayContain);
+    std::vector<std::string> days;
+    for (int d = 1; d <= (longMonth ? 31 : 30); ++d)
+        days.push_back(format(DateTime{2000, 1, d, 0, 0, 0, 0}, "dd"));
+    day.setOptions(days);
+    day.setIndex(today.day - 1);
+    day.setText(today.day == 1 ? "1" : day.currentOption());
+    panel.setShown(true);
+    dateChange();
+}
+
+void ChipBoardController::dateChange() {
+    Node& panel = require("resultsPanel");
+    tasks().spawn(resultsAPI(panel.find("yearSelect")->currentOption(),
+                             panel.find("monthSelect")->currentOption(),
+                             panel.find("daySelect")->currentOption()));
+}
+
+Task<> ChipBoardController::resultsAPI(std::string year, std::string month, std::string day) {
+    const auto reply =
+        co_await server_.resultsByDate(std::move(year), std::move(month), std::move(day));
+    if (!reply) co_return;
+    Node& rows = *require("resultsPanel").find("indiParent");
+    rows.clearRows();
+    for (const auto& draw : reply->api_result) {
+        Node& row = rows.addRow();
+        row.find("nums")->setText(draw.drawtime);
+        const auto index = winningIndex(draw.result);
+        row.find("image")->setPicture(index ? resultPicture(*index) : std::string());
+    }
+}
+
+// --- navigation ------------------------------------------------------------------------------
+
+void ChipBoardController::exit() {
+    runtime().openScreen(table_.exitScreen);
+}
+
+void ChipBoardController::reportScene() {
+    runtime().openScreen(1);
+}
+
+void ChipBoardController::loadOtherGame() {
+    runtime().openScreen(runtime().selectedName());
+}
+
+}  // namespace dd

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chipboard/BettingBoard.h"
+#include "chipboard/ChipGameTable.h"
+#include "documents/TicketSource.h"
+#include "platform/DateTime.h"
+#include "platform/Screen.h"
+#include "server/GameServer.h"
+#include "shell/AppContext.h"
+
+namespace dd {
+
+class TicketDocument;
+class infoAB;
+
+// The controller that the three chip-board game screens share: the draw clock on the frame
+// tick, bet close and draw end, the synchronisation with each last-results reply, sending the
+// bet and settling it, take, claim, delete, reprint, the results-by-date panel, pause and
+// resume. Per-game constants come from the game's table; a game's own class overrides the
+// result presentation and whatever else really differs.
+class ChipBoardController : public Screen {
+  public:
+    ChipBoardController(Runtime& runtime, AppContext& context, const ChipGameTable& table);
+    ~ChipBoardController() override;
+
+    void start() override;
+    void update(double dt) override;
+    void applicationPause(bool paused) override;
+
+    // Handlers bound to the screen's controls.
+    void showList();
+    void takeMoney();
+    void claimPointsFunc();
+    void deleteticket();
+    void Reprint();
+    void saveBetLocally();
+    void winCheck();
+    void openResults();
+    void dateChange();
+    void exit();
+    void reportScene();
+    void loadOtherGame();
+
+    // Draw state.
+    double timer = 0;
+    bool timeBool = true;
+    bool firstFrame = true;
+    bool nextRound = true;
+    bool oneTime = false;
+    bool submitBet = false;
+    int localRoundCount = 0;
+    int timeCount = 0;
+    int resultNum = 0;
+    float remMoney = 0;
+    std::string currentdrawid;
+    std::string datetime3;
+    DateTime datevalue2{};
+    DateTime dateValue5{};
+    std::string ticketNumprint;
+    int ticketNumLength = 0;
+    std::string imeii;
+    std::vector<std::string> splitArray;
+    std::vector<std::string> timetexts;
+
+    BettingBoard& board() { return board_; }
+    TicketDocument& Print() { return *print_; }
+    infoAB& abinfo() { return *abinfo_; }
+    const ChipGameTable& table() const { return table_; }
+
+    static constexpr std::size_t kRecentResults = 10;
+    static constexpr const char* kBetTimeOver = "Bet Time Over";
+    static constexpr const char* kBetAccepted = "Your Bet has been Accepted";
+    static constexpr const char* kGameOver = "Game Over. Press PreBetOK Button or Make Bet.";
+    static constexpr const char* kYouWin = "Congratulations!!! You Win ";
+
+  protected:
+    // The game's result presentation, started at draw end.
+    virtual void presentResult() = 0;
+    // The picture of a result, for the result image and the result rows.
+    std::string resultPicture(int index) const;
+    void setTouchDisable(bool active);
+    void requestLastResults();
+    void requestBalance();
+    void enterWinWaiting();
+    void resetAfterSettlement();
+
+    AppContext& context_;
+    const ChipGameTable& table_;
+    GameServer server_;
+    Node& timetext_;
+    Node& instructions_;
+    Node& result_;
+    Node& mainMoneyText_;
+    Node& betText_;
+    Node& lastTransaction_;
+    Node& nextDrawTime_;
+    Node& touchDisable_;
+    Node& disableAll_;
+    Node& takeGlow_;
+    Node& takeMoneyAnim_;
+    Node& disableGlowObj_;
+    Node& betSent_;
+    Node& resultImage_;
+    BettingBoard board_;
+
+  private:
+    void buildNodes();
+    void betClose();
+    void drawEnd();
+    Task<> balanceAPI();
+    Task<> lastfiveAPI();
+    Task<> sendInfoAPI(SaveTicketForm form);
+    Task<> takeAPI(float winnings);
+    Task<> claimPointsApi(std::string ticket);
+    Task<> deleteAPI(std::string ticket);
+    Task<> resultsAPI(std::string year, std::string month, std::string day);
+    void onLastResults(const lastfiveObj& reply);
+    SaveTicketForm ticketForm() const;
+    TicketSource ticketSource() const;
+
+    std::unique_ptr<TicketDocument> print_;
+    std::unique_ptr<infoAB> abinfo_;
+};
+
+// The clock label: minutes part and whole seconds of what is left, hours not shown.
+std::string clockText(double secondsLeft);
+
+}  // namespace dd

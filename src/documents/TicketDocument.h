@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "documents/TicketLayout.h"
+#include "documents/TicketSource.h"
+#include "documents/rePrintTwelve.h"
+#include "platform/PdfWriter.h"
+
+namespace dd {
+
+class Clock;
+class FileOpener;
+class Node;
+class PrintCommand;
+class Runtime;
+struct LoginState;
+
+// The ticket document of a chip-board game (`print`, `print2`, `print3`, told apart by their
+// TicketLayout): writes the document of an accepted ticket into the game's folder, sends it to
+// the print command, runs the reprint panel and keeps the path of the last document for the
+// cancel flow. The controller decides when each of this happens; the text is TicketLayout's.
+//
+// Reprint list order: "creation time" is the file's birth time (statx) where the file system
+// records it, else its last-write time; ties go to the later last-write time, then the name.
+// A reprint is renamed to its reprinted name on the UI thread, in PrintCommand::poll(), once
+// the spooler has accepted the job; the callback holds only the file's path, so it may run
+// after this object is gone.
+class TicketDocument {
+  public:
+    struct Services {
+        Runtime& runtime;
+        Clock& clock;
+        FileOpener& fileOpener;
+        PrintCommand& printCommand;
+        const LoginState& login;
+        std::filesystem::path privateStorage;
+        std::filesystem::path fontFolder = PdfWriter::kDefaultFontFolder;
+    };
+    // Reads the ticket from the game controller the screen wires it to.
+    using SourceReader = std::function<TicketSource()>;
+
+    static constexpr std::size_t kReprintRows = 8;
+    static constexpr const char* kPdfType = "application/pdf";
+
+    // Builds the panel's nodes inside reprintObj: the row container "reprintRows" (rows with
+    // the label "textName" and the button "button", bound to pathSelect) and the buttons
+    // "ReprintButton", "ViewFile" and "closePrint".
+    TicketDocument(const TicketLayout& layout, Services services, SourceReader wheelrotation,
+                   Node& reprintObj);
+    TicketDocument(const TicketDocument&) = delete;
+    TicketDocument& operator=(const TicketDocument&) = delete;
+
+    // Creates the game's folder when missing; a failure is logged.
+    void createFolder();
+
+    // Writes the document of the current ticket, replacing a file of the same name, and
+    // (Horse Game, Football Game) prints it. A ticket number that would name a file outside the
+    // folder is refused and logged; path is then unset.
+    std::optional<std::string> GenerateFile();
+    void PrintFiles();
+    void reprint();
+    void pathSelect();
+    void ReprintButton();
+    void ViewFile();
+    void closePrint();
+    // The cancel flow's rename of the last document to its deleted name; skipped without one.
+    void markDeleted();
+
+    const TicketLayout& layout() const { return layout_; }
+    std::filesystem::path folder() const;
+    const std::optional<std::string>& path() const { return path_; }
+    const std::optional<std::string>& CurrentDataPath() const { return CurrentDataPath_; }
+    const rePrintTwelve* reprintT() const { return reprintT_; }
+    const std::string& columns() const { return columns_; }
+    const std::vector<rePrintTwelve>& reprintRows() const { return rows_; }
+
+  private:
+    void fill(std::size_t row, const std::filesystem::path& file);
+
+    const TicketLayout& layout_;
+    Services services_;
+    SourceReader wheelrotation_;
+    Node& reprintObj_;
+    std::vector<rePrintTwelve> rows_;
+    std::optional<std::string> path_;
+    std::optional<std::string> CurrentDataPath_;
+    const rePrintTwelve* reprintT_ = nullptr;
+    std::string columns_;
+};
+
+}  // namespace dd

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "SqlProbe.h"
+#include "TestDirectory.h"
+#include "backoffice/app/BackOffice.h"
+#include "backoffice/app/Cli.h"
+#include "backoffice/core/PasswordHasher.h"
+
+namespace dd::backoffice {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class GamesCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(run({"agent", "add", "--db", db, "--id", "A1"}).code, 0); }
+
+    CliRun run(std::vector<std::string> args,
+               Cli::Options options = {PasswordHasher::minimum(), {}}) {
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        Cli cli(in, out, err, std::move(options));
+        const int code = cli.run(args);
+        return {code, out.str(), err.str()};
+    }
+
+    test::TestDirectory dir;
+    std::string db = dir.file("bo.db");
+};
+
+TEST_F(GamesCliTest, GamesJsonListsCellsInBoardOrderAndThePayoutTable) {
+    const auto listed = run({"games", "--db", db, "--json"});
+    ASSERT_EQ(listed.code, Cli::kOk) << listed.err;
+    EXPECT_EQ(
+        listed.out,
+        R"({"card16":{"cells":["JS","JH","JD","JC","QS","QH","QD","QC","KS","KH","KD","KC",)"
+        R"("AS","AH","AD","AC"],"payouts":{"JS":14,"JH":14,"JD":14,"JC":14,"QS":14,"QH":14,)"
+        R"("QD":14,"QC":14,"KS":14,"KH":14,"KD":14,"KC":14,"AS":14,"AH":14,"AD":14,"AC":14}}})"
+        "\n");
+
+    ASSERT_EQ(run({"games", "payout", "--db", db, "--game", "card16", "--cell", "QC",
+                   "--multiplier", "9"})
+                  .code,
+              Cli::kOk);
+    const auto changed = nlohmann::json::parse(run({"games", "--db", db, "--json"}).out);
+    EXPECT_EQ(changed["card16"]["payouts"]["QC"], 9);
+    EXPECT_EQ(changed["card16"]["payouts"]["QD"], 14);
+}
+
+TEST_F(GamesCliTest, BadGameCommandsAreRefusedWithoutWriting) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::string missing = dir.file("missing.db");
+    const Case cases[] = {
+        {{"games", "--db", db}, Cli::kUsage},
+        {{"games", "--db", missing, "--json"}, Cli::kRefused},
+        {{"games", "payout", "--db", db, "--game", "chess", "--cell", "QC", "--multiplier", "9"},
+         Cli::kUsage},
+        {{"games", "payout", "--db", db, "--game", "card16", "--cell", "qc", "--multiplier", "9"},
+         Cli::kUsage},
+        {{"games", "payout", "--db", db, "--game", "card16", "--cell", "QC", "--multiplier", "-1"},
+         Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "card16", "--result", "16"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "card16", "--result", "-1"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "card16", "--result", "7.0"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "horse", "--result", "1"}, Cli::kUsage},
+        {{"test", "next-result", "--db", missing, "--game", "card16", "--result", "1"},
+         Cli::kRefused},
+        {{"serve", "--port", "0", "--db", db, "--draw-seconds", "0"}, Cli::kUsage},
+        {{"serve", "--port", "0", "--db", db, "--hours", "22:00-08:00"}, Cli::kUsage},
+        {{"serve", "--port", "0", "--db", db, "--hours", "8:00-22:00"}, Cli::kUsage},
+        {{"serve", "--port", "0", "--db", db, "--hours", "08:00-08:04"}, Cli::kUsage},
+        {{"serve", "--port", "0", "--db", db, "--hours", "08:00-22:00", "--always-open"},
+         Cli::kUsage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[c.args.size() - 1]);
+        EXPECT_EQ(run(c.args).code, c.code);
+    }
+    EXPECT_EQ(test::sqlNumber(db, "SELECT COUNT(*) FROM test_results"), 0);
+    EXPECT_EQ(test::sqlNumber(db, "SELECT COUNT(*) FROM game_payouts"), 0);
+}
+
+TEST_F(GamesCliTest, NextResultIsStoredForTheNextCloseAndReplacesAnEarlierOne) {
+    EXPECT_EQ(run({"test", "next-result", "--db", db, "--game", "card16", "--result", "3"}).code,
+              Cli::kOk);
+    const auto second =
+        run({"test", "next-result", "--db", db, "--game", "card16", "--result", "15"});
+    EXPECT_EQ(second.code, Cli::kOk);
+    EXPECT_NE(second.out.find("--allow-test-results"), std::string::npos) << second.out;
+    EXPECT_EQ(test::sqlNumber(db, "SELECT COUNT(*) FROM test_results"), 1);
+    EXPECT_EQ(test::sqlNumber(db, "SELECT cell FROM test_results WHERE game = 'card16'"), 15);
+}
+
+TEST_F(GamesCliTest, ServeSaysWhenTestResultsAreAllowed) {
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        std::vector<std::string> args = {"serve", "--port",         "0",  "--db",
+                                         db,      "--draw-seconds", "60", "--always-open"};
+        if (allowed) args.push_back("--allow-test-results");
+        const auto served = run(args, {PasswordHasher::minimum(), [](BackOffice&) {}});
+        EXPECT_EQ(served.code, Cli::kOk) << served.err;
+        EXPECT_EQ(served.out.find("test results allowed") != std::string::npos, allowed)
+            << served.out;
+    }
+}
+
+}  // namespace
+}  // namespace dd::backoffice

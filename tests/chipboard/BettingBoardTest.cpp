@@ -1,0 +1,131 @@
+#include "chipboard/BettingBoard.h"
+
+#include "Card16Fixture.h"
+
+namespace dd {
+namespace {
+
+class BettingBoardTest : public test::Card16Fixture {
+  protected:
+    BettingBoardTest() { openGame(); }
+    BettingBoard& board() { return game().board(); }
+    float money(int cell) { return board().all().at(static_cast<std::size_t>(cell)).Money; }
+    std::string cellPath(int cell) { return "all/" + std::to_string(cell) + "/button"; }
+};
+
+TEST_F(BettingBoardTest, ChipsMoveFromTheBalanceIntoTheStakeAtOnce) {
+    tap("fifityCoins");
+    tap(cellPath(2));
+    tap(cellPath(2));
+    EXPECT_EQ(money(2), 100);
+    EXPECT_FLOAT_EQ(state.mainMoney, 900);
+    EXPECT_EQ(node("mainMoneyText").text(), "900");
+    EXPECT_EQ(node("betText").text(), "100");
+    EXPECT_EQ(node("all/2/moneyText").text(), "100");
+    EXPECT_EQ(board().lastButtonPress(), 2);
+}
+
+TEST_F(BettingBoardTest, CellsStayBelowTheLimit) {
+    state.mainMoney = 100000;
+    struct Case {
+        const char* chip;
+        float before;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"fiveHundredCoins", 0, true}, {"fiveHundredCoins", 500, false},
+        {"hundredCoins", 500, true},   {"hundredCoins", 900, false},
+        {"fiveCoins", 990, true},      {"fiveCoins", 995, false},
+        {"oneCoins", 998, true},       {"oneCoins", 999, false},
+        {"thousandCoins", 0, false},   {"fiveThousandCoins", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chip) + " on " + std::to_string(c.before));
+        auto& cell = board().all()[0];
+        cell.Money = cell.thisVal = cell.middleMoney = c.before;
+        tap(c.chip);
+        EXPECT_EQ(board().layChip(0), c.takes);
+    }
+}
+
+TEST_F(BettingBoardTest, NoChipWithoutTheBalanceForIt) {
+    state.mainMoney = 40;
+    tap("fifityCoins");
+    tap(cellPath(0));
+    EXPECT_EQ(money(0), 0);
+    EXPECT_FLOAT_EQ(state.mainMoney, 40);
+}
+
+TEST_F(BettingBoardTest, HoldingLaysAChipEveryFifthOfASecondAndOneOnRelease) {
+    tap("tenCoins");
+    ASSERT_TRUE(runtime.pointerDown(cellPath(5)));
+    runFor(1.0);
+    ASSERT_TRUE(runtime.pointerUp(cellPath(5)));
+    // 60 frames of 1/60 s: a chip whenever more than 0.2 s have gathered, then the release.
+    EXPECT_GE(money(5), 50);
+    EXPECT_LE(money(5), 60);
+    EXPECT_FLOAT_EQ(state.mainMoney + money(5), 1000);
+}
+
+TEST_F(BettingBoardTest, GroupLaysOnItsCellsInOrderAsFarAsTheBalanceGoes) {
+    state.mainMoney = 20;
+    tap("tenCoins");
+    tap("multatwo/0/button");  // J of every suit: cells 0 to 3
+    EXPECT_EQ(money(0), 10);
+    EXPECT_EQ(money(1), 10);
+    EXPECT_EQ(money(2), 0);
+    EXPECT_EQ(node("multatwo/0/moneyText").text(), "10");
+}
+
+TEST_F(BettingBoardTest, CancelAllRefundsAndForgetsTheSavedBetButKeepsPreviousAmounts) {
+    tap("tenCoins");
+    tap(cellPath(1));
+    board().rememberSentBet("1001");
+    ASSERT_TRUE(prefs->hasKey("allAB1"));
+    tap("cancelBetOpti");
+    EXPECT_FLOAT_EQ(state.mainMoney, 1000);
+    EXPECT_EQ(node("betText").text(), "0");
+    EXPECT_EQ(node("all/1/moneyText").text(), "");
+    EXPECT_FALSE(prefs->hasKey("allAB1"));
+    EXPECT_FALSE(prefs->hasKey("ABbetMoney"));
+    EXPECT_EQ(board().all()[1].previousMoney, 10);
+    tap("previousBet");
+    EXPECT_EQ(money(1), 10);
+    EXPECT_FLOAT_EQ(state.mainMoney, 990);
+    EXPECT_EQ(node("instructions").text(), BettingBoard::kMakeBet);
+}
+
+TEST_F(BettingBoardTest, PreviousBetOnAFilledBoardReplacesItsChipsInsteadOfAddingToThem) {
+    tap("tenCoins");
+    tap(cellPath(1));
+    board().rememberSentBet("1001");
+    tap(cellPath(4));
+    tap("previousBet");
+    EXPECT_EQ(money(1), 10);
+    EXPECT_EQ(money(4), 0);
+    EXPECT_FLOAT_EQ(board().betMoneyTarget(), 10);
+    EXPECT_FLOAT_EQ(state.mainMoney, 990);
+}
+
+TEST_F(BettingBoardTest, CancelLastCellTakesBackOnlyThatCellOnce) {
+    tap("tenCoins");
+    tap(cellPath(1));
+    tap(cellPath(7));
+    tap(cellPath(7));
+    tap("cancelSpecificBet");
+    EXPECT_EQ(money(7), 0);
+    EXPECT_EQ(money(1), 10);
+    EXPECT_FLOAT_EQ(state.mainMoney, 990);
+    tap("cancelSpecificBet");
+    EXPECT_EQ(money(1), 10);
+}
+
+TEST_F(BettingBoardTest, BlockedBoardTakesNoChip) {
+    tap("tenCoins");
+    node("touchDisable").setShown(true);
+    runtime.click(cellPath(0));
+    EXPECT_EQ(money(0), 0);
+}
+
+}  // namespace
+}  // namespace dd
