@@ -37,6 +37,10 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
     }
 }
 
+BackOffice::~BackOffice() {
+    stop();
+}
+
 void BackOffice::start() {
     server_.start();
     scheduler_.start();

@@ -27,6 +27,10 @@ class BackOffice {
   public:
     BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings settings,
                std::ostream& accessLog);
+    // Stops first, so that no timer or request outlives the parts it uses.
+    ~BackOffice();
+    BackOffice(const BackOffice&) = delete;
+    BackOffice& operator=(const BackOffice&) = delete;
 
     // Throws std::runtime_error when the listener cannot be bound.
     void start();

@@ -36,13 +36,13 @@ QColor NodeProxy::parseColor(const QString& text) {
 }
 
 void NodeProxy::bind(const Node* node) {
-    const bool unchanged =
-        bound_ && node == node_ && (node == nullptr || node->revision() == seenRevision_);
+    const bool sameNode = bound_ && node == node_;
+    const bool unchanged = sameNode && (node == nullptr || node->revision() == seenRevision_);
     node_ = node;
     seenRevision_ = node ? node->revision() : 0;
     bound_ = true;
     if (!unchanged) {
-        read(node);
+        read(node, sameNode);
         return;
     }
     // Hiding an ancestor does not touch this node's revision.
@@ -51,7 +51,7 @@ void NodeProxy::bind(const Node* node) {
     }
 }
 
-void NodeProxy::read(const Node* node) {
+void NodeProxy::read(const Node* node, bool sameNode) {
     static const Node kAbsent(NodeKind::Group, {});
     const Node& n = node ? *node : kAbsent;
     const bool present = node != nullptr;
@@ -94,6 +94,14 @@ void NodeProxy::read(const Node* node) {
     if (assign(numeric_, n.numeric())) emit numericChanged();
     if (assign(focused_, n.focused())) emit focusedChanged();
     if (assign(rowCount_, static_cast<int>(n.rowCount()))) emit rowCountChanged();
+    if (assign(holdable_, n.holdable())) emit holdableChanged();
+
+    // An animator's revision moves when it is played; a node newly found at the path (first
+    // bind, another screen, a replaced row) shows its state without replaying it.
+    if (sameNode && present && n.kind() == NodeKind::Animator) {
+        ++plays_;
+        emit played();
+    }
 }
 
 }  // namespace dd

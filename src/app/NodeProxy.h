@@ -32,6 +32,7 @@ class NodeProxy : public QObject {
     Q_PROPERTY(bool hasTint READ hasTint NOTIFY colorChanged)
     Q_PROPERTY(double fill READ fill NOTIFY fillChanged)
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(int plays READ plays NOTIFY played)
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
     Q_PROPERTY(double posX READ posX NOTIFY posXChanged)
     Q_PROPERTY(double posY READ posY NOTIFY posYChanged)
@@ -45,6 +46,7 @@ class NodeProxy : public QObject {
     Q_PROPERTY(bool numeric READ numeric NOTIFY numericChanged)
     Q_PROPERTY(bool focused READ focused NOTIFY focusedChanged)
     Q_PROPERTY(int rowCount READ rowCount NOTIFY rowCountChanged)
+    Q_PROPERTY(bool holdable READ holdable NOTIFY holdableChanged)
 
   public:
     NodeProxy(QString path, QObject* parent);
@@ -69,6 +71,9 @@ class NodeProxy : public QObject {
     bool hasTint() const { return tint_.isValid(); }
     double fill() const { return fill_; }
     const QString& state() const { return state_; }
+    // How often an animator was played since this proxy first saw it. The core plays a state
+    // again by setting the same text, which stateChanged cannot tell; played() can.
+    int plays() const { return plays_; }
     double speed() const { return speed_; }
     double posX() const { return posX_; }
     double posY() const { return posY_; }
@@ -82,6 +87,7 @@ class NodeProxy : public QObject {
     bool numeric() const { return numeric_; }
     bool focused() const { return focused_; }
     int rowCount() const { return rowCount_; }
+    bool holdable() const { return holdable_; }
 
     // Colours as the screens write them: names, "#rgb", "#rrggbb" or "#rrggbbaa".
     static QColor parseColor(const QString& text);
@@ -100,6 +106,7 @@ class NodeProxy : public QObject {
     void colorChanged();
     void fillChanged();
     void stateChanged();
+    void played();
     void speedChanged();
     void posXChanged();
     void posYChanged();
@@ -110,9 +117,10 @@ class NodeProxy : public QObject {
     void numericChanged();
     void focusedChanged();
     void rowCountChanged();
+    void holdableChanged();
 
   private:
-    void read(const Node* node);
+    void read(const Node* node, bool sameNode);
 
     QString path_;
     const Node* node_ = nullptr;
@@ -133,6 +141,7 @@ class NodeProxy : public QObject {
     QColor tint_;
     double fill_ = 1;
     QString state_;
+    int plays_ = 0;
     double speed_ = 1;
     double posX_ = 0, posY_ = 0, posZ_ = 0, rotation_ = 0;
     double anchorMinX_ = 0, anchorMinY_ = 0, anchorMaxX_ = 1, anchorMaxY_ = 1;
@@ -140,6 +149,7 @@ class NodeProxy : public QObject {
     bool numeric_ = false;
     bool focused_ = false;
     int rowCount_ = 0;
+    bool holdable_ = false;
 };
 
 }  // namespace dd

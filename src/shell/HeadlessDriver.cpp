@@ -146,6 +146,34 @@ int ScriptRunner::step(const std::string& line) {
         frame();
         return 0;
     }
+    if (command == "wait-until") {
+        // wait-until NODE PROPERTY SECONDS VALUE: frames until the property reads VALUE.
+        const std::string path = nextWord(rest);
+        const std::string property = nextWord(rest);
+        const std::string limitText = nextWord(rest);
+        const std::string expected(rest);
+        double limit = 0;
+        const auto parsed =
+            std::from_chars(limitText.data(), limitText.data() + limitText.size(), limit);
+        if (parsed.ec != std::errc() || limit < 0) return 2;
+        const double end = runtime_.timeSinceStart() + limit;
+        std::string actual = "(no such node)";
+        while (true) {
+            const Screen* screen = runtime_.currentScreen();
+            const Node* node = screen ? screen->root().find(path) : nullptr;
+            if (node) {
+                const auto value = node->property(property);
+                if (!value) return 2;
+                actual = *value;
+                if (actual == expected) return 0;
+            }
+            if (runtime_.timeSinceStart() >= end || runtime_.quitRequested()) break;
+            runFor(kFrameSeconds);
+        }
+        out_ << "waited " << limitText << " s for " << path << ' ' << property << " to be \""
+             << expected << "\", it is \"" << actual << "\"\n";
+        return 1;
+    }
     if (command == "expect-screen") {
         const std::string target = nextWord(rest);
         const Screen* screen = runtime_.currentScreen();

@@ -11,10 +11,11 @@ class Terminal;
 
 // Runs the terminal with no display from a script of lines: type NODE TEXT, click NODE,
 // press NODE, release NODE, submit NODE, choose NODE INDEX, toggle NODE true|false, key KEY,
-// wait SECONDS, open NAME-OR-INDEX, expect NODE PROPERTY VALUE, expect-screen NAME-OR-INDEX,
-// dump. Blank lines and lines starting with '#' are skipped. Every action is followed by one
-// frame. Returns 0 when the script ran through, 1 at the first failed step (said on `out`),
-// 2 when the script cannot be read or has a line it does not understand.
+// wait SECONDS, wait-until NODE PROPERTY SECONDS VALUE, open NAME-OR-INDEX,
+// expect NODE PROPERTY VALUE, expect-screen NAME-OR-INDEX, dump. Blank lines and lines starting
+// with '#' are skipped. Every action is followed by one frame. Returns 0 when the script ran
+// through, 1 at the first failed step (said on `out`), 2 when the script cannot be read or has a
+// line it does not understand.
 int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool simulatedTime,
                       std::ostream& out);
 

@@ -32,7 +32,7 @@ TEST_F(HeadlessDriverTest, ScriptSignsInAndChecksTheHomeScreen) {
                   "type passwordId pw with spaces\n"
                   "click EnterFunc\n"
                   "expect-screen Login\n"
-                  "wait 1.1\n"
+                  "wait-until id text 2  1001\n"
                   "expect-screen 2\n"
                   "expect id text  1001\n"
                   "expect balance text 750\n"
@@ -56,6 +56,9 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndTheDifference) {
         {"click nothing\n", 1, "cannot click nothing"},
         {"expect-screen Lobby\n", 1, "the open screen is Login (0)"},
         {"open Nowhere\n", 1, "no such screen"},
+        {"wait-until exclam shown 0.5 true\n", 1,
+         "waited 0.5 s for exclam shown to be \"true\", it is \"false\""},
+        {"wait-until exclam shown soon true\n", 2, "not understood"},
         {"fly away\n", 2, "line 1 not understood"},
         {"wait soon\n", 2, "not understood"},
         {"expect logId colour red\n", 2, "unknown property colour"},
