@@ -12,10 +12,10 @@
 #include "app/LaunchOptions.h"
 #include "app/ScreenBridge.h"
 #include "app/ScreenPages.h"
+#include "chipboard/ChipboardScreens.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "shell/HeadlessDriver.h"
-#include "chipboard/ChipboardScreens.h"
 #include "shell/Terminal.h"
 
 namespace {
