@@ -31,6 +31,12 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
     signInEndpoints_.install(router_);
     for (const Role::Id game : Role::games()) gameEndpoints_.install(router_, game);
     for (const DrawEngine::Game& game : engine_.games()) {
+        if (game.definition->lottery) {
+            lotteries_.push_back(std::make_unique<LotteryEndpoints>(
+                *game.definition, engine_, storage, guard_, settings_.zone));
+            lotteries_.back()->install(router_);
+            continue;
+        }
         chipBoards_.push_back(std::make_unique<ChipBoardEndpoints>(
             *game.definition, engine_, storage, guard_, settings_.zone));
         chipBoards_.back()->install(router_);

@@ -13,6 +13,7 @@
 #include "backoffice/http/Router.h"
 #include "backoffice/roles/ChipBoardEndpoints.h"
 #include "backoffice/roles/GameEndpoints.h"
+#include "backoffice/roles/LotteryEndpoints.h"
 #include "backoffice/roles/SessionGuard.h"
 #include "backoffice/roles/SignInEndpoints.h"
 #include "backoffice/roles/SignInLimiter.h"
@@ -49,6 +50,7 @@ class BackOffice {
     GameEndpoints gameEndpoints_;
     DrawEngine engine_;
     std::vector<std::unique_ptr<ChipBoardEndpoints>> chipBoards_;
+    std::vector<std::unique_ptr<LotteryEndpoints>> lotteries_;
     Router router_;
     HttpServer server_;
     DrawScheduler scheduler_;

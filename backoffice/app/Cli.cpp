@@ -131,9 +131,7 @@ std::string gameNames() {
 // The stored payout table, or the game's default while no server has stored one.
 std::vector<std::int64_t> payoutTable(DrawStorage& draws, const GameDefinition& game) {
     auto table = draws.payouts(game.id);
-    if (table.size() != game.cells.size()) {
-        table.assign(game.cells.size(), game.defaultMultiplier);
-    }
+    if (table.size() != game.payoutKeys().size()) table = game.defaultPayouts();
     return table;
 }
 
@@ -477,10 +475,9 @@ int Cli::games(std::span<const std::string> args) {
         auto cells = nlohmann::ordered_json::array();
         auto payouts = nlohmann::ordered_json::object();
         const auto table = payoutTable(storage->draws(), *game);
-        for (std::size_t i = 0; i < game->cells.size(); ++i) {
-            cells.push_back(std::string(game->cells[i]));
-            payouts[std::string(game->cells[i])] = table[i];
-        }
+        for (const std::string_view cell : game->cells) cells.push_back(std::string(cell));
+        const auto keys = game->payoutKeys();
+        for (std::size_t i = 0; i < keys.size(); ++i) payouts[std::string(keys[i])] = table[i];
         all[std::string(game->id)] = {{"cells", std::move(cells)}, {"payouts", std::move(payouts)}};
     }
     out_ << all.dump() << '\n';
@@ -501,7 +498,7 @@ int Cli::gamesPayout(std::span<const std::string> args) {
     const GameDefinition* game = GameCatalog::find(*gameId);
     if (game == nullptr)
         return usage("unknown game '" + *gameId + "' (games: " + gameNames() + ")");
-    const auto index = game->cellIndex(*cell);
+    const auto index = game->payoutIndex(*cell);
     if (!index) return usage("unknown cell '" + *cell + "' of " + *gameId);
     const auto multiplier = CommandLine::integer(*multiplierText);
     if (!multiplier || *multiplier < 0 || *multiplier > 1000) {
@@ -530,6 +527,20 @@ int Cli::testNextResult(std::span<const std::string> args) {
     const GameDefinition* game = GameCatalog::find(*gameId);
     if (game == nullptr)
         return usage("unknown game '" + *gameId + "' (games: " + gameNames() + ")");
+    if (const LotteryEdition* lottery = game->lottery) {
+        const auto values = lottery->parseResult(*resultText);
+        if (!values) {
+            return usage("--result must be " + std::to_string(lottery->drawnValues()) +
+                         " comma-separated value(s) from 0 to " +
+                         std::to_string(lottery->valueRange() - 1));
+        }
+        auto storage = openExisting(*db, problem);
+        if (!storage) return refuse(problem);
+        storage->draws().setTestValues(game->id, *values);
+        out_ << "next " << *gameId << " result: " << *resultText
+             << " (used only by a server started with --allow-test-results)\n";
+        return kOk;
+    }
     const auto result = CommandLine::integer(*resultText);
     const auto cells = static_cast<std::int64_t>(game->cells.size());
     if (!result || *result < 0 || *result >= cells) {

@@ -19,9 +19,7 @@ DrawEngine::DrawEngine(DrawStorage& storage, const Clock& clock, std::vector<Gam
       nextDue_(std::numeric_limits<std::int64_t>::min()) {
     for (const Game& game : games_) {
         const GameDefinition& definition = *game.definition;
-        const std::vector<std::int64_t> table(definition.cells.size(),
-                                              definition.defaultMultiplier);
-        storage_.ensurePayouts(definition.id, table);
+        storage_.ensurePayouts(definition.id, definition.defaultPayouts());
     }
 }
 
@@ -45,6 +43,20 @@ void DrawEngine::catchUp() {
     nextDue_.store(earliest);
 }
 
+std::optional<DrawStorage::Draw> DrawEngine::laterDraw(std::string_view game, std::int64_t closes) {
+    const DrawStorage::Draw open = openDraw(game);
+    if (closes == open.closes) return open;
+    for (const Game& candidate : games_) {
+        if (candidate.definition->id != game) continue;
+        // Only a time of the schedule, and not one past: those draws are drawn or closing.
+        if (closes < open.closes || candidate.schedule.nextClose(closes - 1) != closes) {
+            return std::nullopt;
+        }
+        return storage_.openDraw(game, closes);
+    }
+    return std::nullopt;
+}
+
 DrawStorage::Draw DrawEngine::openDraw(std::string_view game) {
     catchUp();
     std::lock_guard lock(mutex_);
@@ -54,10 +66,30 @@ DrawStorage::Draw DrawEngine::openDraw(std::string_view game) {
     throw std::invalid_argument("no draws run for game " + std::string(game));
 }
 
+const DrawSchedule& DrawEngine::schedule(std::string_view game) const {
+    for (const Game& candidate : games_) {
+        if (candidate.definition->id == game) return candidate.schedule;
+    }
+    throw std::invalid_argument("no draws run for game " + std::string(game));
+}
+
 void DrawEngine::close(const GameDefinition& game, const DrawStorage::Draw& draw) {
-    const auto cells = static_cast<std::uint32_t>(game.cells.size());
-    const int drawn = static_cast<int>(SecureRandom::uniform(cells));
-    const auto closed = storage_.closeDraw({draw.id, drawn, options_.allowTestResults});
+    const auto range = static_cast<std::uint32_t>(game.valueRange());
+    DrawStorage::Closing closing{draw.id, 0, options_.allowTestResults, {}, 0, {}};
+    if (const LotteryEdition* lottery = game.lottery) {
+        for (int i = 0; i < lottery->drawnValues(); ++i) {
+            closing.randomValues.push_back(static_cast<int>(SecureRandom::uniform(range)));
+        }
+        closing.randomResult = closing.randomValues.front();
+        closing.valueRange = lottery->valueRange();
+        closing.winRule = [lottery](int cell, std::int64_t amount, std::span<const int> drawn,
+                                    std::span<const std::int64_t> payouts) {
+            return lottery->win(cell, amount, drawn, payouts);
+        };
+    } else {
+        closing.randomResult = static_cast<int>(SecureRandom::uniform(range));
+    }
+    const auto closed = storage_.closeDraw(closing);
     if (!closed) return;
     const std::string which = std::string(game.id) + " draw " + std::to_string(draw.id);
     if (closed->testResult == DrawStorage::TestResult::Used) {

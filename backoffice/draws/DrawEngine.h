@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,11 @@ class DrawEngine {
     void catchUp();
     // The draw of the game that takes bets now (after catching up).
     DrawStorage::Draw openDraw(std::string_view game);
+    // The draw closing at `closes` (the open one or a later one of the schedule, created when
+    // missing: tickets for advance draws); nullopt when no draw of the game closes then.
+    std::optional<DrawStorage::Draw> laterDraw(std::string_view game, std::int64_t closes);
+    // The schedule of a game the engine runs.
+    const DrawSchedule& schedule(std::string_view game) const;
     // When catchUp has work next.
     std::int64_t nextDue() const { return nextDue_.load(); }
     std::int64_t nowSeconds() const;

@@ -14,8 +14,51 @@ const GameDefinition& GameCatalog::card16() {
     return game;
 }
 
+const GameDefinition& GameCatalog::vorla() {
+    using Pattern = LotteryEdition::Pattern;
+    // A unit of quantity costs 2 points; a straight pays 90 times its stake (1 in 100 comes).
+    static const LotteryEdition edition({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J",
+                                         "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"},
+                                        {{"A", "straight", Pattern::SetAndTwoDigits, 90}}, 20, 100,
+                                        {1, 2, 999});
+    static const GameDefinition game = [] {
+        GameDefinition definition;
+        definition.id = "vorla";
+        definition.role = Role::Id::Vorla;
+        definition.cells = edition.sets();
+        definition.resultPrefix = "";
+        definition.lottery = &edition;
+        return definition;
+    }();
+    return game;
+}
+
+const GameDefinition& GameCatalog::hockey() {
+    using Pattern = LotteryEdition::Pattern;
+    // The terminal sends quantities already in points (board quantity × 10). Every kind pays
+    // 90% of its stakes back over time: straight 1 in 1000, box 6 in 1000 for six orderings
+    // (fewer orderings pay more, see LotteryEdition::win), each pair 1 in 100.
+    static const LotteryEdition edition({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
+                                        {{"STRAIGHT", "straight", Pattern::ThreeDigits, 900},
+                                         {"BOX", "box", Pattern::Box, 150},
+                                         {"FP", "frontpair", Pattern::FrontPair, 90},
+                                         {"BP", "backpair", Pattern::BackPair, 90},
+                                         {"SP", "splitpair", Pattern::SplitPair, 90}},
+                                        1, 1000, {10, 1, 999});
+    static const GameDefinition game = [] {
+        GameDefinition definition;
+        definition.id = "hockey";
+        definition.role = Role::Id::Hockey;
+        definition.cells = edition.sets();
+        definition.resultPrefix = "HK-";
+        definition.lottery = &edition;
+        return definition;
+    }();
+    return game;
+}
+
 const std::vector<const GameDefinition*>& GameCatalog::all() {
-    static const std::vector<const GameDefinition*> games = {&card16()};
+    static const std::vector<const GameDefinition*> games = {&card16(), &vorla(), &hockey()};
     return games;
 }
 

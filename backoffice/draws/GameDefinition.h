@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backoffice/draws/LotteryEdition.h"
 #include "backoffice/roles/Role.h"
 
 namespace dd::backoffice {
@@ -23,6 +24,36 @@ struct GameDefinition {
     std::int64_t defaultMultiplier = 0;
     // Upper bound (exclusive) of the amount on one cell of one ticket.
     std::int64_t maxCellAmount = 1000;
+
+    // Number lotteries: the edition's rules; `cells` are then its set names, the payout table
+    // is per bet kind and a draw holds the edition's values instead of one cell.
+    const LotteryEdition* lottery = nullptr;
+
+    // Names of the payout table's rows, in table order.
+    std::vector<std::string_view> payoutKeys() const {
+        if (!lottery) return cells;
+        std::vector<std::string_view> keys;
+        for (const auto& kind : lottery->kinds()) keys.push_back(kind.payoutKey);
+        return keys;
+    }
+    std::vector<std::int64_t> defaultPayouts() const {
+        if (!lottery) return std::vector<std::int64_t>(cells.size(), defaultMultiplier);
+        std::vector<std::int64_t> table;
+        for (const auto& kind : lottery->kinds()) table.push_back(kind.defaultMultiplier);
+        return table;
+    }
+    std::optional<int> payoutIndex(std::string_view key) const {
+        const auto keys = payoutKeys();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == key) return static_cast<int>(i);
+        }
+        return std::nullopt;
+    }
+    // Values drawn per draw and their range (a value is one of 0 to valueRange() - 1).
+    int drawnValues() const { return lottery ? lottery->drawnValues() : 1; }
+    int valueRange() const {
+        return lottery ? lottery->valueRange() : static_cast<int>(cells.size());
+    }
 
     std::optional<int> cellIndex(std::string_view name) const {
         for (std::size_t i = 0; i < cells.size(); ++i) {

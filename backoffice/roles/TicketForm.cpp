@@ -11,8 +11,17 @@ namespace {
 constexpr double kTotalTolerance = 0.001;
 constexpr std::size_t kMaxDeviceLength = 256;
 
-// "a,b,c," -> {a, b, c}; an empty element anywhere but after the last comma is refused.
-std::optional<std::vector<std::string_view>> splitList(std::string_view text) {
+std::optional<std::int64_t> wholeId(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end || value <= 0) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string_view>> TicketForm::splitList(std::string_view text) {
     std::vector<std::string_view> items;
     if (text.empty()) return std::nullopt;
     while (!text.empty()) {
@@ -26,8 +35,7 @@ std::optional<std::vector<std::string_view>> splitList(std::string_view text) {
     return items;
 }
 
-// Plain number text, as the terminal writes a float: digits with an optional fraction.
-std::optional<double> number(std::string_view text) {
+std::optional<double> TicketForm::plainNumber(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
@@ -36,16 +44,6 @@ std::optional<double> number(std::string_view text) {
     }
     return value;
 }
-
-std::optional<std::int64_t> wholeId(std::string_view text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || stop != end || value <= 0) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 std::optional<DrawStorage::NewTicket> TicketForm::parse(const QueryParams& form,
                                                         const GameDefinition& game,
@@ -88,7 +86,7 @@ std::optional<DrawStorage::NewTicket> TicketForm::parse(const QueryParams& form,
         const auto cell = game.cellIndex((*cells)[i]);
         if (!cell || seen[static_cast<std::size_t>(*cell)]) return std::nullopt;
         seen[static_cast<std::size_t>(*cell)] = true;
-        const auto amount = number((*amounts)[i]);
+        const auto amount = plainNumber((*amounts)[i]);
         // Chips are whole points: a fraction is a forged or broken form, not a rounding matter.
         if (!amount || *amount < 0 || *amount >= static_cast<double>(game.maxCellAmount) ||
             *amount != std::floor(*amount)) {
@@ -97,8 +95,8 @@ std::optional<DrawStorage::NewTicket> TicketForm::parse(const QueryParams& form,
         sum += *amount;
         if (*amount > 0) ticket.bets.emplace_back(*cell, static_cast<std::int64_t>(*amount));
     }
-    const auto totalQty = number(form.value("totalqty"));
-    const auto totalPoints = number(form.value("totalpoints"));
+    const auto totalQty = plainNumber(form.value("totalqty"));
+    const auto totalPoints = plainNumber(form.value("totalpoints"));
     if (!totalQty || !totalPoints || std::fabs(*totalQty - sum) > kTotalTolerance ||
         std::fabs(*totalPoints - sum) > kTotalTolerance) {
         return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "backoffice/core/TimeZone.h"
 #include "backoffice/draws/GameDefinition.h"
@@ -19,6 +21,11 @@ class TicketForm {
     static std::optional<DrawStorage::NewTicket> parse(const QueryParams& form,
                                                        const GameDefinition& game,
                                                        const TimeZone& zone);
+
+    // "a,b,c," -> {a, b, c}; an empty element anywhere but after the last comma is refused.
+    static std::optional<std::vector<std::string_view>> splitList(std::string_view text);
+    // Plain number text, as the terminal writes a float: digits with an optional fraction.
+    static std::optional<double> plainNumber(std::string_view text);
 };
 
 }  // namespace dd::backoffice

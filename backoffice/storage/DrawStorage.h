@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,19 +23,33 @@ class DrawStorage {
         std::string game;
         std::int64_t closes = 0;
         std::optional<int> result;
+        // Every value drawn (one per set in a lottery edition); {result} for a one-cell game.
+        std::vector<int> values;
     };
+
+    // Points won by one stored bet (cell, amount) on the drawn values, given the payout table.
+    using WinRule =
+        std::function<std::int64_t(int cell, std::int64_t amount, std::span<const int> drawn,
+                                   std::span<const std::int64_t> payouts)>;
 
     struct Closing {
         std::int64_t draw = 0;
         // Used unless a stored test result is honoured.
         int randomResult = 0;
         bool honourTestResult = false;
+        // Games drawing several values: all of them (randomResult is then the first). A stored
+        // test result is used only when it has as many values, each below valueRange.
+        std::vector<int> randomValues;
+        int valueRange = 0;
+        // Empty: a bet wins amount × its cell's multiplier when its cell is the result.
+        WinRule winRule;
     };
 
     enum class TestResult { None, Used, Discarded };
 
     struct Closed {
         int result = 0;
+        std::vector<int> values;
         TestResult testResult = TestResult::None;
         std::int64_t ticketsSettled = 0;
     };
@@ -71,6 +86,7 @@ class DrawStorage {
 
     struct RetailerState {
         bool holdsOpenTicket = false;
+        std::int64_t openTickets = 0;
         std::string lastTicket;
         // Unpaid winnings on the retailer's last drawn draw.
         std::int64_t unpaidWin = 0;
@@ -127,6 +143,8 @@ class DrawStorage {
 
     // A result for the game's next close, for tests and demonstrations only.
     virtual void setTestResult(std::string_view game, int cell) = 0;
+    // The same for games drawing several values.
+    virtual void setTestValues(std::string_view game, std::span<const int> values) = 0;
 
     // False when the number exists already (the caller draws another).
     virtual bool issueTicketNumber(std::string_view game, std::string_view retailer,

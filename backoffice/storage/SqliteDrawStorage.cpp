@@ -1,5 +1,7 @@
 #include "backoffice/storage/SqliteDrawStorage.h"
 
+#include <algorithm>
+
 #include "backoffice/storage/SqliteLedger.h"
 #include "backoffice/storage/SqliteTransaction.h"
 
@@ -17,6 +19,34 @@ std::string betsText(const std::vector<std::pair<int, std::int64_t>>& bets) {
     return text;
 }
 
+std::string valuesText(std::span<const int> values) {
+    std::string text;
+    for (const int value : values) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(value);
+    }
+    return text;
+}
+
+// Written by this program only: comma-separated non-negative integers.
+std::vector<int> parseValues(std::string_view text) {
+    std::vector<int> values;
+    int value = 0;
+    bool any = false;
+    for (const char c : text) {
+        if (c == ',') {
+            values.push_back(value);
+            value = 0;
+            any = false;
+        } else {
+            value = value * 10 + (c - '0');
+            any = true;
+        }
+    }
+    if (any) values.push_back(value);
+    return values;
+}
+
 std::optional<int> optionalInt(const SqliteStatement& row, int column) {
     if (row.isNull(column)) return std::nullopt;
     return static_cast<int>(row.int64(column));
@@ -25,7 +55,14 @@ std::optional<int> optionalInt(const SqliteStatement& row, int column) {
 std::vector<DrawStorage::Draw> drawRows(SqliteStatement& query, std::string_view game) {
     std::vector<DrawStorage::Draw> draws;
     while (query.step()) {
-        draws.push_back({query.int64(0), std::string(game), query.int64(1), optionalInt(query, 2)});
+        DrawStorage::Draw draw{
+            query.int64(0), std::string(game), query.int64(1), optionalInt(query, 2), {}};
+        if (!query.isNull(3)) {
+            draw.values = parseValues(query.text(3));
+        } else if (draw.result) {
+            draw.values = {*draw.result};
+        }
+        draws.push_back(std::move(draw));
     }
     return draws;
 }
@@ -81,6 +118,38 @@ std::int64_t pay(SqliteConnection& connection, std::string_view retailer,
     }
     if (!entries.empty()) SqliteLedger::apply(connection, entries, now);
     return total;
+}
+
+// Every live ticket of the draw gets the sum of its bets' wins under the game's rule.
+void settleByRule(SqliteConnection& connection, const std::string& game,
+                  const DrawStorage::Closing& closing, std::span<const int> drawn) {
+    std::vector<std::int64_t> payouts;
+    {
+        auto query =
+            connection.prepare("SELECT multiplier FROM game_payouts WHERE game = ?1 ORDER BY cell");
+        query.bind(1, std::string_view(game));
+        while (query.step()) payouts.push_back(query.int64(0));
+    }
+    std::vector<std::pair<std::string, std::int64_t>> wins;
+    {
+        auto bets = connection.prepare(
+            "SELECT t.number, b.cell, b.amount FROM tickets t "
+            "LEFT JOIN ticket_bets b ON b.ticket = t.number "
+            "WHERE t.draw = ?1 AND t.deleted IS NULL ORDER BY t.number");
+        bets.bind(1, closing.draw);
+        while (bets.step()) {
+            std::string number = bets.text(0);
+            if (wins.empty() || wins.back().first != number) wins.emplace_back(number, 0);
+            if (bets.isNull(1)) continue;
+            wins.back().second +=
+                closing.winRule(static_cast<int>(bets.int64(1)), bets.int64(2), drawn, payouts);
+        }
+    }
+    for (const auto& [number, win] : wins) {
+        auto update = connection.prepare("UPDATE tickets SET win = ?2 WHERE number = ?1");
+        update.bind(1, number).bind(2, win);
+        update.run();
+    }
 }
 
 }  // namespace
@@ -142,8 +211,8 @@ DrawStorage::Draw SqliteDrawStorage::openDraw(std::string_view game, std::int64_
         insert.bind(1, game).bind(2, closes);
         insert.run();
     }
-    auto query =
-        connection->prepare("SELECT id, closes, result FROM draws WHERE game = ?1 AND closes = ?2");
+    auto query = connection->prepare(
+        "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND closes = ?2");
     query.bind(1, game).bind(2, closes);
     return drawRows(query, game).at(0);
 }
@@ -152,7 +221,8 @@ std::vector<DrawStorage::Draw> SqliteDrawStorage::dueDraws(std::string_view game
                                                            std::int64_t now) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(
-        "SELECT id, closes, result FROM draws WHERE game = ?1 AND result IS NULL AND closes <= ?2 "
+        "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NULL AND "
+        "closes <= ?2 "
         "ORDER BY closes");
     query.bind(1, game).bind(2, now);
     return drawRows(query, game);
@@ -175,17 +245,26 @@ std::optional<DrawStorage::Closed> SqliteDrawStorage::closeDraw(const Closing& c
         count.step();
         cells = count.int64(0);
     }
-    Closed closed{closing.randomResult, TestResult::None, 0};
+    const bool several = !closing.randomValues.empty();
+    Closed closed{closing.randomResult, {}, TestResult::None, 0};
+    closed.values = several ? closing.randomValues : std::vector<int>{closing.randomResult};
     {
-        auto stored = connection->prepare("SELECT cell FROM test_results WHERE game = ?1");
+        auto stored = connection->prepare("SELECT cell, numbers FROM test_results WHERE game = ?1");
         stored.bind(1, game);
         if (stored.step()) {
-            const std::int64_t cell = stored.int64(0);
-            const bool usable = closing.honourTestResult && cell < cells;
+            const std::vector<int> values =
+                stored.isNull(1) ? std::vector<int>{static_cast<int>(stored.int64(0))}
+                                 : parseValues(stored.text(1));
+            const std::int64_t range = closing.valueRange > 0 ? closing.valueRange : cells;
+            const bool fits = values.size() == closed.values.size() &&
+                              std::all_of(values.begin(), values.end(),
+                                          [&](int value) { return value >= 0 && value < range; });
+            const bool usable = closing.honourTestResult && fits;
             closed.testResult = usable ? TestResult::Used : TestResult::Discarded;
-            if (usable) closed.result = static_cast<int>(cell);
+            if (usable) closed.values = values;
         }
     }
+    closed.result = closed.values.front();
     if (closed.testResult != TestResult::None) {
         auto discard = connection->prepare("DELETE FROM test_results WHERE game = ?1");
         discard.bind(1, game);
@@ -194,18 +273,27 @@ std::optional<DrawStorage::Closed> SqliteDrawStorage::closeDraw(const Closing& c
     const std::int64_t now = nowSeconds();
     const auto result = static_cast<std::int64_t>(closed.result);
     {
-        auto store = connection->prepare("UPDATE draws SET result = ?2, drawn = ?3 WHERE id = ?1");
-        store.bind(1, closing.draw).bind(2, result).bind(3, now);
+        auto store = connection->prepare(
+            "UPDATE draws SET result = ?2, numbers = ?3, drawn = ?4 WHERE id = ?1");
+        store.bind(1, closing.draw).bind(2, result);
+        if (several) {
+            store.bind(3, valuesText(closed.values));
+        } else {
+            store.bindNull(3);
+        }
+        store.bind(4, now);
         store.run();
     }
-    std::int64_t multiplier = 0;
-    {
-        auto payout = connection->prepare(
-            "SELECT multiplier FROM game_payouts WHERE game = ?1 AND cell = ?2");
-        payout.bind(1, game).bind(2, result);
-        if (payout.step()) multiplier = payout.int64(0);
-    }
-    {
+    if (closing.winRule) {
+        settleByRule(*connection, game, closing, closed.values);
+    } else {
+        std::int64_t multiplier = 0;
+        {
+            auto payout = connection->prepare(
+                "SELECT multiplier FROM game_payouts WHERE game = ?1 AND cell = ?2");
+            payout.bind(1, game).bind(2, result);
+            if (payout.step()) multiplier = payout.int64(0);
+        }
         auto settle = connection->prepare(
             "UPDATE tickets SET win = COALESCE((SELECT amount FROM ticket_bets "
             "WHERE ticket = tickets.number AND cell = ?2), 0) * ?3 "
@@ -228,7 +316,7 @@ std::vector<DrawStorage::Draw> SqliteDrawStorage::recentResults(std::string_view
                                                                 std::size_t limit) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(
-        "SELECT id, closes, result FROM draws WHERE game = ?1 AND result IS NOT NULL "
+        "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT NULL "
         "ORDER BY closes DESC LIMIT ?2");
     query.bind(1, game).bind(2, static_cast<std::int64_t>(limit));
     return drawRows(query, game);
@@ -239,7 +327,7 @@ std::vector<DrawStorage::Draw> SqliteDrawStorage::resultsBetween(std::string_vie
                                                                  std::int64_t to) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(
-        "SELECT id, closes, result FROM draws WHERE game = ?1 AND result IS NOT NULL "
+        "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT NULL "
         "AND closes >= ?2 AND closes < ?3 ORDER BY closes");
     query.bind(1, game).bind(2, from).bind(3, to);
     return drawRows(query, game);
@@ -249,8 +337,20 @@ void SqliteDrawStorage::setTestResult(std::string_view game, int cell) {
     auto connection = pool_.acquire();
     auto upsert = connection->prepare(
         "INSERT INTO test_results (game, cell, created) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (game) DO UPDATE SET cell = excluded.cell, created = excluded.created");
+        "ON CONFLICT (game) DO UPDATE SET cell = excluded.cell, numbers = NULL, "
+        "created = excluded.created");
     upsert.bind(1, game).bind(2, static_cast<std::int64_t>(cell)).bind(3, nowSeconds());
+    upsert.run();
+}
+
+void SqliteDrawStorage::setTestValues(std::string_view game, std::span<const int> values) {
+    auto connection = pool_.acquire();
+    auto upsert = connection->prepare(
+        "INSERT INTO test_results (game, cell, numbers, created) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (game) DO UPDATE SET cell = excluded.cell, numbers = excluded.numbers, "
+        "created = excluded.created");
+    upsert.bind(1, game).bind(2, static_cast<std::int64_t>(values.empty() ? 0 : values.front()));
+    upsert.bind(3, valuesText(values)).bind(4, nowSeconds());
     upsert.run();
 }
 
@@ -337,10 +437,12 @@ DrawStorage::RetailerState SqliteDrawStorage::retailerState(std::string_view gam
     RetailerState state;
     {
         auto holds = connection->prepare(
-            "SELECT 1 FROM tickets WHERE retailer = ?1 AND game = ?2 AND draw = ?3 "
-            "AND deleted IS NULL LIMIT 1");
+            "SELECT COUNT(*) FROM tickets WHERE retailer = ?1 AND game = ?2 AND draw = ?3 "
+            "AND deleted IS NULL");
         holds.bind(1, retailer).bind(2, game).bind(3, openDraw);
-        state.holdsOpenTicket = holds.step();
+        holds.step();
+        state.openTickets = holds.int64(0);
+        state.holdsOpenTicket = state.openTickets > 0;
     }
     if (const auto drawn = lastDrawnDraw(*connection, game, retailer)) {
         const auto wins = unpaidWins(*connection, retailer, *drawn);

@@ -23,6 +23,7 @@ class SqliteDrawStorage final : public DrawStorage {
     std::vector<Draw> resultsBetween(std::string_view game, std::int64_t from,
                                      std::int64_t to) override;
     void setTestResult(std::string_view game, int cell) override;
+    void setTestValues(std::string_view game, std::span<const int> values) override;
 
     bool issueTicketNumber(std::string_view game, std::string_view retailer,
                            std::string_view number) override;

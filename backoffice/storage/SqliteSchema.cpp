@@ -103,6 +103,14 @@ CREATE TABLE ticket_bets (
     PRIMARY KEY (ticket, cell)
 );
 )sql",
+    R"sql(
+-- Lottery draws hold several values (one per set); result keeps the first.
+ALTER TABLE draws ADD COLUMN numbers TEXT;
+CREATE TRIGGER draws_numbers_once BEFORE UPDATE OF numbers ON draws
+WHEN OLD.numbers IS NOT NULL
+BEGIN SELECT RAISE(ABORT, 'a draw result cannot be changed'); END;
+ALTER TABLE test_results ADD COLUMN numbers TEXT;
+)sql",
 };
 
 void ensureVersionTable(SqliteConnection& connection) {

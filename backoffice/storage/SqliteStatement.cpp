@@ -34,6 +34,11 @@ SqliteStatement& SqliteStatement::bind(int index, std::int64_t value) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindNull(int index) {
+    check(statement_, sqlite3_bind_null(statement_, index), "binding a value");
+    return *this;
+}
+
 bool SqliteStatement::step() {
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;

@@ -21,6 +21,7 @@ class SqliteStatement {
     // Parameters count from 1, as in SQL.
     SqliteStatement& bind(int index, std::string_view text);
     SqliteStatement& bind(int index, std::int64_t value);
+    SqliteStatement& bindNull(int index);
 
     // True while a row is available; throws StorageError on failure (constraints included).
     bool step();

@@ -1,9 +1,10 @@
-// The cost of one Card-16 ticket document: building its lines, and writing the PDF file with
-// the embedded Liberation Sans and with the built-in Helvetica fallback.
+// The cost of one ticket document: the Card-16 one's lines, and its PDF file with the embedded
+// Liberation Sans and with the built-in Helvetica fallback; the number lottery's PDF file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "documents/LotteryTicketLayout.h"
 #include "documents/TicketLayout.h"
 #include "platform/PdfWriter.h"
 #include "support/TempFolder.h"
@@ -63,6 +64,30 @@ void BM_Card16DocumentBuiltInFont(benchmark::State& state) {
     writeDocument(state, "/nonexistent");
 }
 BENCHMARK(BM_Card16DocumentBuiltInFont)->Unit(benchmark::kMicrosecond);
+
+// One Hockey ticket of 30 bets: its blocks and its file, as GenerateFile writes them.
+void BM_LotteryDocument(benchmark::State& state) {
+    test::TempFolder folder;
+    LotteryTicket ticket;
+    ticket.tickNum = "730104";
+    ticket.time = "15:30";
+    for (int n = 0; n < 30; ++n) ticket.betvalue[std::to_string(1000 + n * 37)] = n + 1;
+    ticket.betMoney = 465;
+    ticket.betDoubleText = "4650";
+    ticket.logedId = "R1001";
+    const auto& edition = LotteryTicketLayout::hockey();
+    const auto file = folder.path() / *edition.fileName(ticket);
+    for (auto _ : state) {
+        PdfWriter writer(edition.page);
+        for (auto& block : edition.document(ticket, kNow).blocks) writer.add(std::move(block));
+        if (auto error = writer.save(file)) {
+            state.SkipWithError(error->c_str());
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+BENCHMARK(BM_LotteryDocument)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dd

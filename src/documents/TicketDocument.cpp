@@ -1,93 +1,28 @@
 #include "documents/TicketDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <exception>
 #include <system_error>
 
-#include "documents/FileOpener.h"
+#include "documents/TicketPrint.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/PrintCommand.h"
-#include "platform/Runtime.h"
 #include "server/LoginState.h"
 
 namespace dd {
 namespace fs = std::filesystem;
 namespace {
 
-struct Listed {
-    fs::path file;
-    std::int64_t created;
-    std::int64_t written;
-};
-
-std::int64_t nanoseconds(const struct statx_timestamp& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 +
-           static_cast<std::int64_t>(time.tv_nsec);
-}
-
-// Birth time where the file system keeps one, the last-write time otherwise.
-Listed timesOf(fs::path file) {
-    struct statx info {};
-    if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0) {
-        return {std::move(file), 0, 0};
-    }
-    const std::int64_t written = nanoseconds(info.stx_mtime);
-    const bool born = (info.stx_mask & STATX_BTIME) != 0;
-    return {std::move(file), born ? nanoseconds(info.stx_btime) : written, written};
-}
-
 void logError(const std::error_code& ec) {
     Log::write("ERROR : " + ec.message());
 }
 
-// The folder's files in the order it lists them; nullopt (logged) when it cannot be read.
-std::optional<std::vector<fs::path>> listFiles(const fs::path& folder, bool pdfOnly) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) {
-        logError(ec);
-        return std::nullopt;
-    }
-    std::vector<fs::path> files;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        if (pdfOnly && it->path().extension() != ".pdf") continue;
-        files.push_back(it->path());
-    }
-    if (ec) {
-        logError(ec);
-        return std::nullopt;
-    }
-    return files;
-}
-
-std::vector<fs::path> newestFirst(std::vector<fs::path> files) {
-    std::vector<Listed> listed;
-    listed.reserve(files.size());
-    for (auto& file : files) listed.push_back(timesOf(std::move(file)));
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        if (a.created != b.created) return a.created > b.created;
-        if (a.written != b.written) return a.written > b.written;
-        return a.file.filename() > b.file.filename();
-    });
-    std::vector<fs::path> sorted;
-    sorted.reserve(listed.size());
-    for (auto& entry : listed) sorted.push_back(std::move(entry.file));
-    return sorted;
-}
-
-bool removeFile(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-    if (ec) logError(ec);
-    return !ec;
+ReprintPanel::Rules reprintRules(const TicketLayout& layout) {
+    ReprintPanel::Rules rules;
+    rules.listing = layout.listing;
+    rules.keptDocuments = layout.keptDocuments;
+    rules.rowParenSpaces = layout.rowParenSpaces;
+    rules.reprintDisablesRow = layout.reprintDisablesRow;
+    rules.reprintMarksRow = layout.reprintMarksRow;
+    return rules;
 }
 
 }  // namespace
@@ -97,21 +32,9 @@ TicketDocument::TicketDocument(const TicketLayout& layout, Services services,
     : layout_(layout),
       services_(std::move(services)),
       wheelrotation_(std::move(wheelrotation)),
-      reprintObj_(reprintObj) {
-    Node& container = reprintObj_.rows("reprintRows", [this](Node& row) {
-        row.label("textName");
-        // A row shows nothing to pick until the list is first built.
-        row.button("button", [this] { pathSelect(); }).setUsable(false);
-    });
-    rows_.reserve(kReprintRows);
-    for (std::size_t i = 0; i < kReprintRows; ++i) {
-        Node& row = container.addRow();
-        rows_.push_back({{}, *row.child("textName"), *row.child("button")});
-    }
-    reprintObj_.button("ReprintButton", [this] { ReprintButton(); });
-    reprintObj_.button("ViewFile", [this] { ViewFile(); });
-    reprintObj_.button("closePrint", [this] { closePrint(); });
-}
+      panel_(reprintRules(layout),
+             {services_.runtime, services_.fileOpener, services_.printCommand},
+             services_.privateStorage / layout.folder, reprintObj) {}
 
 fs::path TicketDocument::folder() const {
     return services_.privateStorage / layout_.folder;
@@ -148,111 +71,7 @@ std::optional<std::string> TicketDocument::GenerateFile() {
 
 void TicketDocument::PrintFiles() {
     if (!path_) return;
-    Log::write(*path_);
-    std::error_code ec;
-    if (!fs::exists(*path_, ec)) {
-        Log::write("file not found");
-        return;
-    }
-    Log::write("file found");
-    std::string error;
-    const auto started =
-        services_.printCommand.print(*path_, &error, [](const std::optional<std::string>& failure) {
-            if (failure) Log::write(*failure);
-        });
-    if (!started) Log::write(error);
-}
-
-void TicketDocument::fill(std::size_t row, const fs::path& file) {
-    rePrintTwelve& target = rows_[row];
-    const std::string name = file.filename().string();
-    target.dataPath = folder().string() + "/" + name;
-    const bool done =
-        name.find("rep") != std::string::npos || name.find("del") != std::string::npos;
-    target.button.setUsable(!done);
-    target.textName.setText(layout_.rowText(name));
-}
-
-void TicketDocument::reprint() {
-    const fs::path dir = folder();
-    if (layout_.listing == TicketListing::NewestFirst) {
-        auto listed = listFiles(dir, false);
-        if (!listed) return;
-        const auto files = newestFirst(std::move(*listed));
-        for (std::size_t i = layout_.keptDocuments; i < files.size(); ++i) {
-            if (!removeFile(files[i])) return;
-        }
-        const std::size_t shown = std::min({files.size(), layout_.keptDocuments, rows_.size()});
-        for (std::size_t i = 0; i < shown; ++i) fill(i, files[i]);
-        return;
-    }
-
-    auto files = listFiles(dir, true);
-    if (!files) return;
-    if (files->size() > layout_.keptDocuments) {
-        const std::size_t surplus = files->size() - layout_.keptDocuments;
-        for (std::size_t i = 0; i < surplus; ++i) {
-            if (!removeFile((*files)[i])) return;
-        }
-        files = listFiles(dir, true);
-        if (!files) return;
-    }
-    const std::size_t shown = std::min(files->size(), rows_.size());
-    for (std::size_t i = 0; i < shown; ++i) fill(i, (*files)[files->size() - 1 - i]);
-}
-
-void TicketDocument::pathSelect() {
-    const Node* chosen = services_.runtime.selected();
-    for (auto& row : rows_) {
-        if (&row.button != chosen) continue;
-        reprintT_ = &row;
-        CurrentDataPath_ = row.dataPath;
-        return;
-    }
-}
-
-void TicketDocument::ReprintButton() {
-    if (layout_.reprintDisablesRow && reprintT_) reprintT_->button.setUsable(false);
-    const std::string file = CurrentDataPath_.value_or(std::string());
-    std::error_code ec;
-    if (file.empty() || !fs::exists(file, ec)) {
-        Log::write("file not found");
-        return;
-    }
-    Log::write("file found");
-    if (layout_.reprintMarksRow && reprintT_) {
-        reprintT_->textName.setText(reprintT_->textName.text() + "(reprinted)");
-        Log::write(reprintT_->textName.text());
-    }
-    // Holds only the file that was sent: a later selection never changes what gets renamed.
-    const auto renameWhenPrinted = [file](const std::optional<std::string>& failure) {
-        if (failure) {
-            Log::write(*failure);
-            return;
-        }
-        std::error_code renameError;
-        fs::rename(file, TicketLayout::renamedPath(file, TicketLayout::kReprintedEnding),
-                   renameError);
-        if (renameError) logError(renameError);
-    };
-    std::string error;
-    if (!services_.printCommand.print(file, &error, renameWhenPrinted)) Log::write(error);
-}
-
-void TicketDocument::ViewFile() {
-    if (!CurrentDataPath_) return;
-    // The opener's failures are its own; they end here rather than escape the frame.
-    try {
-        services_.fileOpener.OpenFile(*CurrentDataPath_, kPdfType);
-    } catch (const std::exception& e) {
-        Log::write(std::string("ERROR : ") + e.what());
-    }
-}
-
-void TicketDocument::closePrint() {
-    CurrentDataPath_.reset();
-    reprintT_ = nullptr;
-    reprintObj_.setShown(false);
+    printTicketFile(services_.printCommand, *path_, true);
 }
 
 void TicketDocument::markDeleted() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/ReprintPanel.h"
 #include "documents/TicketLayout.h"
 #include "documents/TicketSource.h"
 #include "documents/rePrintTwelve.h"
@@ -24,13 +25,8 @@ struct LoginState;
 // The ticket document of a chip-board game (`print`, `print2`, `print3`, told apart by their
 // TicketLayout): writes the document of an accepted ticket into the game's folder, sends it to
 // the print command, runs the reprint panel and keeps the path of the last document for the
-// cancel flow. The controller decides when each of this happens; the text is TicketLayout's.
-//
-// Reprint list order: "creation time" is the file's birth time (statx) where the file system
-// records it, else its last-write time; ties go to the later last-write time, then the name.
-// A reprint is renamed to its reprinted name on the UI thread, in PrintCommand::poll(), once
-// the spooler has accepted the job; the callback holds only the file's path, so it may run
-// after this object is gone.
+// cancel flow. The controller decides when each of this happens; the text is TicketLayout's,
+// the panel ReprintPanel's.
 class TicketDocument {
   public:
     struct Services {
@@ -45,8 +41,8 @@ class TicketDocument {
     // Reads the ticket from the game controller the screen wires it to.
     using SourceReader = std::function<TicketSource()>;
 
-    static constexpr std::size_t kReprintRows = 8;
-    static constexpr const char* kPdfType = "application/pdf";
+    static constexpr std::size_t kReprintRows = ReprintPanel::kRows;
+    static constexpr const char* kPdfType = ReprintPanel::kPdfType;
 
     // Builds the panel's nodes inside reprintObj: the row container "reprintRows" (rows with
     // the label "textName" and the button "button", bound to pathSelect) and the buttons
@@ -64,33 +60,28 @@ class TicketDocument {
     // folder is refused and logged; path is then unset.
     std::optional<std::string> GenerateFile();
     void PrintFiles();
-    void reprint();
-    void pathSelect();
-    void ReprintButton();
-    void ViewFile();
-    void closePrint();
+    void reprint() { panel_.reprint(); }
+    void pathSelect() { panel_.pathSelect(); }
+    void ReprintButton() { panel_.ReprintButton(); }
+    void ViewFile() { panel_.ViewFile(); }
+    void closePrint() { panel_.closePrint(); }
     // The cancel flow's rename of the last document to its deleted name; skipped without one.
     void markDeleted();
 
     const TicketLayout& layout() const { return layout_; }
     std::filesystem::path folder() const;
     const std::optional<std::string>& path() const { return path_; }
-    const std::optional<std::string>& CurrentDataPath() const { return CurrentDataPath_; }
-    const rePrintTwelve* reprintT() const { return reprintT_; }
+    const std::optional<std::string>& CurrentDataPath() const { return panel_.CurrentDataPath(); }
+    const rePrintTwelve* reprintT() const { return panel_.reprintT(); }
     const std::string& columns() const { return columns_; }
-    const std::vector<rePrintTwelve>& reprintRows() const { return rows_; }
+    const std::vector<rePrintTwelve>& reprintRows() const { return panel_.rows(); }
 
   private:
-    void fill(std::size_t row, const std::filesystem::path& file);
-
     const TicketLayout& layout_;
     Services services_;
     SourceReader wheelrotation_;
-    Node& reprintObj_;
-    std::vector<rePrintTwelve> rows_;
+    ReprintPanel panel_;
     std::optional<std::string> path_;
-    std::optional<std::string> CurrentDataPath_;
-    const rePrintTwelve* reprintT_ = nullptr;
     std::string columns_;
 };
 

@@ -278,6 +278,10 @@ TicketText TicketLayout::document(const TicketSource& ticket, std::string_view r
 }
 
 std::string TicketLayout::rowText(std::string_view fileName) const {
+    return rowText(fileName, rowParenSpaces);
+}
+
+std::string TicketLayout::rowText(std::string_view fileName, int parenSpaces) {
     const std::string_view stem =
         fileName.substr(0, fileName.size() >= 4 ? fileName.size() - 4 : 0);
     std::string out;
@@ -286,7 +290,7 @@ std::string TicketLayout::rowText(std::string_view fileName) const {
         if (c == '_') {
             out.push_back(':');
         } else if (c == '(') {
-            out += spaces(rowParenSpaces);
+            out += spaces(parenSpaces);
         } else {
             out.push_back(c);
         }

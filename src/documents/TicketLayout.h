@@ -125,6 +125,7 @@ struct TicketLayout {
                         const DateTime& now) const;
     // The file name less its last 4 characters, "_" as ":" and "(" as rowParenSpaces spaces.
     std::string rowText(std::string_view fileName) const;
+    static std::string rowText(std::string_view fileName, int parenSpaces);
     // The full path less its last 4 characters, then the state's ending.
     static std::string renamedPath(std::string_view path, std::string_view ending);
 };

@@ -1,22 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "app/ScreenBridge.h"
 #include "app/ScreenPages.h"
+#include "chipboard/ChipboardScreens.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
 #include "shell/Terminal.h"
@@ -85,6 +92,36 @@ class MainWindow {
     T* find(const QString& objectName) const {
         return window_ ? window_->findChild<T*>(objectName) : nullptr;
     }
+    // Every item drawn in the window; repeated items have no object parent to find them by.
+    QList<QQuickItem*> items() const {
+        QList<QQuickItem*> found;
+        if (!window_) return found;
+        QList<QQuickItem*> pending{window_->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            found.push_back(item);
+            pending.append(item->childItems());
+        }
+        return found;
+    }
+    QQuickItem* item(const QString& objectName) const {
+        for (QQuickItem* candidate : items()) {
+            if (candidate->objectName() == objectName) return candidate;
+        }
+        return nullptr;
+    }
+    // The left button going down or up over the middle of a page item, as a finger would.
+    void mouse(QEvent::Type type, const QQuickItem* item) {
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, window_->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QGuiApplication::sendEvent(window_, &event);
+    }
+    void tap(const QQuickItem* item) {
+        mouse(QEvent::MouseButtonPress, item);
+        mouse(QEvent::MouseButtonRelease, item);
+    }
     void press(int key, const QString& text = {}) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
         QGuiApplication::sendEvent(window_, &down);
@@ -98,6 +135,36 @@ class MainWindow {
     QQuickWindow* window_ = nullptr;
 };
 
+// A back office that takes connections and never answers: a screen that calls the server on
+// opening stays open, waiting, for as long as a test looks at it.
+class SilentBackOffice {
+  public:
+    SilentBackOffice() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if (fd_ < 0 || ::bind(fd_, generic, length) != 0 || ::listen(fd_, 64) != 0 ||
+            ::getsockname(fd_, generic, &length) != 0) {
+            return;
+        }
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    SilentBackOffice(const SilentBackOffice&) = delete;
+    SilentBackOffice& operator=(const SilentBackOffice&) = delete;
+    ~SilentBackOffice() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Empty when no socket could be set up.
+    const std::string& url() const { return url_; }
+
+  private:
+    int fd_ = -1;
+    std::string url_;
+};
+
 std::string uniqueProductName() {
     static std::atomic<int> counter{0};
     return "drawdesk-apptest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -109,6 +176,16 @@ QString outputFolder() {
         configured.isEmpty() ? QStringLiteral("test-output") : QString::fromUtf8(configured);
     QDir().mkpath(folder);
     return folder;
+}
+
+// Lets the page's own animations run for a while of wall-clock time.
+void letAnimationsRun(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
 }
 
 // Not blank: many colours, and a fair share of pixels away from the background.
@@ -138,8 +215,10 @@ class QmlScreensTest : public ::testing::Test {
             settings.set(std::string("folders.") + folder, (temp.path() / folder).string());
         }
         settings.set("app.productName", uniqueProductName());
-        settings.set("backoffice", "http://127.0.0.1:9");
+        ASSERT_FALSE(backOffice.url().empty());
+        settings.set("backoffice", backOffice.url());
         terminal = std::make_unique<Terminal>(std::move(settings));
+        terminal->addScreens(registerChipboardScreens);
         terminal->start();
         // What a signed-in retailer would see.
         terminal->context().state.login.logedId = "R1001";
@@ -160,13 +239,27 @@ class QmlScreensTest : public ::testing::Test {
         }
     }
 
+    // The page of the open screen in a 1280 x 800 window, for a test to work it.
+    std::unique_ptr<MainWindow> show(ScreenBridge& bridge) {
+        bridge.sync();
+        auto main = std::make_unique<MainWindow>(bridge);
+        if (main->window()) main->window()->resize(1280, 800);
+        frames(bridge, 3);
+        return main;
+    }
+    Node& root() { return terminal->runtime().currentScreen()->root(); }
+
     // Loads the page of `screen` and checks it warns of nothing, binds only nodes the screen
     // has, and draws every node of the screen except those in `notDrawn`.
     void checkPage(const std::string& screen, const std::set<std::string>& notDrawn);
-    // Renders the page of `screen` at 1280 x 800 into test-output/<screen>.png.
-    void renderPage(const std::string& screen);
+    // Renders the page of `screen` at 1280 x 800 into test-output/<file>.png (the screen's
+    // name in lower case unless given), after `prepare` has set the scene.
+    void renderPage(const std::string& screen,
+                    const std::function<void(ScreenBridge&, Node& root)>& prepare = {},
+                    const std::string& file = {});
 
     test::TempFolder temp;
+    SilentBackOffice backOffice;
     std::unique_ptr<Terminal> terminal;
 };
 
@@ -205,20 +298,29 @@ void QmlScreensTest::checkPage(const std::string& screen, const std::set<std::st
     }
 }
 
-void QmlScreensTest::renderPage(const std::string& screen) {
+void QmlScreensTest::renderPage(const std::string& screen,
+                                const std::function<void(ScreenBridge&, Node& root)>& prepare,
+                                const std::string& file) {
     open(screen);
     if (HasFatalFailure()) return;
     ScreenBridge bridge(terminal->runtime());
     bridge.sync();
+    WarningRecorder recorder;
     MainWindow main(bridge);
     ASSERT_NE(main.window(), nullptr);
     main.window()->resize(1280, 800);
     frames(bridge, 3);
+    if (prepare) {
+        prepare(bridge, terminal->runtime().currentScreen()->root());
+        frames(bridge, 3);
+    }
 
     const QImage image = main.window()->grabWindow();
     expectDrawn(image);
-    const QString file = outputFolder() + "/" + QString::fromStdString(screen).toLower() + ".png";
-    EXPECT_TRUE(image.save(file)) << file.toStdString();
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.warnings().join('\n').toStdString();
+    const QString name = QString::fromStdString(file.empty() ? screen : file).toLower();
+    const QString path = outputFolder() + "/" + name + ".png";
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 
 TEST_F(QmlScreensTest, LoginPageLoadsCleanly) {
@@ -232,6 +334,11 @@ TEST_F(QmlScreensTest, LobbyPageLoadsCleanly) {
     checkPage("Lobby", {"tweleveScene"});
 }
 
+// The glow stop and the late-animation fix are the core's own steps, with no control of their own.
+TEST_F(QmlScreensTest, Card16PageLoadsCleanly) {
+    checkPage("Card16", {"disableGlow", "wheelFix"});
+}
+
 TEST_F(QmlScreensTest, LoginPageRendersOffscreen) {
     renderPage("Login");
 }
@@ -240,6 +347,271 @@ TEST_F(QmlScreensTest, VorlaPageRendersOffscreen) {
 }
 TEST_F(QmlScreensTest, LobbyPageRendersOffscreen) {
     renderPage("Lobby");
+}
+
+// Chips on the board as the operator lays them: a 50 on two cards, a 10 on the row of aces and
+// one on the column of hearts.
+TEST_F(QmlScreensTest, Card16PageRendersOffscreen) {
+    renderPage("Card16", [](ScreenBridge& bridge, Node&) {
+        ASSERT_TRUE(bridge.click("fifityCoins"));
+        for (const char* cell : {"all/1/button", "all/1/button", "all/6/button", "all/11/button"}) {
+            ASSERT_TRUE(bridge.click(cell)) << cell;
+        }
+        ASSERT_TRUE(bridge.click("tenCoins"));
+        ASSERT_TRUE(bridge.click("multatwo/3/button"));
+        ASSERT_TRUE(bridge.click("multatwo/5/button"));
+    });
+}
+
+// What the controller shows through a draw and its panels, set on the nodes as it sets them,
+// each drawn into its own file for review and without a warning.
+TEST_F(QmlScreensTest, Card16ScenesRenderOffscreen) {
+    const auto showResult = [](ScreenBridge&, Node& root) {
+        root.find("touchDisable")->setShown(true);
+        root.find("all/13/highlight")->setShown(true);
+        root.find("all/13/glow")->setShown(true);
+        root.find("all/13/glow")->setColor("#e6e6e6");
+        root.find("disableGlowObj")->setShown(true);
+        root.find("resultImage")->setPicture("card-13");
+        for (int i = 0; i < 10; ++i) {
+            const std::string slot = "abinfo/latestResults/" + std::to_string(i);
+            root.find(slot + "/image")->setPicture("card-" + std::to_string((13 + 7 * i) % 16));
+            root.find(slot + "/texts")->setText(std::to_string(955 - 5 * i).insert(1, ":"));
+        }
+        root.find("takeGlow")->setShown(true);
+        root.find("takeMoneyAnim")->setState("takeMoneyHighlight");
+        root.find("takeMoney")->setUsable(true);
+        root.find("result")->setText("450");
+        root.find("instructions")->setText("Congratulations!!! You Win 450");
+    };
+    const auto holdCard = [](ScreenBridge& bridge, Node& root) {
+        ASSERT_TRUE(bridge.click("fifityCoins"));
+        ASSERT_TRUE(bridge.click("all/6/button"));
+        ASSERT_TRUE(bridge.press("all/6/button"));
+        root.find("betSent")->setShown(true);
+    };
+    const auto verdict = [](const char* picture, const char* caption, const char* detail) {
+        return [=](ScreenBridge& bridge, Node& root) {
+            root.find("abinfo/anim")->setShown(true);
+            root.find("abinfo/anim/winImage")->setPicture(picture);
+            root.find("abinfo/anim/textIm")->setPicture(caption);
+            root.find("abinfo/ticketInfoText")->setShown(*detail != '\0');
+            root.find("abinfo/ticketInfoText/scanText")->setText(detail);
+            // The verdict grows in before it stands still.
+            bridge.sync();
+            letAnimationsRun(500);
+        };
+    };
+    const auto reprint = [](ScreenBridge& bridge, Node& root) {
+        ASSERT_TRUE(bridge.click("Reprint"));
+        for (int i = 0; i < 5; ++i) {
+            const std::string row = "reprintObj/reprintRows/" + std::to_string(i);
+            root.find(row + "/textName")->setText("Card16_2024061" + std::to_string(i) + ".pdf");
+            root.find(row + "/button")->setUsable(true);
+        }
+    };
+    const auto results = [](ScreenBridge& bridge, Node& root) {
+        ASSERT_TRUE(bridge.click("openResults"));
+        Node& draws = *root.find("resultsPanel/indiParent");
+        for (int i = 0; i < 14; ++i) {
+            Node& draw = draws.addRow();
+            draw.find("nums")->setText(std::to_string(9 + i / 12) + ":" +
+                                       std::to_string(10 + (i % 12) * 4));
+            draw.find("image")->setPicture("card-" + std::to_string((5 * i + 3) % 16));
+        }
+    };
+    const struct {
+        const char* file;
+        std::function<void(ScreenBridge&, Node&)> prepare;
+    } scenes[] = {
+        {"card16-result", showResult},
+        {"card16-holding", holdCard},
+        {"card16-win", verdict("card-9", "winImtext", "Win Points : 900")},
+        {"card16-lost", verdict("lost", "lostText", "")},
+        {"card16-claimed", verdict("alreadyClaimed", "alreadyText", "12/06/2024 10:35")},
+        {"card16-reprint", reprint},
+        {"card16-results", results},
+        {"card16-reconnecting",
+         [](ScreenBridge&, Node& root) { root.find("disableAll")->setShown(true); }},
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.file);
+        renderPage("Card16", scene.prepare, scene.file);
+    }
+}
+
+// Every picture the Card-16 controller and its ticket check name has its artwork.
+TEST(Card16Pictures, EveryPictureTheScreenNamesHasAnAsset) {
+    std::vector<std::string> pictures = {
+        "invalid",     "counter",  "lost",      "deleted",    "notDeclared", "alreadyClaimed",
+        "invalidtext", "lostText", "winImtext", "notDecText", "alreadyText", "deleteText"};
+    for (int card = 0; card < 16; ++card) pictures.push_back("card-" + std::to_string(card));
+    for (int chip : {1, 5, 10, 50, 100, 500, 1000, 5000}) {
+        pictures.push_back("chip-" + std::to_string(chip));
+    }
+    for (const auto& picture : pictures) {
+        const QString asset = QStringLiteral(":/drawdesk/qml/assets/") +
+                              QString::fromStdString(picture) + QStringLiteral(".svg");
+        QImage image(asset);
+        EXPECT_FALSE(image.isNull()) << picture << " has no drawable asset";
+    }
+}
+
+// A tap lays one chip, on release; holding lays one more every fifth of a second. The card
+// and group controls must hand the core the pointer's own down and up and nothing more, or a
+// tap becomes two chips.
+TEST_F(QmlScreensTest, Card16CardsAndGroupsLayChipsWhileHeld) {
+    open("Card16");
+    if (HasFatalFailure()) return;
+    ScreenBridge bridge(terminal->runtime());
+    const auto main = show(bridge);
+    ASSERT_NE(main->window(), nullptr);
+    const struct {
+        const char* item;
+        int heldFrames;  // at 60 frames a second
+        const char* amount;
+        const char* expected;
+    } cases[] = {
+        {"cellButton-5", 0, "all/5/moneyText", "10"},
+        {"cellButton-6", 13, "all/6/moneyText", "20"},
+        {"cellButton-7", 30, "all/7/moneyText", "30"},
+        {"groupButton-2", 0, "multatwo/2/moneyText", "10"},
+        {"groupButton-6", 13, "multatwo/6/moneyText", "20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto* control = main->item(QString::fromLatin1(c.item));
+        ASSERT_NE(control, nullptr);
+        main->mouse(QEvent::MouseButtonPress, control);
+        frames(bridge, c.heldFrames);
+        main->mouse(QEvent::MouseButtonRelease, control);
+        frames(bridge, 1);
+        EXPECT_EQ(root().find(c.amount)->text(), c.expected) << "the default chip is 10";
+        EXPECT_FALSE(root().find("previeObj")->shown());
+    }
+    EXPECT_EQ(root().find("all/8/moneyText")->text(), "10") << "the row of kings took a chip";
+    EXPECT_EQ(root().find("all/14/moneyText")->text(), "20") << "the column of diamonds took two";
+}
+
+TEST_F(QmlScreensTest, Card16HeldCardShowsItsAmountAndAFlyingChip) {
+    open("Card16");
+    if (HasFatalFailure()) return;
+    ScreenBridge bridge(terminal->runtime());
+    const auto main = show(bridge);
+    ASSERT_NE(main->window(), nullptr);
+    auto* card = main->item(QStringLiteral("cellButton-9"));
+    auto* bubble = main->item(QStringLiteral("previewBubble"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(bubble, nullptr);
+    main->tap(card);
+    frames(bridge, 1);
+
+    main->mouse(QEvent::MouseButtonPress, card);
+    frames(bridge, 1);
+    auto* chip = main->item(QStringLiteral("flyingChip-9"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isVisible()) << "a chip flies into the held card";
+    ASSERT_TRUE(root().find("previeObj")->shown());
+    EXPECT_TRUE(bubble->isVisible());
+    // Over the held card, not elsewhere.
+    const QPointF cardTop = card->mapToScene(QPointF(card->width() / 2, 0));
+    const QPointF bubbleFoot = bubble->mapToScene(QPointF(bubble->width() / 2, bubble->height()));
+    EXPECT_NEAR(bubbleFoot.x(), cardTop.x(), 2);
+    EXPECT_NEAR(bubbleFoot.y(), cardTop.y(), bubble->height() / 2);
+    main->mouse(QEvent::MouseButtonRelease, card);
+    frames(bridge, 1);
+    EXPECT_FALSE(bubble->isVisible());
+
+    // The next press plays the same state again, and the chip flies again.
+    letAnimationsRun(700);
+    ASSERT_FALSE(chip->isVisible());
+    main->mouse(QEvent::MouseButtonPress, card);
+    frames(bridge, 1);
+    EXPECT_TRUE(chip->isVisible()) << "a second press flies a second chip";
+    main->mouse(QEvent::MouseButtonRelease, card);
+    frames(bridge, 1);
+}
+
+// While the controller blocks the board, neither a card nor Bet OK hears the pointer.
+TEST_F(QmlScreensTest, Card16LockedBoardTakesNoTouches) {
+    open("Card16");
+    if (HasFatalFailure()) return;
+    ScreenBridge bridge(terminal->runtime());
+    const auto main = show(bridge);
+    ASSERT_NE(main->window(), nullptr);
+    root().find("touchDisable")->setShown(true);
+    frames(bridge, 1);
+
+    for (const char* name : {"cellButton-0", "groupButton-4", "betOk"}) {
+        SCOPED_TRACE(name);
+        auto* control = main->item(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        main->mouse(QEvent::MouseButtonPress, control);
+        frames(bridge, 20);
+        main->mouse(QEvent::MouseButtonRelease, control);
+        frames(bridge, 1);
+        EXPECT_EQ(terminal->runtime().selected(), nullptr) << "the core heard the pointer";
+    }
+    auto* chip = main->item(QStringLiteral("chip-hundredCoins"));
+    ASSERT_NE(chip, nullptr);
+    main->tap(chip);
+    frames(bridge, 1);
+    EXPECT_TRUE(root().find("chipHighlights/4/image")->shown()) << "the chips stay free";
+}
+
+// Each chip marks its own ring; the 500 and 1000 chips share one.
+TEST_F(QmlScreensTest, Card16ChipsMarkTheirRing) {
+    open("Card16");
+    if (HasFatalFailure()) return;
+    ScreenBridge bridge(terminal->runtime());
+    const auto main = show(bridge);
+    ASSERT_NE(main->window(), nullptr);
+    const struct {
+        const char* chip;
+        int ring;
+    } cases[] = {
+        {"oneCoins", 0},      {"fiveCoins", 1},         {"tenCoins", 2},
+        {"fifityCoins", 3},   {"hundredCoins", 4},      {"fiveHundredCoins", 5},
+        {"thousandCoins", 5}, {"fiveThousandCoins", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chip);
+        auto* chip = main->item(QStringLiteral("chip-") + QString::fromLatin1(c.chip));
+        ASSERT_NE(chip, nullptr);
+        main->tap(chip);
+        frames(bridge, 1);
+        for (int ring = 0; ring < 7; ++ring) {
+            SCOPED_TRACE(ring);
+            const std::string path = "chipHighlights/" + std::to_string(ring) + "/image";
+            EXPECT_EQ(root().find(path)->shown(), ring == c.ring);
+            auto* item = main->item(QStringLiteral("chipRing-%1").arg(ring));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->isVisible(), ring == c.ring);
+        }
+    }
+}
+
+// The hold controls of the page are exactly the controls the core holds.
+TEST_F(QmlScreensTest, Card16HoldsExactlyTheHoldableControls) {
+    open("Card16");
+    if (HasFatalFailure()) return;
+    ScreenBridge bridge(terminal->runtime());
+    const auto main = show(bridge);
+    ASSERT_NE(main->window(), nullptr);
+    std::set<std::string> held;
+    for (QQuickItem* item : main->items()) {
+        if (!item->property("isHoldControl").toBool()) continue;
+        const std::string path = item->property("node").toString().toStdString();
+        const Node* node = root().find(path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_TRUE(node->holdable()) << path << " is held on the page but only clicks";
+        held.insert(path);
+    }
+    root().forEach([&](Node& node) {
+        if (!node.holdable()) return;
+        EXPECT_TRUE(held.count(node.path())) << node.path() << " is not held";
+    });
+    EXPECT_EQ(held.size(), 24u) << "sixteen cards and eight groups";
 }
 
 TEST_F(QmlScreensTest, TypingFillsTheFieldAndSpaceTogglesTheLogOnlyOutsideFields) {

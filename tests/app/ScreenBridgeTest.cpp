@@ -45,6 +45,8 @@ class ProbeScreen : public Screen {
         root().dropdown("pick", {"a", "b", "c"});
         root().toggle("sound");
         root().rows("list", [](Node& row) { row.label("label"); });
+        root().animator("coin");
+        root().button("cell").onPress = [] {};
     }
     void keyDown(Key key) override { keys.push_back(key.name()); }
 
@@ -127,6 +129,36 @@ TEST_F(ScreenBridgeTest, ProxyCarriesEveryKindOfState) {
     EXPECT_TRUE(root->exists());
     EXPECT_NEAR(root->anchorMinX(), 0.1, 1e-6);
     EXPECT_NEAR(root->anchorMaxY(), 0.8, 1e-6);
+}
+
+// The core plays an animation again by setting the same state: the text does not change, the
+// proxy still tells the page to play.
+TEST_F(ScreenBridgeTest, AnimatorCountsEveryPlayEvenOfTheSameState) {
+    NodeProxy* coin = bridge.node("coin");
+    SignalCount played(coin, &NodeProxy::played);
+    SignalCount stateText(coin, &NodeProxy::stateChanged);
+    for (int i = 0; i < 3; ++i) {
+        node("coin").setState("fly");
+        bridge.sync();
+    }
+    EXPECT_EQ(coin->state(), "fly");
+    EXPECT_EQ(played.count(), 3);
+    EXPECT_EQ(coin->plays(), 3);
+    EXPECT_EQ(stateText.count(), 1);
+
+    node("title").setText("elsewhere");
+    bridge.sync();
+    EXPECT_EQ(played.count(), 3) << "another node's change plays nothing";
+
+    open("Other");
+    open("Probe");
+    EXPECT_EQ(played.count(), 3) << "a node found anew shows its state without playing it";
+}
+
+TEST_F(ScreenBridgeTest, ProxyTellsHoldControlsFromClickControls) {
+    EXPECT_TRUE(bridge.node("cell")->holdable());
+    EXPECT_FALSE(bridge.node("go")->holdable());
+    EXPECT_FALSE(bridge.node("nowhere")->holdable());
 }
 
 TEST_F(ScreenBridgeTest, HidingAParentHidesTheChildInTheTree) {

@@ -195,8 +195,11 @@ TEST_F(Card16HttpTest, LastResultsCarryTheDrawStateAndTheRecentDrawsNewestFirst)
     advanceTo(kClose + 300 + 42);
     const std::string number = bet("1001", 3, 10);
     const std::string openId = lastResults()[0]["CURRENTDRAWID"];
-    const std::string drawId = std::to_string(std::stoll(openId) - 1);
-    const std::string olderId = std::to_string(std::stoll(openId) - 2);
+    // Draw ids are shared by every game's draws, so they are read, not counted.
+    const auto drawn = storage.draws().recentResults("card16", 2);
+    ASSERT_EQ(drawn.size(), 2u);
+    const std::string drawId = std::to_string(drawn[0].id);
+    const std::string olderId = std::to_string(drawn[1].id);
     const auto body = client().get("/card16/Home/Fun_sp_last5result_Mobile/?RETAILERID=1001").body;
     EXPECT_EQ(body, R"({"api_result":[{"ID":")" + drawId +
                         R"(","last12records":"12,7","RESULT":"12",)"

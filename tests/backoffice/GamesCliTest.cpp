@@ -44,7 +44,11 @@ TEST_F(GamesCliTest, GamesJsonListsCellsInBoardOrderAndThePayoutTable) {
         listed.out,
         R"({"card16":{"cells":["JS","JH","JD","JC","QS","QH","QD","QC","KS","KH","KD","KC",)"
         R"("AS","AH","AD","AC"],"payouts":{"JS":14,"JH":14,"JD":14,"JC":14,"QS":14,"QH":14,)"
-        R"("QD":14,"QC":14,"KS":14,"KH":14,"KD":14,"KC":14,"AS":14,"AH":14,"AD":14,"AC":14}}})"
+        R"("QD":14,"QC":14,"KS":14,"KH":14,"KD":14,"KC":14,"AS":14,"AH":14,"AD":14,"AC":14}},)"
+        R"("vorla":{"cells":["A","B","C","D","E","F","G","H","I","J","K","L","M","N","O","P",)"
+        R"("Q","R","S","T"],"payouts":{"straight":90}},)"
+        R"("hockey":{"cells":["0","1","2","3","4","5","6","7","8","9"],)"
+        R"("payouts":{"straight":900,"box":150,"frontpair":90,"backpair":90,"splitpair":90}}})"
         "\n");
 
     ASSERT_EQ(run({"games", "payout", "--db", db, "--game", "card16", "--cell", "QC",
@@ -54,6 +58,15 @@ TEST_F(GamesCliTest, GamesJsonListsCellsInBoardOrderAndThePayoutTable) {
     const auto changed = nlohmann::json::parse(run({"games", "--db", db, "--json"}).out);
     EXPECT_EQ(changed["card16"]["payouts"]["QC"], 9);
     EXPECT_EQ(changed["card16"]["payouts"]["QD"], 14);
+
+    // A lottery's table is per bet kind.
+    ASSERT_EQ(run({"games", "payout", "--db", db, "--game", "hockey", "--cell", "box",
+                   "--multiplier", "120"})
+                  .code,
+              Cli::kOk);
+    const auto lottery = nlohmann::json::parse(run({"games", "--db", db, "--json"}).out);
+    EXPECT_EQ(lottery["hockey"]["payouts"]["box"], 120);
+    EXPECT_EQ(lottery["hockey"]["payouts"]["straight"], 900);
 }
 
 TEST_F(GamesCliTest, BadGameCommandsAreRefusedWithoutWriting) {
@@ -75,6 +88,16 @@ TEST_F(GamesCliTest, BadGameCommandsAreRefusedWithoutWriting) {
         {{"test", "next-result", "--db", db, "--game", "card16", "--result", "-1"}, Cli::kUsage},
         {{"test", "next-result", "--db", db, "--game", "card16", "--result", "7.0"}, Cli::kUsage},
         {{"test", "next-result", "--db", db, "--game", "horse", "--result", "1"}, Cli::kUsage},
+        {{"games", "payout", "--db", db, "--game", "vorla", "--cell", "box", "--multiplier", "9"},
+         Cli::kUsage},
+        {{"games", "payout", "--db", db, "--game", "hockey", "--cell", "A", "--multiplier", "9"},
+         Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "hockey", "--result", "1000"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "hockey", "--result", "1,2"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "vorla", "--result", "7"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "vorla", "--result",
+          "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,100"},
+         Cli::kUsage},
         {{"test", "next-result", "--db", missing, "--game", "card16", "--result", "1"},
          Cli::kRefused},
         {{"serve", "--port", "0", "--db", db, "--draw-seconds", "0"}, Cli::kUsage},
@@ -101,6 +124,14 @@ TEST_F(GamesCliTest, NextResultIsStoredForTheNextCloseAndReplacesAnEarlierOne) {
     EXPECT_NE(second.out.find("--allow-test-results"), std::string::npos) << second.out;
     EXPECT_EQ(test::sqlNumber(db, "SELECT COUNT(*) FROM test_results"), 1);
     EXPECT_EQ(test::sqlNumber(db, "SELECT cell FROM test_results WHERE game = 'card16'"), 15);
+
+    const std::string vorla = "7,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,99";
+    EXPECT_EQ(run({"test", "next-result", "--db", db, "--game", "vorla", "--result", vorla}).code,
+              Cli::kOk);
+    EXPECT_EQ(run({"test", "next-result", "--db", db, "--game", "hockey", "--result", "307"}).code,
+              Cli::kOk);
+    EXPECT_EQ(test::sqlNumber(db, "SELECT COUNT(*) FROM test_results"), 3);
+    EXPECT_EQ(test::sqlNumber(db, "SELECT cell FROM test_results WHERE game = 'hockey'"), 307);
 }
 
 TEST_F(GamesCliTest, ServeSaysWhenTestResultsAreAllowed) {

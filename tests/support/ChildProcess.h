@@ -1,16 +1,17 @@
 #pragma once
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -44,7 +45,20 @@ class ChildProcess {
         }
         close(in[1]);
         out_ = out[0];
-        fcntl(out_, F_SETFL, O_NONBLOCK);
+        // A reader drains the pipe all the time: a child that logs a lot would otherwise block
+        // on a full pipe whenever the test is not reading.
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            for (;;) {
+                const auto n = read(out_, buffer, sizeof buffer);
+                if (n <= 0) break;
+                std::lock_guard lock(mutex_);
+                pending_.append(buffer, static_cast<std::size_t>(n));
+                all_.append(buffer, static_cast<std::size_t>(n));
+            }
+            std::lock_guard lock(mutex_);
+            eof_ = true;
+        });
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -57,6 +71,7 @@ class ChildProcess {
                 waitpid(pid_, nullptr, 0);
             }
         }
+        if (reader_.joinable()) reader_.join();
         if (out_ >= 0) close(out_);
     }
 
@@ -65,13 +80,17 @@ class ChildProcess {
                                            std::chrono::seconds limit = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            std::size_t newline;
-            while ((newline = pending_.find('\n')) != std::string::npos) {
-                std::string line = pending_.substr(0, newline);
-                pending_.erase(0, newline + 1);
-                if (line.find(marker) != std::string::npos) return line;
+            {
+                std::lock_guard lock(mutex_);
+                std::size_t newline;
+                while ((newline = pending_.find('\n')) != std::string::npos) {
+                    std::string line = pending_.substr(0, newline);
+                    pending_.erase(0, newline + 1);
+                    if (line.find(marker) != std::string::npos) return line;
+                }
+                if (eof_) return std::nullopt;
             }
-            if (!readSome(100)) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return std::nullopt;
     }
@@ -80,34 +99,29 @@ class ChildProcess {
     std::optional<int> waitFor(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!exitCode_ && std::chrono::steady_clock::now() < end) {
-            readSome(20);
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        while (readSome(0)) {
-        }
+        if (exitCode_ && reader_.joinable()) reader_.join();
         return exitCode_;
     }
-    const std::string& output() const { return all_; }
-
-  private:
-    bool readSome(int timeoutMs) {
-        pollfd fd{out_, POLLIN, 0};
-        if (poll(&fd, 1, timeoutMs) <= 0) return !exitCode_;
-        char buffer[4096];
-        const auto n = read(out_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        pending_.append(buffer, static_cast<std::size_t>(n));
-        all_.append(buffer, static_cast<std::size_t>(n));
-        return true;
+    std::string output() const {
+        std::lock_guard lock(mutex_);
+        return all_;
     }
 
+  private:
     pid_t pid_ = -1;
     int out_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
     std::string pending_;
     std::string all_;
+    bool eof_ = false;
     std::optional<int> exitCode_;
 };
 

@@ -8,7 +8,7 @@ Rectangle {
     property string node
     property string caption
     property url icon
-    // "primary", "secondary", "danger", "ghost" or "tile".
+    // "primary", "success", "secondary", "danger", "ghost" or "tile".
     property string variant: "secondary"
     property int fontSize: Theme.body
     readonly property var n: core.node(node)
@@ -16,6 +16,7 @@ Rectangle {
     readonly property bool down: area.pressed
     readonly property color baseColor: n.hasTint ? n.tint
                                        : variant === "primary" ? Theme.accent
+                                       : variant === "success" ? Theme.success
                                        : variant === "danger" ? Theme.danger
                                        : variant === "ghost" ? "transparent"
                                        : Theme.surfaceRaised
@@ -64,7 +65,8 @@ Rectangle {
             color: Theme.text
             font.family: Theme.family
             font.pixelSize: button.fontSize
-            font.bold: button.variant === "primary" || button.variant === "tile"
+            font.bold: button.variant === "primary" || button.variant === "success"
+                       || button.variant === "tile"
         }
     }
 

@@ -14,6 +14,7 @@ QtObject {
     readonly property color accent: "#2f81f7"
     readonly property color accentPressed: "#1f6fe0"
     readonly property color gold: "#f2c14e"
+    readonly property color success: "#238636"
     readonly property color danger: "#e5484d"
     readonly property color warning: "#f5a524"
     readonly property color focus: "#79c0ff"
