@@ -13,6 +13,7 @@
 #include "app/ScreenBridge.h"
 #include "app/ScreenPages.h"
 #include "chipboard/ChipboardScreens.h"
+#include "lottery/LotteryScreens.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "shell/HeadlessDriver.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     dd::Log::bindToCurrentThread();
     dd::Terminal terminal(std::move(*settings));
     terminal.addScreens(dd::registerChipboardScreens);
+    terminal.addScreens(dd::registerLotteryScreens);
     // The driver starts the terminal itself, so that a script sees the very first frame.
     if (options->headless) {
         return dd::runHeadlessScript(terminal, options->script, options->simulatedTime, std::cout);

@@ -142,6 +142,10 @@ void apiMain::buildNodes() {
     root().button("gifDone", [this] { gifDone(); });
     root().button("reports", [this] { reports(); });
     root().button("advanceBetSend", [this] { advanceBetSend(); });
+    root().button("exitFunc", [this] { exitFunc(); });
+    for (const char* name : kGameSwitches) {
+        if (name != this->name()) root().button(name, [this] { loadOtherGame(); });
+    }
     Node& hideButtons = root().group("hideButtons");
     for (int i = 0; i < kHideButtons; ++i)
         hideButtons.button(std::to_string(i), [this] { hide(); });
@@ -157,6 +161,8 @@ void apiMain::buildNodes() {
                                         context_.printCommand, context_.prefs,
                                         context_.folders.privateStorage},
         root().group("rePrintObj"));
+    require("rePrintObj").setShown(false);
+    root().button("Reprint", [this] { print_->reprint(); });
 
     resultPanel_ =
         std::make_unique<LotteryResultsPanel>(root(), server_, tasks(), context_.clock, hockey());
@@ -186,7 +192,6 @@ std::filesystem::path apiMain::betFile(bool names) const {
 
 void apiMain::showBalance(float balance) {
     TmainLogic_->setMainMoney(balance);
-    context_.state.mainMoney = balance;
     mainMoneyText_.setText(wholeNumberText(balance));
 }
 
@@ -207,6 +212,9 @@ void apiMain::start() {
     }
     advancebet_->setOpenedMinute(context_.clock.localNow().minute);
     playerID_.setText(login.logedId);
+    for (const char* name : kGameSwitches) {
+        if (Node* button = node(name)) button->setShown(runtime().hasScreen(name));
+    }
     timer = 30;
     requestBalance();
     requestLastResult();
@@ -697,6 +705,14 @@ void apiMain::hide() {
 
 void apiMain::reports() {
     runtime().openScreen(screens::kReports);
+}
+
+void apiMain::exitFunc() {
+    runtime().openScreen(hockey() ? screens::kVorla : screens::kLogin);
+}
+
+void apiMain::loadOtherGame() {
+    runtime().openScreen(runtime().selectedName());
 }
 
 }  // namespace dd

@@ -42,6 +42,12 @@ class apiMain : public Screen {
     void gifDone();
     void hide();
     void reports();
+    // From the Hockey edition back to the Vorla edition; from the Vorla edition to sign-in.
+    void exitFunc();
+    // Opens the screen named like the pressed game-switch button.
+    void loadOtherGame();
+    static constexpr const char* kGameSwitches[] = {"Vorla",     "Hockey",       "Card16",
+                                                    "HorseGame", "FootballGame", "Lobby"};
     void advanceBetSend();
 
     // The ticket encoding of the bet on the board; false when an entry cannot be encoded.

@@ -1,7 +1,6 @@
 #include "shell/ScreenTable.h"
 
 #include "shell/AppContext.h"
-#include "shell/HomeScreen.h"
 #include "shell/loginID.h"
 #include "shell/menuCombine.h"
 
@@ -11,9 +10,6 @@ void registerScreens(AppContext& context) {
     auto& runtime = context.runtime;
     runtime.registerScreen(screens::kLogin, "Login", [&context](Runtime& r) {
         return std::make_unique<loginID>(r, context);
-    });
-    runtime.registerScreen(screens::kVorla, "Vorla", [&context](Runtime& r) {
-        return std::make_unique<HomeScreen>(r, context);
     });
     runtime.registerScreen(screens::kLobby, "Lobby", [&context](Runtime& r) {
         return std::make_unique<menuCombine>(r, context);

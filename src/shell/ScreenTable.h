@@ -19,7 +19,8 @@ inline constexpr int kHorseGame = 7;
 inline constexpr int kLobby = 8;
 }  // namespace screens
 
-// Registers every screen that is built with the context's runtime.
+// Registers the shell's own screens (sign-in, lobby) with the context's runtime; the games
+// register theirs beside them.
 void registerScreens(AppContext& context);
 
 }  // namespace dd

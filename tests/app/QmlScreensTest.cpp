@@ -24,6 +24,7 @@
 #include "app/ScreenBridge.h"
 #include "app/ScreenPages.h"
 #include "chipboard/ChipboardScreens.h"
+#include "lottery/LotteryScreens.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
 #include "shell/Terminal.h"
@@ -219,6 +220,7 @@ class QmlScreensTest : public ::testing::Test {
         settings.set("backoffice", backOffice.url());
         terminal = std::make_unique<Terminal>(std::move(settings));
         terminal->addScreens(registerChipboardScreens);
+        terminal->addScreens(registerLotteryScreens);
         terminal->start();
         // What a signed-in retailer would see.
         terminal->context().state.login.logedId = "R1001";
@@ -329,6 +331,9 @@ TEST_F(QmlScreensTest, LoginPageLoadsCleanly) {
 TEST_F(QmlScreensTest, VorlaPageLoadsCleanly) {
     checkPage("Vorla", {});
 }
+TEST_F(QmlScreensTest, HockeyPageLoadsCleanly) {
+    checkPage("Hockey", {});
+}
 // The twelve-number game is not built: its lobby choice would open nothing.
 TEST_F(QmlScreensTest, LobbyPageLoadsCleanly) {
     checkPage("Lobby", {"tweleveScene"});
@@ -342,8 +347,40 @@ TEST_F(QmlScreensTest, Card16PageLoadsCleanly) {
 TEST_F(QmlScreensTest, LoginPageRendersOffscreen) {
     renderPage("Login");
 }
+// A bet as the operator lays it: sets A and C, a 10 on three cells (one twice), a 5 on row 4
+// and on column 7.
 TEST_F(QmlScreensTest, VorlaPageRendersOffscreen) {
-    renderPage("Vorla");
+    renderPage(
+        "Vorla",
+        [](ScreenBridge& bridge, Node&) {
+            ASSERT_TRUE(bridge.setToggle("setsObj/sets/2", true));
+            ASSERT_TRUE(bridge.click("tenCoins"));
+            for (const char* cell : {"allTarget/7/button", "allTarget/7/button",
+                                     "allTarget/23/button", "allTarget/58/button"}) {
+                ASSERT_TRUE(bridge.click(cell)) << cell;
+            }
+            ASSERT_TRUE(bridge.click("fiveCoins"));
+            ASSERT_TRUE(bridge.click("multBets/14/tmpIn"));
+            ASSERT_TRUE(bridge.click("multBets/7/tmpIn"));
+        },
+        "vorla-lottery");
+}
+
+// The kick as the core leaves it in flight: the pitch shown, the keeper diving right, the ball
+// on its way and the result already written.
+TEST_F(QmlScreensTest, HockeyPageRendersOffscreen) {
+    renderPage("Hockey", [](ScreenBridge&, Node& root) {
+        root.find("camOne")->setShown(false);
+        root.find("camTwo")->setShown(true);
+        root.find("kickObj/hitScene")->setShown(true);
+        root.find("kickObj/anim")->setState("kick");
+        root.find("kickObj/animTwo")->setState("saveRight");
+        root.find("kickObj/kicker")->setPosition(-0.3f, 0.f, -0.2f);
+        root.find("kickObj/keeper")->setPosition(1.2f, 0.f, 11.2f);
+        root.find("kickObj/keeper")->setRotation(-50.f);
+        root.find("kickObj/ballTr")->setPosition(-1.6f, 1.1f, 7.5f);
+        root.find("kickObj/resultBig")->setText("374");
+    });
 }
 TEST_F(QmlScreensTest, LobbyPageRendersOffscreen) {
     renderPage("Lobby");

@@ -16,6 +16,7 @@ class Card16Fixture : public ShellFixture {
   protected:
     Card16Fixture() {
         registerChipboardScreens(context);
+        registerHomeStandIn();
         state.login.logedId = "1001";
         state.mainMoney = 1000;
         bodies["GetSP_GET_POINT_BALANCE"] = R"({"api_result":[{"BALANCE_POINTS":1000}]})";

@@ -43,7 +43,7 @@ class Card16EndToEndTest : public ::testing::Test {
     int terminal(const std::string& script) {
         const fs::path file = folder.path() / "script.txt";
         std::ofstream(file) << "type logId 1001\ntype passwordId pw1001\nclick EnterFunc\n"
-                               "wait-until id text 5 1001\nopen Card16\nwait 1\n"
+                               "wait-until playerID text 5 1001\nopen Card16\nwait 1\n"
                             << script;
         test::ChildProcess run({DRAWDESK_TERMINAL, "--headless", "--backoffice", url, "--script",
                                 file.string(), "--set", "folders.private=" + cardHome().string(),

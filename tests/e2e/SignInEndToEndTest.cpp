@@ -64,7 +64,7 @@ TEST_F(SignInEndToEndTest, RetailerSignsInAndReachesTheHomeScreen) {
     startBackOffice();
     EXPECT_EQ(terminal(signIn("1001", "first pass") +
                            "wait 0.5\nexpect-screen Login\nwait 1.5\nexpect-screen Vorla\n"
-                           "expect id text 1001\nexpect balance text 5000\n",
+                           "expect playerID text 1001\nwait 0.5\nexpect mainMoneyText text 5000\n",
                        url),
               0)
         << said;
@@ -114,12 +114,15 @@ TEST_F(SignInEndToEndTest, SecondRetailerFindsNoneOfTheFirstOnesData) {
         prefs.setString("savedBet", "1,2,3");
     }
     ASSERT_EQ(terminal("expect logId text 1001\n" + signIn("2002", "second&pass") +
-                           "wait 1.5\nexpect-screen Vorla\nexpect id text 2002\n",
+                           "wait 1.5\nexpect-screen Vorla\nexpect playerID text 2002\n",
                        url),
               0)
         << said;
-    for (const char* f : {"card", "vorla", "football", "hockey", "vorlaname.txt", "vorlavalue.txt",
-                          "hockeyname.txt", "hockeyvalue.txt"}) {
+    // The home screen makes its document folders again when it opens: they must hold nothing.
+    for (const char* f : {"card", "vorla", "football", "hockey"}) {
+        EXPECT_TRUE(!fs::exists(privateFolder() / f) || fs::is_empty(privateFolder() / f)) << f;
+    }
+    for (const char* f : {"vorlaname.txt", "vorlavalue.txt", "hockeyname.txt", "hockeyvalue.txt"}) {
         EXPECT_FALSE(fs::exists(privateFolder() / f)) << f;
     }
     Preferences prefs(privateFolder() / "preferences.sqlite");

@@ -14,26 +14,15 @@
 #include "platform/Log.h"
 #include "shell/AppContext.h"
 #include "shell/ScreenTable.h"
-#include "support/FakeHttpClient.h"
-#include "support/Fakes.h"
-#include "support/TempFolder.h"
+#include "support/ShellFixture.h"
 
 namespace dd::test {
 
 // A lottery screen against a scripted lottery server: each endpoint answers with the body the
 // test set for it (by endpoint name); the device clock is fixed and frames are stepped by hand.
-// Only the lottery screens are registered: the placeholder of screen 2 would take precedence.
-class apiMainFixture : public ::testing::Test {
+class apiMainFixture : public ShellFixture {
   protected:
-    apiMainFixture()
-        : runtime(http),
-          prefs(openPreferences()),
-          context{runtime,         state,  *prefs,
-                  device,          clock,  random,
-                  processes,       opener, printCommand,
-                  makeFolders(),   {},     ServerBases::forBackOffice("http://bo.test"),
-                  "drawdesk-test", "9.9.9"} {
-        logId = Log::subscribe([this](std::string_view m, LogType) { logged.emplace_back(m); });
+    apiMainFixture() {
         registerLotteryScreens(context);
         state.login.logedId = "1001";
         clock.local = DateTime{2026, 12, 23, 15, 0, 0, 0};
@@ -65,39 +54,6 @@ class apiMainFixture : public ::testing::Test {
                                       R"(,"drawstatus":)" + std::to_string(drawstatus) +
                                       R"(},{"result":")" + result1 + R"("}])";
     }
-    ~apiMainFixture() override { Log::unsubscribe(logId); }
-
-    std::unique_ptr<Preferences> openPreferences() {
-        std::filesystem::create_directories(folder.path() / "private");
-        return std::make_unique<Preferences>(folder.path() / "private" / "prefs.sqlite");
-    }
-    Folders makeFolders() {
-        Folders f;
-        f.privateStorage = folder.path() / "private";
-        f.installedData = folder.path() / "data";
-        f.desktop = folder.path() / "desktop";
-        std::filesystem::create_directories(f.privateStorage);
-        std::filesystem::create_directories(f.installedData);
-        return f;
-    }
-    void open(int index) {
-        runtime.openScreen(index);
-        runtime.applyPendingScreen();
-    }
-    void frames(int count, double dt = 1.0 / 60) {
-        for (int i = 0; i < count; ++i) runtime.tick(dt);
-    }
-    void runFor(double seconds) {
-        const double end = runtime.timeSinceStart() + seconds;
-        while (runtime.timeSinceStart() < end) runtime.tick(1.0 / 60);
-    }
-    Node& node(std::string_view path) { return runtime.currentScreen()->require(path); }
-    bool loggedContaining(std::string_view part) const {
-        for (const auto& line : logged) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
     apiMain& game() { return static_cast<apiMain&>(*runtime.currentScreen()); }
     thousandmainLogic& board() { return game().TmainLogic(); }
     void openGame(int index) {
@@ -124,20 +80,6 @@ class apiMainFixture : public ::testing::Test {
     }
     void click(const std::string& path) { ASSERT_TRUE(runtime.click(path)) << path; }
 
-    TempFolder folder;
-    FakeHttpClient http;
-    Runtime runtime;
-    std::unique_ptr<Preferences> prefs;
-    FakeDevice device;
-    FixedClock clock;
-    SequenceRandom random;
-    ProcessLauncher processes;
-    RecordingFileOpener opener;
-    PrintCommand printCommand{"true"};
-    AppState state;
-    AppContext context;
-    std::vector<std::string> logged;
-    Log::SubscriptionId logId;
     std::map<std::string, std::string> bodies;
 };
 

@@ -17,6 +17,7 @@ class HeadlessDriverTest : public test::ShellFixture {
                                 R"("AgentID":"A","version":"9.9.9"}]})",
                                 {}};
         };
+        registerHomeStandIn();
         open(screens::kLogin);
     }
     int run(const std::string& script) {
@@ -32,17 +33,16 @@ TEST_F(HeadlessDriverTest, ScriptSignsInAndChecksTheHomeScreen) {
                   "type passwordId pw with spaces\n"
                   "click EnterFunc\n"
                   "expect-screen Login\n"
-                  "wait-until id text 2  1001\n"
+                  "wait 1.1\n"
                   "expect-screen 2\n"
-                  "expect id text  1001\n"
-                  "expect balance text 750\n"
-                  "expect Lobby shown true\n"
+                  "expect playerID text \n"
                   "dump\n"),
               0)
         << out.str();
     EXPECT_NE(http.requests.at(0).url.find("username=%201001&password=pw%20with%20spaces"),
               std::string::npos);
-    EXPECT_NE(out.str().find("label balance text=\"750\""), std::string::npos);
+    EXPECT_NE(out.str().find("screen Vorla (2)"), std::string::npos);
+    EXPECT_FLOAT_EQ(state.mainMoney, 750);
 }
 
 TEST_F(HeadlessDriverTest, FailuresNameTheLineAndTheDifference) {

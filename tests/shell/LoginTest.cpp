@@ -18,7 +18,10 @@ std::string signInReply(bool status, const std::string& version, float balance =
 
 class LoginTest : public test::ShellFixture {
   protected:
-    LoginTest() { open(screens::kLogin); }
+    LoginTest() {
+        registerHomeStandIn();
+        open(screens::kLogin);
+    }
 
     void signIn(const std::string& id, const std::string& password) {
         runtime.type("logId", id);

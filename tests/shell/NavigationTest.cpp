@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "shell/HomeScreen.h"
 #include "shell/allval.h"
 #include "shell/disableOnenable.h"
 #include "shell/dontDestroy.h"
@@ -11,42 +10,10 @@
 namespace dd {
 namespace {
 
-class NavigationTest : public test::ShellFixture {};
-
-TEST_F(NavigationTest, HomeScreenPointsTheLotteryBaseAndOffersOnlyBuiltScreens) {
-    state.login.logedId = "1001";
-    state.mainMoney = 1234.5f;
-    open(screens::kVorla);
-    EXPECT_EQ(state.login.url, "http://bo.test/vorla/Home/");
-    EXPECT_EQ(state.login.sceneBack, screens::kVorla);
-    EXPECT_EQ(node("id").text(), "1001");
-    EXPECT_EQ(node("balance").text(), "1235");
-    EXPECT_TRUE(node("Lobby").shown());
-    EXPECT_FALSE(node("Card16").shown());
-    EXPECT_FALSE(node("reports").shown());
-}
-
-TEST_F(NavigationTest, GameSwitchOpensTheScreenNamedLikeThePressedButton) {
-    open(screens::kVorla);
-    runtime.click("Lobby");
-    frames(1);
-    EXPECT_EQ(runtime.currentScreen()->name(), "Lobby");
-}
-
-TEST_F(NavigationTest, GameSwitchWithAnUnknownNameOpensNothing) {
-    open(screens::kVorla);
-    node("Card16").setShown(true);  // as if the layout showed a switch with no screen behind it
-    runtime.click("Card16");
-    frames(1);
-    EXPECT_EQ(runtime.currentScreen()->name(), "Vorla");
-}
-
-TEST_F(NavigationTest, ExitFromTheHomeScreenGoesToTheLoginScreen) {
-    open(screens::kVorla);
-    runtime.click("exitFunc");
-    frames(1);
-    EXPECT_EQ(runtime.currentScreen()->buildIndex(), screens::kLogin);
-}
+class NavigationTest : public test::ShellFixture {
+  protected:
+    NavigationTest() { registerHomeStandIn(); }
+};
 
 TEST_F(NavigationTest, LobbyChoicesSetTheScreenToPlayAndItsPreview) {
     state.login.logedId = "1001";

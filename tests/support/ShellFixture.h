@@ -65,6 +65,14 @@ class ShellFixture : public ::testing::Test {
         while (runtime.timeSinceStart() < end) runtime.tick(1.0 / 60);
     }
     Node& node(std::string_view path) { return runtime.currentScreen()->require(path); }
+    // A bare screen 2 for tests of the shell alone, where no lottery screen is built.
+    void registerHomeStandIn() {
+        runtime.registerScreen(screens::kVorla, "Vorla", [](Runtime& r) {
+            auto screen = std::make_unique<Screen>(r, "Vorla", screens::kVorla);
+            screen->root().label("playerID");
+            return screen;
+        });
+    }
     bool loggedLine(std::string_view line) const {
         return std::find(logged.begin(), logged.end(), line) != logged.end();
     }

@@ -1,0 +1,497 @@
+import QtQuick
+
+// The number lottery's page for both editions: the sets on the left, the board in the middle,
+// clock, totals, kinds, chips and the ticket on the right. What differs between the editions is
+// which nodes the core shows; the page only needs the set names, the other edition's switch and
+// whether the result comes with the kick. Drawn on a 1280 x 800 canvas scaled to the screen.
+Item {
+    id: page
+
+    property string title
+    // The set-view buttons by set index.
+    property var setNames: []
+    // The game-switch button to the other edition.
+    property string otherEdition
+    property bool kick: false
+
+    component Figure: Rectangle {
+        id: figure
+        property string caption
+        property string node
+        property color tone: Theme.text
+        radius: 12
+        color: Theme.surface
+        border.color: Theme.border
+        Column {
+            x: 12
+            width: parent.width - 24
+            anchors.verticalCenter: parent.verticalCenter
+            Caption { text: figure.caption }
+            BoundLabel {
+                node: figure.node
+                width: parent.width
+                defaultColor: figure.tone
+                font.pixelSize: 18
+                font.bold: true
+            }
+        }
+    }
+
+    component Banner: BoundPanel {
+        id: banner
+        property string textNode
+        property string fallback
+        property color tone: "#2ea043"
+        width: 420
+        height: 80
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: banner.tone
+            border.width: 2
+            border.color: Qt.lighter(banner.tone, 1.4)
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: banner.textNode === ""
+            text: banner.fallback
+            color: "#ffffff"
+            font.family: Theme.family
+            font.pixelSize: 24
+            font.bold: true
+        }
+        Loader {
+            anchors.centerIn: parent
+            active: banner.textNode !== ""
+            sourceComponent: BoundLabel {
+                node: banner.textNode
+                defaultColor: "#ffffff"
+                font.pixelSize: 26
+                font.bold: true
+            }
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.backgroundDeep }
+
+    BoundSafeArea {
+        id: safe
+
+        Item {
+            id: canvas
+            width: 1280
+            height: 800
+            anchors.centerIn: parent
+            scale: Math.min(safe.width / width, safe.height / height)
+
+            Rectangle { anchors.fill: parent; color: Theme.background }
+
+            // --- top bar: the mark, the other games, the retailer and the balance ---
+            Rectangle {
+                id: topBar
+                width: parent.width
+                height: 64
+                color: Theme.surface
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
+                Row {
+                    x: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    BrandMark { size: 40; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            text: page.title
+                            color: Theme.text
+                            font.family: Theme.family
+                            font.pixelSize: Theme.large
+                            font.bold: true
+                        }
+                        Text {
+                            text: "DrawDesk lottery"
+                            color: Theme.textMuted
+                            font.family: Theme.family
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+                Row {
+                    anchors.centerIn: parent
+                    anchors.horizontalCenterOffset: -30
+                    spacing: 6
+                    BoundButton { node: page.otherEdition; caption: page.otherEdition; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 44 }
+                    BoundButton { node: "Card16"; caption: "Card-16"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 44 }
+                    BoundButton { node: "HorseGame"; caption: "Horse Game"; variant: "ghost"; fontSize: 16; implicitWidth: 124; implicitHeight: 44 }
+                    BoundButton { node: "FootballGame"; caption: "Football Game"; variant: "ghost"; fontSize: 16; implicitWidth: 144; implicitHeight: 44 }
+                    BoundButton { node: "Lobby"; caption: "Lobby"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 44 }
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 28
+                    Column {
+                        Caption { text: "RETAILER" }
+                        BoundLabel { node: "playerID"; font.pixelSize: 20; font.bold: true }
+                    }
+                    Column {
+                        Caption { text: "BALANCE" }
+                        BoundLabel { node: "mainMoneyText"; defaultColor: Theme.gold; font.pixelSize: 20; font.bold: true }
+                    }
+                }
+            }
+
+            SetStrip {
+                id: sets
+                x: 16
+                y: 76
+                width: 330
+                height: 640
+                setNames: page.setNames
+            }
+
+            // --- the board, or the kick while a Hockey result is shown ---
+            BoundPanel {
+                id: camOne
+                node: "camOne"
+                x: 358
+                y: 76
+                width: board.width
+                height: 640
+
+                NumberBoard { id: board }
+
+                Row {
+                    y: board.height + 8
+                    spacing: 6
+                    readonly property real buttonWidth: (board.width - 6 * spacing) / 7
+                    BoundButton { node: "evenButtons"; caption: "Odd only"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
+                    BoundButton { node: "oddButtons"; caption: "Even only"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
+                    BoundButton { node: "allButtons"; caption: "Show all"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
+                    BoundButton { node: "cancelBetRight"; caption: "Wipe board"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
+                    BoundButton { node: "cancelbetClear"; caption: "Wipe cells"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
+                    BoundButton { node: "clearFunc"; caption: "Clear bet"; variant: "danger"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
+                    Item {
+                        width: parent.buttonWidth
+                        height: 44
+                        BoundCheck { node: "familyTogg"; caption: "Family"; size: 28; anchors.centerIn: parent }
+                    }
+                }
+
+                Banner {
+                    node: "lowBalance"
+                    fallback: "Balance too low for this bet"
+                    tone: "#b3261e"
+                    anchors.centerIn: board
+                    width: 460
+                }
+                Banner {
+                    node: "betSent"
+                    textNode: "betSent/betSentText"
+                    anchors.centerIn: board
+                }
+            }
+
+            BoundPanel {
+                id: camTwo
+                node: "camTwo"
+                x: camOne.x
+                y: camOne.y
+                width: camOne.width
+                height: camOne.height
+                Loader {
+                    anchors.fill: parent
+                    active: page.kick
+                    sourceComponent: KickView {}
+                }
+            }
+
+            // --- right column: clock, totals, kinds, chips, modes, the ticket, winnings ---
+            Column {
+                id: side
+                x: camOne.x + camOne.width + 12
+                y: 76
+                width: canvas.width - x - 16
+                spacing: 8
+
+                Rectangle {
+                    width: parent.width
+                    height: 80
+                    radius: 14
+                    color: Theme.surface
+                    border.color: Theme.border
+                    Column {
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Caption { text: "DRAW CLOSES IN" }
+                        BoundLabel { node: "timetext"; font.family: Theme.mono; font.pixelSize: 34; font.bold: true }
+                        Row {
+                            spacing: 8
+                            Caption { text: "DRAW AT"; anchors.verticalCenter: parent.verticalCenter }
+                            BoundLabel { node: "nextDrawText"; font.pixelSize: 16 }
+                        }
+                    }
+                }
+                Row {
+                    spacing: 6
+                    readonly property real figureWidth: (side.width - 2 * spacing) / 3
+                    Figure { caption: "QTY"; node: "betText"; width: parent.figureWidth; height: 56 }
+                    Figure { caption: "POINTS"; node: "betDoubleText"; tone: Theme.gold; width: parent.figureWidth; height: 56 }
+                    Figure { caption: "BALANCE"; node: "mainmoneyText"; width: parent.figureWidth; height: 56 }
+                }
+                KindBar { width: side.width }
+                Rectangle {
+                    width: parent.width
+                    height: chips.height + 14
+                    radius: 14
+                    color: "#10261d"
+                    border.color: "#1f4d3a"
+                    ChipRack { id: chips; chipSize: 46; anchors.centerIn: parent }
+                }
+                Row {
+                    spacing: 6
+                    BoundButton { node: "ftwo"; caption: "F2 \u00d7 rows"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 40 }
+                    BoundButton { node: "fthree"; caption: "F3 flat"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 40 }
+                }
+                BoundPanel {
+                    node: "toggleDisable"
+                    width: parent.width
+                    height: 30
+                    Row {
+                        spacing: 8
+                        BoundCheck { node: "toggleDisable/twoMult"; caption: "\u00d72"; size: 26; fontSize: 14 }
+                        BoundCheck { node: "toggleDisable/fourMult"; caption: "\u00d74"; size: 26; fontSize: 14 }
+                        BoundCheck { node: "toggleDisable/sixMult"; caption: "\u00d76"; size: 26; fontSize: 14 }
+                        BoundCheck { node: "toggleDisable/tenMult"; caption: "\u00d710"; size: 26; fontSize: 14 }
+                    }
+                }
+                BoundButton {
+                    objectName: "lotteryBetOk"
+                    node: "showList"
+                    caption: "Bet OK"
+                    variant: "primary"
+                    fontSize: 24
+                    implicitWidth: side.width
+                    implicitHeight: 50
+                }
+                Row {
+                    spacing: 6
+                    BoundButton { node: "advancedBetFunc"; caption: "F5 Advance"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 42 }
+                    BoundButton { node: "advanceBetSend"; caption: "Send advance"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 42 }
+                }
+                Row {
+                    spacing: 6
+                    Figure { caption: "TICKET"; node: "ticketNumPrint"; width: (side.width - 6) * 0.6; height: 52 }
+                    Figure { caption: "LAST POINTS"; node: "lastPoints"; width: (side.width - 6) * 0.4; height: 52 }
+                }
+                Row {
+                    spacing: 6
+                    Figure { caption: "WIN"; node: "result"; tone: "#56d364"; width: (side.width - 6) / 2; height: 50 }
+                    Item {
+                        width: (side.width - 6) / 2
+                        height: 50
+                        // Winnings wait here: the Take button glows, pulsing while the core
+                        // plays the highlight.
+                        Rectangle {
+                            id: takeGlow
+                            readonly property var n: core.node("takeGlow")
+                            readonly property var anim: core.node("takeMoneyAnim")
+                            anchors.fill: parent
+                            anchors.margins: -5
+                            radius: Theme.radius + 4
+                            visible: n.visibleInTree
+                            color: "#40f2c14e"
+                            border.width: 3
+                            border.color: Theme.gold
+                            SequentialAnimation on opacity {
+                                running: takeGlow.visible && takeGlow.anim.state === "takeMoneyHighlight"
+                                loops: Animation.Infinite
+                                onRunningChanged: if (!running) takeGlow.opacity = 1
+                                NumberAnimation { from: 1; to: 0.35; duration: 520; easing.type: Easing.InOutSine }
+                                NumberAnimation { from: 0.35; to: 1; duration: 520; easing.type: Easing.InOutSine }
+                            }
+                        }
+                        BoundButton { node: "takeButton"; caption: "Take"; variant: "success"; fontSize: 18; anchors.fill: parent }
+                    }
+                }
+            }
+
+            // --- bottom bar: records, the views and leaving ---
+            Rectangle {
+                y: 728
+                width: parent.width
+                height: 72
+                color: Theme.surface
+                Rectangle { width: parent.width; height: 1; color: Theme.border }
+                Row {
+                    x: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    BoundButton { node: "reports"; caption: "Reports"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                    BoundButton { node: "resultsOpen"; caption: "Results"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                    BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                }
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    visible: core.node("hideButtons").visibleInTree
+                    Caption { text: "VIEW"; anchors.verticalCenter: parent.verticalCenter; rightPadding: 6 }
+                    Repeater {
+                        model: 3
+                        delegate: BoundButton {
+                            required property int index
+                            node: "hideButtons/" + index
+                            caption: String(index + 1)
+                            fontSize: 16
+                            implicitWidth: 56
+                            implicitHeight: 44
+                        }
+                    }
+                }
+                BoundButton {
+                    node: "exitFunc"
+                    caption: "Exit"
+                    variant: "ghost"
+                    fontSize: 16
+                    implicitWidth: 140
+                    implicitHeight: 48
+                    anchors.right: parent.right
+                    anchors.rightMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            // The ticket inquiry's verdict over the board, until it is dismissed.
+            BoundPanel {
+                node: "gifObj"
+                anchors.fill: parent
+                Item {
+                    readonly property var info: core.node("ticketInfoText")
+                    visible: core.node("anim").visibleInTree && info.visibleInTree && info.text !== ""
+                    x: camOne.x + (camOne.width - width) / 2
+                    y: camOne.y + 180
+                    width: 520
+                    height: 180
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 16
+                        color: Theme.surface
+                        border.width: 2
+                        border.color: Theme.gold
+                    }
+                    BoundLabel {
+                        node: "ticketInfoText"
+                        x: 24; y: 20
+                        width: parent.width - 48
+                        height: 70
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 22
+                        font.bold: true
+                    }
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 18
+                        spacing: 12
+                        BoundButton { node: "winCheck"; caption: "Done"; fontSize: 18; implicitWidth: 150; implicitHeight: 52 }
+                        BoundButton { node: "gifDone"; caption: "OK"; variant: "primary"; fontSize: 18; implicitWidth: 150; implicitHeight: 52 }
+                    }
+                }
+            }
+            BoundPanel {
+                node: "animationObj"
+                x: camOne.x
+                y: camOne.y
+                width: camOne.width
+                height: 60
+                Rectangle { anchors.fill: parent; radius: 14; color: "#cc1d3557" }
+                Text {
+                    anchors.centerIn: parent
+                    text: "Draw in progress\u2026"
+                    color: Theme.text
+                    font.family: Theme.family
+                    font.pixelSize: 22
+                    font.bold: true
+                }
+            }
+
+            // --- panels over the page ---
+            AdvancePanel {}
+            LotteryResults {}
+
+            ModalPanel {
+                node: "rePrintObj"
+                title: "Reprint a ticket"
+                dialogWidth: 620
+                dialogHeight: 600
+                Column {
+                    x: 28
+                    y: 76
+                    width: parent.width - 56
+                    spacing: 6
+                    Repeater {
+                        model: core.node("rePrintObj/reprintRows").rowCount
+                        delegate: Rectangle {
+                            id: printRow
+                            required property int index
+                            readonly property string path: "rePrintObj/reprintRows/" + index
+                            visible: core.node(path).visibleInTree
+                            width: parent.width
+                            height: 52
+                            radius: Theme.radius
+                            color: Theme.surfaceRaised
+                            BoundLabel {
+                                node: printRow.path + "/textName"
+                                x: 16
+                                width: parent.width - 160
+                                height: parent.height
+                                font.family: Theme.mono
+                                font.pixelSize: 16
+                            }
+                            BoundButton {
+                                node: printRow.path + "/button"
+                                caption: "Select"
+                                fontSize: 15
+                                implicitWidth: 120
+                                implicitHeight: 40
+                                anchors.right: parent.right
+                                anchors.rightMargin: 6
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 28
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 24
+                    spacing: 12
+                    BoundButton { node: "rePrintObj/closePrint"; caption: "Close"; variant: "ghost"; fontSize: 18; implicitWidth: 140 }
+                    BoundButton { node: "rePrintObj/ViewFile"; caption: "View"; fontSize: 18; implicitWidth: 140 }
+                    BoundButton { node: "rePrintObj/ReprintButton"; caption: "Reprint"; variant: "primary"; fontSize: 18; implicitWidth: 170 }
+                }
+            }
+
+            // The whole page waits while the terminal gets back in touch with the server.
+            BoundPanel {
+                node: "disableAll"
+                anchors.fill: parent
+                Rectangle {
+                    anchors.fill: parent
+                    color: "#e6080b10"
+                    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
+                }
+                Text {
+                    anchors.centerIn: parent
+                    text: "Reconnecting\u2026"
+                    color: Theme.text
+                    font.family: Theme.family
+                    font.pixelSize: Theme.title
+                    font.bold: true
+                }
+            }
+        }
+    }
+}
