@@ -98,7 +98,9 @@ Reply LotteryEndpoints::lastResult(const RoleRequest& request) {
     first["winningval"] = state.unpaidWin;
     first["ServerTime"] = zone_.dateTime(now);
     first["ticketcount"] = state.openTickets;
-    first["DrawID"] = newest ? std::to_string(newest->id) : "";
+    // Before the first draw of the game "0": the terminal sends this id plus one with its ticket
+    // and cannot read an empty one, so it could not bet on the very first draw.
+    first["DrawID"] = newest ? std::to_string(newest->id) : "0";
     first["drawstatus"] = state.holdsOpenTicket ? 1 : 0;
     first["lastticketnuber"] = state.lastTicket;
     rows.push_back(std::move(first));

@@ -169,7 +169,7 @@ TEST_F(LotteryHttpTest, LastResultCarriesTheDrawStateForTheTerminalsClock) {
     EXPECT_EQ(body("hockey", "Fun_sp_lastresult/?RETAILERID=1001"),
               R"([{"ID":"","last12records":"","rcdt":"","result":"","drawtime":"",)"
               R"("drawtimeFULL":"2026-12-23 14:00:00","winningval":0,)"
-              R"("ServerTime":"2026-12-23 14:02:30","ticketcount":0,"DrawID":"","drawstatus":0,)"
+              R"("ServerTime":"2026-12-23 14:02:30","ticketcount":0,"DrawID":"0","drawstatus":0,)"
               R"("lastticketnuber":""}])");
 
     closeWith("hockey", {7});

@@ -22,13 +22,15 @@ class LotteryEndToEndTest : public ::testing::Test {
     void SetUp() override {
         db = (folder.path() / "backoffice.sqlite").string();
         ASSERT_EQ(cli({"agent", "add", "--db", db, "--id", "AG-1"}), 0);
-        ASSERT_EQ(cli({"retailer", "add", "--db", db, "--id", "1001", "--agent", "AG-1",
-                       "--balance", "5000"},
-                      "pw1001\n"),
-                  0);
-        server = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db,
-                                     "--draw-seconds", "60", "--always-open"});
+        for (const auto& [id, balance] : {std::pair{"1001", "5000"}, std::pair{"2002", "10"}}) {
+            ASSERT_EQ(cli({"retailer", "add", "--db", db, "--id", id, "--agent", "AG-1",
+                           "--balance", balance},
+                          std::string("pw") + id + "\n"),
+                      0);
+        }
+        server = std::make_unique<test::ChildProcess>(std::vector<std::string>{
+            DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db, "--draw-seconds", "60",
+            "--always-open", "--allow-test-results"});
         const auto line = server->waitForLine("listening on");
         ASSERT_TRUE(line) << server->output();
         url = "http://" + line->substr(line->rfind(' ') + 1);
@@ -38,10 +40,10 @@ class LotteryEndToEndTest : public ::testing::Test {
         test::ChildProcess run(args, input);
         return run.waitFor(20s).value_or(-1);
     }
-    int terminal(const std::string& script) {
+    int terminal(const std::string& script, const std::string& retailer = "1001") {
         const fs::path file = folder.path() / "script.txt";
-        std::ofstream(file) << "type logId 1001\ntype passwordId pw1001\nclick EnterFunc\n"
-                               "wait-until playerID text 5 1001\n"
+        std::ofstream(file) << "type logId " << retailer << "\ntype passwordId pw" << retailer
+                            << "\nclick EnterFunc\nwait-until playerID text 5 " << retailer << "\n"
                             << script;
         test::ChildProcess run({DRAWDESK_TERMINAL, "--headless", "--backoffice", url, "--script",
                                 file.string(), "--set",
@@ -109,6 +111,46 @@ TEST_F(LotteryEndToEndTest, VorlaAndHockeyTicketsAreSavedWithTheirDocuments) {
         EXPECT_NE(text.find(number), std::string::npos) << number << " in " << text;
     }
     EXPECT_NE(pdfText(vorla[0]).find("A07"), std::string::npos) << pdfText(vorla[0]);
+}
+
+TEST_F(LotteryEndToEndTest, HockeyTicketIsHeldAcrossARestartAndItsWinTaken) {
+    ASSERT_EQ(terminal("open Hockey\n"
+                       "wait-until timetext text 75 00:45\n"
+                       "click oneCoins\n"
+                       "click allTarget/7/button\n"
+                       "expect betDoubleText text 10\n"
+                       "click showList\n"
+                       "wait-until ticketNumPrint text 5 Ticket Saved\n"
+                       "expect mainMoneyText text 4990\n"),
+              0)
+        << said;
+    ASSERT_EQ(cli({"test", "next-result", "--db", db, "--game", "hockey", "--result", "7"}), 0);
+    // Restarted before the draw: the sent bet is shown again on a blocked board, then the kick
+    // shows the result, the screen reloads with the win waiting, and the take claims it.
+    ASSERT_EQ(terminal("open Hockey\n"
+                       "wait 1\n"
+                       "expect touchDisable shown true\n"
+                       "expect betText text 10\n"
+                       "wait-until takeButton usable 90 true\n"
+                       "click takeButton\n"
+                       "wait 1\n"
+                       "expect takeButton usable false\n"
+                       "expect mainMoneyText text 13990\n"),
+              0)
+        << said;
+}
+
+TEST_F(LotteryEndToEndTest, BetTheBalanceCannotCoverIsRefusedOnTheTerminal) {
+    ASSERT_EQ(terminal("wait-until timetext text 75 00:45\n"
+                       "click tenCoins\n"
+                       "click allTarget/3/button\n"
+                       "click showList\n"
+                       "expect lowBalance shown true\n"
+                       "expect betText text 0\n",
+                       "2002"),
+              0)
+        << said;
+    EXPECT_TRUE(documents("vorla").empty());
 }
 
 }  // namespace

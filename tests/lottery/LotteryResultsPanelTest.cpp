@@ -20,6 +20,7 @@ class LotteryResultsPanelTest : public test::apiMainFixture {
 
 TEST_F(LotteryResultsPanelTest, OpeningAsksForTodayOnTheEditionsServer) {
     clock.local = DateTime{2026, 4, 30, 12, 0, 0, 0};
+    setDraw(120);  // the draw state follows the device's date
     openPanel(screens::kHockey, "[]");
     EXPECT_EQ(requestsTo("http://bo.test/hockey/Home/"
                          "Fun_GET_sp_searchresult_datewise?DRAWDATE1=2026-04-30"),
