@@ -1,81 +1,24 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
 
-#include "support/ChildProcess.h"
-#include "support/TempFolder.h"
+#include "EndToEndFixture.h"
 
 namespace dd {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
 // Card-16 played for real: a back office with 30-second draws, a terminal run headless on the
 // wall clock, and results fixed through the back office's test override.
-class Card16EndToEndTest : public ::testing::Test {
+class Card16EndToEndTest : public test::EndToEndFixture {
   protected:
     void SetUp() override {
-        db = (folder.path() / "backoffice.sqlite").string();
-        ASSERT_EQ(cli({"agent", "add", "--db", db, "--id", "AG-1"}), 0);
-        ASSERT_EQ(cli({"retailer", "add", "--db", db, "--id", "1001", "--agent", "AG-1",
-                       "--balance", "5000"},
-                      "pw1001\n"),
-                  0);
-        server = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-            DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db, "--draw-seconds", "30",
-            "--always-open", "--allow-test-results"});
-        const auto line = server->waitForLine("listening on");
-        ASSERT_TRUE(line) << server->output();
-        url = "http://" + line->substr(line->rfind(' ') + 1);
-    }
-
-    int cli(std::vector<std::string> args, const std::string& input = {}) {
-        args.insert(args.begin(), DRAWDESK_BACKOFFICE);
-        test::ChildProcess run(args, input);
-        const auto code = run.waitFor(20s);
-        said = run.output();
-        return code.value_or(-1);
+        addRetailers({{"1001", "5000"}});
+        startBackOffice({"--draw-seconds", "30", "--always-open", "--allow-test-results"});
     }
     int terminal(const std::string& script) {
-        const fs::path file = folder.path() / "script.txt";
-        std::ofstream(file) << "type logId 1001\ntype passwordId pw1001\nclick EnterFunc\n"
-                               "wait-until playerID text 5 1001\nopen Card16\nwait 1\n"
-                            << script;
-        test::ChildProcess run({DRAWDESK_TERMINAL, "--headless", "--backoffice", url, "--script",
-                                file.string(), "--set", "folders.private=" + cardHome().string(),
-                                "--set", "folders.desktop=" + (folder.path() / "desk").string(),
-                                "--set",
-                                "app.productName=drawdesk-c16-" + std::to_string(::getpid())});
-        const auto code = run.waitFor(150s);
-        said = run.output();
-        return code.value_or(-1);
+        return EndToEndFixture::terminal(signIn("1001", "pw1001") +
+                                         "wait-until playerID text 5 1001\nopen Card16\nwait 1\n" +
+                                         script);
     }
-    fs::path cardHome() const { return folder.path() / "private"; }
-    std::vector<std::string> documents() const {
-        std::vector<std::string> names;
-        if (!fs::exists(cardHome() / "card")) return names;
-        for (const auto& entry : fs::directory_iterator(cardHome() / "card")) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string pdfText(const std::string& name) {
-        test::ChildProcess run(
-            {"/usr/bin/pdftotext", "-layout", (cardHome() / "card" / name).string(), "-"});
-        run.waitFor(20s);
-        return run.output();
-    }
-
-    test::TempFolder folder;
-    std::string db;
-    std::unique_ptr<test::ChildProcess> server;
-    std::string url;
-    std::string said;
+    std::vector<std::string> documents() const { return EndToEndFixture::documents("card"); }
 };
 
 const char* kBetOnJackOfDiamonds =
@@ -92,14 +35,9 @@ TEST_F(Card16EndToEndTest, WinningTicketIsHeldAcrossARestartTakenAndThenLostAndD
     auto names = documents();
     ASSERT_EQ(names.size(), 1u);
     const std::string ticket = names[0].substr(0, names[0].find('('));
-    ASSERT_EQ(cli({"test", "next-result", "--db", db, "--game", "card16", "--result", "2"}), 0)
+    ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "card16", "--result", "2"}), 0)
         << said;
-    // The text extractor folds runs of spaces, so compare with single spaces.
-    std::string text;
-    for (const char c : pdfText(names[0])) {
-        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
-        if (!space || (!text.empty() && text.back() != ' ')) text += space ? ' ' : c;
-    }
+    const std::string text = pdfText(privateFolder() / "card" / names[0]);
     for (const std::string& expected :
          {"Ticket Number : " + ticket, std::string("Retailer ID : 1001 Card-16"),
           std::string("JD 10"), std::string("Points : 10"),
@@ -125,7 +63,7 @@ TEST_F(Card16EndToEndTest, WinningTicketIsHeldAcrossARestartTakenAndThenLostAndD
         << said;
 
     // The next draw: a ticket deleted before the draw, another one lost.
-    ASSERT_EQ(cli({"test", "next-result", "--db", db, "--game", "card16", "--result", "9"}), 0);
+    ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "card16", "--result", "9"}), 0);
     ASSERT_EQ(
         terminal(std::string(kBetOnJackOfDiamonds) +
                  "click deleteticket\nwait 1\n"

@@ -1,63 +1,24 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 
+#include "EndToEndFixture.h"
 #include "platform/Preferences.h"
-#include "support/ChildProcess.h"
-#include "support/TempFolder.h"
 
 namespace dd {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-// A back office on a free loopback port with a few retailers, and terminals run headless
-// against it, each with its own folders.
-class SignInEndToEndTest : public ::testing::Test {
+// Sign-in against the real back office: two retailers, terminals with their own folders.
+class SignInEndToEndTest : public test::EndToEndFixture {
   protected:
     void startBackOffice(const std::string& appVersion = DRAWDESK_VERSION) {
-        const std::string db = (folder.path() / "backoffice.sqlite").string();
-        for (const auto& [id, password] :
-             {std::pair{"1001", "first pass"}, std::pair{"2002", "second&pass"}}) {
-            test::ChildProcess({DRAWDESK_BACKOFFICE, "agent", "add", "--db", db, "--id", "AG-1"})
-                .waitFor(20s);
-            test::ChildProcess add({DRAWDESK_BACKOFFICE, "retailer", "add", "--db", db, "--id", id,
-                                    "--agent", "AG-1", "--balance", "5000"},
-                                   std::string(password) + "\n");
-            ASSERT_EQ(add.waitFor(20s), 0) << add.output();
-        }
-        server = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-            DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db, "--app-version", appVersion});
-        const auto line = server->waitForLine("listening on");
-        ASSERT_TRUE(line) << server->output();
-        url = "http://" + line->substr(line->rfind(' ') + 1);
+        addRetailers({{"1001", "5000"}, {"2002", "5000"}}, {"first pass", "second&pass"});
+        EndToEndFixture::startBackOffice({"--app-version", appVersion});
     }
-
-    // Runs a script in a headless terminal; returns its exit code, output in `said`.
     int terminal(const std::string& script, const std::string& backOffice) {
-        const fs::path file = folder.path() / "script.txt";
-        std::ofstream(file) << script;
-        test::ChildProcess run({DRAWDESK_TERMINAL, "--headless", "--backoffice", backOffice,
-                                "--script", file.string(), "--set",
-                                "folders.private=" + privateFolder().string(), "--set",
-                                "folders.desktop=" + (folder.path() / "desktop").string(), "--set",
-                                "app.productName=drawdesk-e2e-" + std::to_string(::getpid())});
-        const auto code = run.waitFor(60s);
-        said = run.output();
-        return code.value_or(-1);
+        return EndToEndFixture::terminal(script, std::chrono::seconds(60), backOffice);
     }
-    fs::path privateFolder() const { return folder.path() / "private"; }
-
-    static std::string signIn(const std::string& id, const std::string& password) {
-        return "type logId " + id + "\ntype passwordId " + password + "\nclick EnterFunc\n";
-    }
-
-    test::TempFolder folder;
-    std::unique_ptr<test::ChildProcess> server;
-    std::string url;
-    std::string said;
 };
 
 TEST_F(SignInEndToEndTest, RetailerSignsInAndReachesTheHomeScreen) {

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+namespace dd::test {
+
+// The real back office on a free loopback port and the real terminal run headless against it,
+// both as child processes, with a scratch database and terminal folders per test.
+class EndToEndFixture : public ::testing::Test {
+  protected:
+    static constexpr std::chrono::seconds kCliTime{20};
+
+    // A back-office command; standard input as given. Its output lands in `said`.
+    int cli(std::vector<std::string> args, const std::string& input = {}) {
+        args.insert(args.begin(), DRAWDESK_BACKOFFICE);
+        ChildProcess run(args, input);
+        const auto code = run.waitFor(kCliTime);
+        said = run.output();
+        return code.value_or(-1);
+    }
+    // Agent AG-1 and its retailers, each with a balance and the password "pw" + id unless given.
+    void addRetailers(const std::vector<std::pair<std::string, std::string>>& idAndBalance,
+                      const std::vector<std::string>& passwords = {}) {
+        ASSERT_EQ(cli({"agent", "add", "--db", db(), "--id", "AG-1"}), 0) << said;
+        for (std::size_t i = 0; i < idAndBalance.size(); ++i) {
+            const auto& [id, balance] = idAndBalance[i];
+            const std::string password = i < passwords.size() ? passwords[i] : "pw" + id;
+            ASSERT_EQ(cli({"retailer", "add", "--db", db(), "--id", id, "--agent", "AG-1",
+                           "--balance", balance},
+                          password + "\n"),
+                      0)
+                << said;
+        }
+    }
+    void startBackOffice(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        server = std::make_unique<ChildProcess>(args);
+        const auto line = server->waitForLine("listening on");
+        ASSERT_TRUE(line) << server->output();
+        url = "http://" + line->substr(line->rfind(' ') + 1);
+    }
+    // Runs a script in a headless terminal pointed at `backOffice` (the back office started
+    // here by default); the exit code, with the terminal's output in `said`.
+    int terminal(const std::string& script, std::chrono::seconds limit = std::chrono::seconds(150),
+                 std::string backOffice = {}) {
+        const std::filesystem::path file = folder.path() / "script.txt";
+        std::ofstream(file) << script;
+        ChildProcess run({DRAWDESK_TERMINAL, "--headless", "--backoffice",
+                          backOffice.empty() ? url : backOffice, "--script", file.string(), "--set",
+                          "folders.private=" + privateFolder().string(), "--set",
+                          "folders.desktop=" + (folder.path() / "desktop").string(), "--set",
+                          "app.productName=drawdesk-e2e-" + std::to_string(::getpid())});
+        const auto code = run.waitFor(limit);
+        said = run.output();
+        return code.value_or(-1);
+    }
+    static std::string signIn(const std::string& id, const std::string& password) {
+        return "type logId " + id + "\ntype passwordId " + password + "\nclick EnterFunc\n";
+    }
+    std::filesystem::path privateFolder() const { return folder.path() / "private"; }
+    std::string db() const { return (folder.path() / "backoffice.sqlite").string(); }
+    // The names of the documents in one of the terminal's document folders, sorted.
+    std::vector<std::string> documents(const std::string& gameFolder) const {
+        std::vector<std::string> names;
+        const auto dir = privateFolder() / gameFolder;
+        if (!std::filesystem::exists(dir)) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A document's text; the extractor folds runs of spaces, so they come out as one space.
+    std::string pdfText(const std::filesystem::path& file) {
+        ChildProcess run({"/usr/bin/pdftotext", "-layout", file.string(), "-"});
+        run.waitFor(kCliTime);
+        std::string text;
+        for (const char c : run.output()) {
+            const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+            if (!space || (!text.empty() && text.back() != ' ')) text += space ? ' ' : c;
+        }
+        return text;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<ChildProcess> server;
+    std::string url;
+    std::string said;
+};
+
+}  // namespace dd::test
