@@ -22,7 +22,8 @@ class Terminal {
   public:
     // Settings keys: "backoffice" (root URL of a back office serving every role), "url.<role>",
     // "app.productName", "folders.private", "folders.data", "folders.desktop",
-    // "demo.folder" (where the template demonstration copies its document).
+    // "open.command", "print.command", "print.printer", "demo.folder" (where the template
+    // demonstration copies its document).
     explicit Terminal(Settings settings);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

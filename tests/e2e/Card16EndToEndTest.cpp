@@ -13,16 +13,21 @@ class Card16EndToEndTest : public test::EndToEndFixture {
         addRetailers({{"1001", "5000"}});
         startBackOffice({"--draw-seconds", "30", "--always-open", "--allow-test-results"});
     }
-    int terminal(const std::string& script) {
-        return EndToEndFixture::terminal(signIn("1001", "pw1001") +
-                                         "wait-until playerID text 5 1001\nopen Card16\nwait 1\n" +
-                                         script);
+    // A script that signs in and opens Card-16 first.
+    static std::string script(const std::string& steps) {
+        return signIn("1001", "pw1001") + "wait-until playerID text 5 1001\nopen Card16\nwait 1\n" +
+               steps;
     }
+    int terminal(const std::string& steps) { return EndToEndFixture::terminal(script(steps)); }
     std::vector<std::string> documents() const { return EndToEndFixture::documents("card"); }
 };
 
+// Betting opens again 6.5 s into a 30-second draw and closes 11 s before its end: at 00:20 left
+// the board is free with time to spare, whenever the script started.
+const char* kWaitForBetting =
+    "wait-until timetext text 45 00:20\n"
+    "expect touchDisable shown false\n";
 const char* kBetOnJackOfDiamonds =
-    "wait-until touchDisable shown 45 false\n"
     "click tenCoins\n"
     "click all/2/button\n"
     "expect betText text 10\n"
@@ -31,7 +36,7 @@ const char* kBetOnJackOfDiamonds =
 
 TEST_F(Card16EndToEndTest, WinningTicketIsHeldAcrossARestartTakenAndThenLostAndDeleted) {
     // A ticket on the open draw, with its document.
-    ASSERT_EQ(terminal(kBetOnJackOfDiamonds), 0) << said;
+    ASSERT_EQ(terminal(std::string(kWaitForBetting) + kBetOnJackOfDiamonds), 0) << said;
     auto names = documents();
     ASSERT_EQ(names.size(), 1u);
     const std::string ticket = names[0].substr(0, names[0].find('('));
@@ -62,17 +67,20 @@ TEST_F(Card16EndToEndTest, WinningTicketIsHeldAcrossARestartTakenAndThenLostAndD
               0)
         << said;
 
-    // The next draw: a ticket deleted before the draw, another one lost.
+    // The next draw: a ticket deleted before the draw, another one lost. The losing result is
+    // fixed once both tickets of this run are in, so it falls on their draw.
+    const auto run = startTerminal(
+        script(std::string(kWaitForBetting) + kBetOnJackOfDiamonds +
+               "click deleteticket\nwait 1\n"
+               "expect betText text 0\nexpect mainMoneyText text 5130\n" +
+               kBetOnJackOfDiamonds +
+               "wait-until instructions text 45 Game Over. Press PreBetOK Button or Make Bet.\n"
+               "click previousBet\nexpect betText text 10\n"));
+    ASSERT_TRUE(run->waitForLine("Ticket Deleted Successfully", std::chrono::seconds(60)))
+        << run->output();
+    ASSERT_TRUE(run->waitForLine(R"("Status":"True")", std::chrono::seconds(20))) << run->output();
     ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "card16", "--result", "9"}), 0);
-    ASSERT_EQ(
-        terminal(std::string(kBetOnJackOfDiamonds) +
-                 "click deleteticket\nwait 1\n"
-                 "expect betText text 0\nexpect mainMoneyText text 5130\n" +
-                 kBetOnJackOfDiamonds +
-                 "wait-until instructions text 45 Game Over. Press PreBetOK Button or Make Bet.\n"
-                 "click previousBet\nexpect betText text 10\n"),
-        0)
-        << said;
+    ASSERT_EQ(finish(*run), 0) << said;
     names = documents();
     const auto deleted = std::count_if(names.begin(), names.end(), [](const std::string& n) {
         return n.ends_with("(  deleted.pdf");

@@ -53,20 +53,28 @@ class EndToEndFixture : public ::testing::Test {
         ASSERT_TRUE(line) << server->output();
         url = "http://" + line->substr(line->rfind(' ') + 1);
     }
-    // Runs a script in a headless terminal pointed at `backOffice` (the back office started
-    // here by default); the exit code, with the terminal's output in `said`.
-    int terminal(const std::string& script, std::chrono::seconds limit = std::chrono::seconds(150),
-                 std::string backOffice = {}) {
-        const std::filesystem::path file = folder.path() / "script.txt";
+    // Starts a headless terminal on a script, pointed at `backOffice` (the back office started
+    // here by default); the test may act while it runs.
+    std::unique_ptr<ChildProcess> startTerminal(const std::string& script,
+                                                std::string backOffice = {}) {
+        const std::filesystem::path file =
+            folder.path() / ("script-" + std::to_string(scripts_++) + ".txt");
         std::ofstream(file) << script;
-        ChildProcess run({DRAWDESK_TERMINAL, "--headless", "--backoffice",
-                          backOffice.empty() ? url : backOffice, "--script", file.string(), "--set",
-                          "folders.private=" + privateFolder().string(), "--set",
-                          "folders.desktop=" + (folder.path() / "desktop").string(), "--set",
-                          "app.productName=drawdesk-e2e-" + std::to_string(::getpid())});
+        return std::make_unique<ChildProcess>(std::vector<std::string>{
+            DRAWDESK_TERMINAL, "--headless", "--backoffice", backOffice.empty() ? url : backOffice,
+            "--script", file.string(), "--set", "folders.private=" + privateFolder().string(),
+            "--set", "folders.desktop=" + (folder.path() / "desktop").string(), "--set",
+            "app.productName=drawdesk-e2e-" + std::to_string(::getpid())});
+    }
+    // Waits for a started terminal; its exit code, with its output in `said`.
+    int finish(ChildProcess& run, std::chrono::seconds limit = std::chrono::seconds(150)) {
         const auto code = run.waitFor(limit);
         said = run.output();
         return code.value_or(-1);
+    }
+    int terminal(const std::string& script, std::chrono::seconds limit = std::chrono::seconds(150),
+                 std::string backOffice = {}) {
+        return finish(*startTerminal(script, std::move(backOffice)), limit);
     }
     static std::string signIn(const std::string& id, const std::string& password) {
         return "type logId " + id + "\ntype passwordId " + password + "\nclick EnterFunc\n";
@@ -100,6 +108,9 @@ class EndToEndFixture : public ::testing::Test {
     std::unique_ptr<ChildProcess> server;
     std::string url;
     std::string said;
+
+  private:
+    int scripts_ = 0;
 };
 
 }  // namespace dd::test
