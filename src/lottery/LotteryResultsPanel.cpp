@@ -23,6 +23,29 @@ std::string twoDigits(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+// Splits one draw's text at every ","; pieces whose second character is a digit add their last
+// two characters and a space to `pieces`, any other piece becomes `head`. False when a piece is
+// too short to be read; what was placed before it stays.
+bool placePieces(const std::string& draw, std::string& head, std::string& pieces) {
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t comma = draw.find(',', start);
+        std::string piece = draw.substr(start, comma - start);
+        if (!first) piece.erase(0, piece.find_first_not_of(" \t"));
+        if (piece.size() < 2) {
+            Log::write("ERROR : unreadable result piece in " + draw);
+            return false;
+        }
+        if (std::isdigit(static_cast<unsigned char>(piece[1]))) {
+            pieces += piece.substr(piece.size() - 2) + " ";
+        } else {
+            head = piece;
+        }
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 LotteryResultsPanel::LotteryResultsPanel(Node& root, GameServer& server, TaskScope& tasks,
@@ -43,6 +66,7 @@ LotteryResultsPanel::LotteryResultsPanel(Node& root, GameServer& server, TaskSco
       label_(resultPanel_.label("label")),
       timesDrop_(mainPanel_.dropdown("timesDrop")),
       timeSelectText_(mainPanel_.label("timeSelectText")),
+      timeResultText_(mainPanel_.label("timeResultText")),
       indiParent_(indiPanel_.rows("indiParent", resultRow)),
       indiParentTwo_(indiPanel_.rows("indiParentTwo", resultRow)) {
     root.button("resultsOpen", [this] { resultsOpen(); });
@@ -58,6 +82,7 @@ LotteryResultsPanel::LotteryResultsPanel(Node& root, GameServer& server, TaskSco
     };
     day_.onChanged = [this] { dateChange(); };
     year_.onChanged = [this] { dateChange(); };
+    timesDrop_.onChanged = [this] { timeChange(); };
 }
 
 std::vector<std::string> LotteryResultsPanel::dayOptions(int monthIndex) const {
@@ -118,14 +143,35 @@ void LotteryResultsPanel::otherResultsFunc(const resultsApi& reply) {
 void LotteryResultsPanel::resultsFunc(const resultsApi& reply) {
     results_.clear();
     resultsData_.clear();
+    draws_.clear();
+    std::vector<std::string> times;
     for (std::size_t i = 0; i < reply.api_result.size(); ++i) {
         const auto& record = reply.api_result[i];
         resultsData_["result" + std::to_string(i % 2)] +=
             "(  " + record.drawtimeFULL + record.result;
+        draws_.push_back("  " + record.drawtimeFULL + record.result);
+        times.push_back(record.drawtimeFULL);
     }
+    timesDrop_.setOptions(std::move(times));
+    timesDrop_.setIndex(0);
     indiresultPress();
-    if (reply.api_result.empty()) return;
-    timeSelectText_.setText(reply.api_result.front().drawtimeFULL);
+    if (reply.api_result.empty()) {
+        // Nothing of an earlier day may stay in the main view.
+        timeSelectText_.setText("");
+        timeResultText_.setText("");
+        return;
+    }
+    timeChange();
+}
+
+void LotteryResultsPanel::timeChange() {
+    const auto chosen = static_cast<std::size_t>(timesDrop_.index());
+    if (chosen >= draws_.size()) return;
+    timeSelectText_.setText(timesDrop_.currentOption());
+    std::string head;
+    std::string pieces;
+    placePieces(draws_[chosen], head, pieces);
+    timeResultText_.setText(pieces);
 }
 
 void LotteryResultsPanel::indiresultPress() {
@@ -146,25 +192,12 @@ void LotteryResultsPanel::indiresultPress() {
             const std::string draw = text.substr(open + 1, next - open - 1);
             open = next;
             Node& row = list.addRow();
-            Node& time = *row.find("nums/0");
-            Node& pieces = *row.find("nums/1");
-            std::size_t start = 0;
-            for (bool first = true;; first = false) {
-                const std::size_t comma = draw.find(',', start);
-                std::string piece = draw.substr(start, comma - start);
-                if (!first) piece.erase(0, piece.find_first_not_of(" \t"));
-                if (piece.size() < 2) {
-                    Log::write("ERROR : unreadable result piece in " + draw);
-                    return;
-                }
-                if (std::isdigit(static_cast<unsigned char>(piece[1]))) {
-                    pieces.setText(pieces.text() + piece.substr(piece.size() - 2) + " ");
-                } else {
-                    time.setText(piece);
-                }
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
+            std::string time;
+            std::string pieces;
+            const bool readable = placePieces(draw, time, pieces);
+            row.find("nums/0")->setText(time);
+            row.find("nums/1")->setText(pieces);
+            if (!readable) return;
         }
     }
 }

@@ -32,6 +32,8 @@ class LotteryResultsPanel {
     void indiresultPress();
     void currentPanel();
     void exitResults();
+    // The main view: the chosen draw time of the day and that draw's result pieces.
+    void timeChange();
 
     // Applied to a reply of the results-by-date call.
     void resultsFunc(const resultsApi& reply);
@@ -58,11 +60,14 @@ class LotteryResultsPanel {
     Node& label_;
     Node& timesDrop_;
     Node& timeSelectText_;
+    Node& timeResultText_;
     Node& indiParent_;
     Node& indiParentTwo_;
     std::vector<int> dayContain_{0, 2, 4, 6, 7, 9, 11};
     std::map<std::string, std::string> resultsData_;
     std::vector<std::string> results_;
+    // The day's draws in reply order, each as the list view reads it, as offered by timesDrop.
+    std::vector<std::string> draws_;
 };
 
 }  // namespace dd

@@ -453,6 +453,8 @@ void apiMain::storeSentBet() {
             prefs.setString("Trow" + std::to_string(i), board.rowText(i).text());
         }
         prefs.setString("Tbet", board.betText().text());
+        // The points shown depend on the row multiplier the bet was made at.
+        prefs.setString("Tpoints", board.betDoubleText().text());
     }
     lockSets();
     if (!writeWhole(betFile(true), board.betNamesText()) ||
@@ -544,7 +546,7 @@ Task<apiMain::TicketOutcome> apiMain::sendInfoAPI(std::string ticketNumber, std:
     betSent_.setShown(true);
     oneTime = false;
     ticketNumPrint_.setText(kTicketSaved);
-    if (!hockey()) lastPoints_.setText(std::to_string(board.betMoney() * 2));
+    if (!hockey()) lastPoints_.setText(std::to_string(board.betMoney() * board.pointsPerUnit()));
     taskdone = true;
     co_return TicketOutcome::Saved;
 }
@@ -645,7 +647,8 @@ void apiMain::saveBetLocally() {
             board.rowText(i).setText(prefs.getString("Trow" + std::to_string(i)));
         }
         board.betText().setText(stored);
-        board.betDoubleText().setText(std::to_string(*total * 2));
+        const std::string points = prefs.getString("Tpoints");
+        board.betDoubleText().setText(points.empty() ? std::to_string(*total * 2) : points);
         if (Node* first = node("setsObj/setsView/" + board.table().alphaNames.front())) {
             runtime().select(first);
             if (first->onClick) first->onClick();

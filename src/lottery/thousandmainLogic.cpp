@@ -185,11 +185,13 @@ thousandmainLogic::thousandmainLogic(Node& root, Runtime& runtime, const Lottery
     fthree_ = &root.button("fthree", [this] { fthreeFunc(); });
     ftwo_->setUsable(false);
     toggleDisable_ = &root.group("toggleDisable");
-    twoMult_ = &toggleDisable_->toggle("twoMult");
-    fourMult_ = &toggleDisable_->toggle("fourMult");
-    sixMult_ = &toggleDisable_->toggle("sixMult");
-    tenMult_ = &toggleDisable_->toggle("tenMult");
+    twoMult_ = &toggleDisable_->toggle("twoMult", [this] { multToggle(*twoMult_, 2); });
+    fourMult_ = &toggleDisable_->toggle("fourMult", [this] { multToggle(*fourMult_, 4); });
+    sixMult_ = &toggleDisable_->toggle("sixMult", [this] { multToggle(*sixMult_, 6); });
+    tenMult_ = &toggleDisable_->toggle("tenMult", [this] { multToggle(*tenMult_, 10); });
     twoMult_->setOn(true);
+    // Hockey points are fixed per unit, so its screen offers no multiplier to choose.
+    for (Node* mult : {twoMult_, fourMult_, sixMult_, tenMult_}) mult->setUsable(!table.hockey);
 
     for (int k = 0; k < LotteryTable::kFields; ++k) {
         if (k >= 110) {

@@ -79,6 +79,8 @@ class thousandmainLogic {
     void family();
     void ftwoFunc();
     void fthreeFunc();
+    // The own handler of the multiplier toggles: makes `value` the points per unit (Vorla).
+    void multToggle(Node& chosen, int value);
     void advancedBetFunc();
     void focusField(int field);
 

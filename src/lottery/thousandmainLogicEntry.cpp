@@ -305,6 +305,19 @@ void thousandmainLogic::fthreeFunc() {
     for (Node* text : multiplyTexts_) text->setText("*2");
 }
 
+void thousandmainLogic::multToggle(Node& chosen, int value) {
+    // Exactly one multiplier is current; turning the current one off keeps it.
+    if (blocked() || !chosen.on()) {
+        chosen.setOn(multiplier_ == value);
+        return;
+    }
+    // Like a mode switch, a new multiplier starts a new bet: entries priced at another
+    // multiplier would be sent with a total they were not made for.
+    clearFunc();
+    multiplier_ = value;
+    for (Node* mult : {twoMult_, fourMult_, sixMult_, tenMult_}) mult->setOn(mult == &chosen);
+}
+
 void thousandmainLogic::advancedBetFunc() {
     advanceObj_->setShown(true);
 }

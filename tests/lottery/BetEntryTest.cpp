@@ -1,5 +1,8 @@
 #include "lottery/thousandmainLogic.h"
 
+#include <string>
+#include <tuple>
+
 #include "LotteryBoardFixture.h"
 
 namespace dd {
@@ -152,6 +155,45 @@ TEST_F(BetEntryTest, MultiplierModesAndTheirKeys) {
     EXPECT_TRUE(board().betvalue().empty());
 }
 
+TEST_F(BetEntryTest, MultiplierTogglesChooseThePointsPerUnit) {
+    const std::tuple<const char*, int> cases[] = {{"toggleDisable/fourMult", 4},
+                                                  {"toggleDisable/tenMult", 10},
+                                                  {"toggleDisable/sixMult", 6},
+                                                  {"toggleDisable/twoMult", 2}};
+    const char* all[] = {"toggleDisable/twoMult", "toggleDisable/fourMult", "toggleDisable/sixMult",
+                         "toggleDisable/tenMult"};
+    for (const auto& [path, value] : cases) {
+        SCOPED_TRACE(path);
+        tap(cell(3));
+        toggle(path, true);
+        EXPECT_EQ(board().multiplier(), value);
+        EXPECT_EQ(board().betMoney(), 0);  // a new multiplier starts a new bet
+        for (const char* other : all) EXPECT_EQ(node(other).on(), other == std::string(path));
+        tap(cell(3));
+        tap(cell(3));
+        EXPECT_EQ(node("betDoubleText").text(), std::to_string(2 * value));
+        toggle(path, false);  // the current one stays current
+        EXPECT_TRUE(node(path).on());
+        EXPECT_EQ(board().multiplier(), value);
+        EXPECT_EQ(board().betMoney(), 2);
+    }
+
+    board().setBlocked(true);
+    toggle("toggleDisable/tenMult", true);
+    EXPECT_FALSE(node("toggleDisable/tenMult").on());
+    EXPECT_TRUE(node("toggleDisable/twoMult").on());
+    EXPECT_EQ(board().multiplier(), 2);
+    EXPECT_EQ(board().betMoney(), 2);
+    board().setBlocked(false);
+
+    toggle("toggleDisable/sixMult", true);
+    key(KeyCode::F3);
+    key(KeyCode::F2);  // multiplier mode starts again at 2
+    EXPECT_EQ(board().multiplier(), 2);
+    EXPECT_TRUE(node("toggleDisable/twoMult").on());
+    EXPECT_FALSE(node("toggleDisable/sixMult").on());
+}
+
 TEST_F(BetEntryTest, ArrowsMoveTheFocusOverTheFields) {
     struct Case {
         int from;
@@ -213,6 +255,16 @@ TEST_F(BetEntryTest, RefreshButtonsReshowQuantitiesFromTheirStart) {
     click("verticalRows/3");
     EXPECT_EQ(qty(33), "8");
     EXPECT_TRUE(board().betvalue().empty());
+}
+
+TEST_F(HockeyEntryTest, MultiplierTogglesAreNotOffered) {
+    for (const char* path : {"toggleDisable/twoMult", "toggleDisable/fourMult",
+                             "toggleDisable/sixMult", "toggleDisable/tenMult"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(node(path).usable());
+        EXPECT_FALSE(runtime.setToggle(path, true));
+    }
+    EXPECT_EQ(board().pointsPerUnit(), 10);
 }
 
 TEST_F(HockeyEntryTest, TapsRecordUnderTheCurrentKindAndShowRowTotalsOnCopy) {

@@ -1,3 +1,7 @@
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "apiMainFixture.h"
 #include "lottery/LotteryResultsPanel.h"
 
@@ -85,6 +89,42 @@ TEST_F(LotteryResultsPanelTest, VorlaSplitsTheDrawsIntoTwoColumnsOfTwoDigitPiece
     EXPECT_TRUE(node("timesDrop").usable());
 }
 
+TEST_F(LotteryResultsPanelTest, VorlaMainViewShowsTheChosenDrawTimesResult) {
+    openPanel(screens::kVorla, R"([{"drawtimeFULL":"10:10","result":",005, 017,023"},)"
+                               R"({"drawtimeFULL":"10:25","result":",041,052, 063"},)"
+                               R"({"drawtimeFULL":"10:40","result":",078,089,090"}])");
+    EXPECT_EQ(node("timesDrop").options(), (std::vector<std::string>{"10:10", "10:25", "10:40"}));
+    EXPECT_EQ(node("timeSelectText").text(), "10:10");
+    EXPECT_EQ(node("timeResultText").text(), "05 17 23 ");
+    // The list view is on top and keeps the draw-time choice unusable.
+    EXPECT_FALSE(runtime.choose("timesDrop", 1));
+    click("currentPanel");
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {2, "10:40", "78 89 90 "}, {1, "10:25", "41 52 63 "}, {0, "10:10", "05 17 23 "}};
+    for (const auto& [index, time, pieces] : cases) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(runtime.choose("timesDrop", index));
+        EXPECT_EQ(node("timeSelectText").text(), time);
+        EXPECT_EQ(node("timeResultText").text(), pieces);
+    }
+
+    // A later day without draws leaves nothing of this one in the main view.
+    bodies["Fun_GET_sp_searchresult_datewise"] = "[]";
+    click("currentPanel");
+    ASSERT_TRUE(runtime.choose("day", 0));
+    frames(2);
+    EXPECT_TRUE(node("timesDrop").options().empty());
+    EXPECT_EQ(node("timeSelectText").text(), "");
+    EXPECT_EQ(node("timeResultText").text(), "");
+}
+
+TEST_F(LotteryResultsPanelTest, HockeyLeavesTheDrawTimeChoiceEmpty) {
+    openPanel(screens::kHockey, R"([{"drawtime":"10:15","drawtimeFULL":"10:15",)"
+                                R"("result":"000123"}])");
+    EXPECT_TRUE(node("timesDrop").options().empty());
+    EXPECT_EQ(node("timeResultText").text(), "");
+}
+
 TEST_F(LotteryResultsPanelTest, VorlaReplyWithoutDrawsOrWithAShortPieceStopsSafely) {
     openPanel(screens::kVorla, "[]");
     EXPECT_EQ(node("indiParent").rowCount(), 0u);
@@ -92,6 +132,7 @@ TEST_F(LotteryResultsPanelTest, VorlaReplyWithoutDrawsOrWithAShortPieceStopsSafe
 
     openPanel(screens::kVorla, R"([{"drawtimeFULL":"10:10","result":",005,7,023"}])");
     EXPECT_EQ(rowText("indiParent", 0, 1), "05 ");
+    EXPECT_EQ(node("timeResultText").text(), "05 ");
     EXPECT_TRUE(loggedContaining("unreadable result piece"));
 }
 

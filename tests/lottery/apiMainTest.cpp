@@ -436,12 +436,15 @@ TEST_F(apiMainTest, UnreadableStoredBetStopsTheRestoreWithoutHarm) {
 
 TEST_F(apiMainTest, VorlaRestoreShowsTheStoredRowsAndTotals) {
     openBetting(screens::kVorla);
+    click("toggleDisable/fourMult");  // points at four per unit: the restore must keep them
     board().multipleSelect(7, 5);
     click("showList");
     frames(2);
     const std::string rowZero = node("rowTexts/0").text();
     const std::string total = node("betText").text();
+    const std::string points = node("betDoubleText").text();
     ASSERT_EQ(prefs->getString("Tbet"), total);
+    ASSERT_EQ(points, std::to_string(std::stoi(total) * 4));
 
     setDraw(120, 0, 1);
     openGame(screens::kVorla);
@@ -449,7 +452,7 @@ TEST_F(apiMainTest, VorlaRestoreShowsTheStoredRowsAndTotals) {
     EXPECT_EQ(board().betvalue().size(), 1u);
     EXPECT_EQ(node("rowTexts/0").text(), rowZero);
     EXPECT_EQ(node("betText").text(), total);
-    EXPECT_EQ(node("betDoubleText").text(), std::to_string(std::stoi(total) * 2));
+    EXPECT_EQ(node("betDoubleText").text(), points);
     EXPECT_TRUE(board().blocked());
 }
 

@@ -94,6 +94,15 @@ ModalPanel {
                     width: 300
                     font.pixelSize: 18
                 }
+                BoundLabel {
+                    node: "resultPanel/mainPanel/timeResultText"
+                    height: Theme.touch
+                    width: 300
+                    defaultColor: Theme.gold
+                    font.family: Theme.mono
+                    font.pixelSize: 18
+                    font.bold: true
+                }
             }
         }
     }
