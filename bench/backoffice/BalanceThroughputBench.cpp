@@ -6,70 +6,31 @@
 #include <mutex>
 #include <sstream>
 
+#include "BenchBackOffice.h"
 #include "TestHttpClient.h"
-#include "backoffice/app/BackOffice.h"
-#include "backoffice/core/PasswordHasher.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/storage/SqliteStorage.h"
 
 namespace dd::backoffice {
 namespace {
 
-// Discards the access log: the benchmark measures serving, not writing lines.
-class NullBuffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 // One back office for the whole run, with one signed-in retailer per client thread.
 class BenchServer {
   public:
     static constexpr int kRetailers = 16;
 
-    BenchServer()
-        : dir_(std::filesystem::temp_directory_path() /
-               std::filesystem::path("bench-backoffice").concat(std::to_string(::getpid()))),
-          nullLog_(&nullBuffer_) {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        storage_ = std::make_unique<SqliteStorage>((dir_ / "bench.db").string(), clock_);
-        const PasswordHasher hasher(PasswordHasher::minimum());
-        storage_->addAgent("AG");
-        for (int i = 0; i < kRetailers; ++i) {
-            storage_->addRetailer({retailer(i), "AG", hasher.hash("pw"), 1000 + i});
-        }
-        BackOfficeSettings settings;
-        settings.hashCost = PasswordHasher::minimum();
-        backOffice_ = std::make_unique<BackOffice>(*storage_, clock_, settings, nullLog_);
-        backOffice_->start();
-        test::TestHttpClient client(backOffice_->port());
-        for (int i = 0; i < kRetailers; ++i) {
-            client.get(test::TestHttpClient::signInTarget("card16", retailer(i), "pw"));
-        }
-    }
-
-    ~BenchServer() {
-        backOffice_->stop();
-        backOffice_.reset();
-        storage_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    BenchServer() : backOffice_("backoffice", clock_, kRetailers, retailer, 1000, {}) {}
 
     static std::string retailer(int i) {
         std::string id = std::to_string(1000 + i);
         id.insert(id.begin(), 'R');
         return id;
     }
-    unsigned short port() const { return backOffice_->port(); }
+    unsigned short port() const { return backOffice_.port(); }
 
   private:
-    std::filesystem::path dir_;
     SystemClock clock_;
-    NullBuffer nullBuffer_;
-    std::ostream nullLog_;
-    std::unique_ptr<SqliteStorage> storage_;
-    std::unique_ptr<BackOffice> backOffice_;
+    BenchBackOffice backOffice_;
 };
 
 BenchServer& server() {

@@ -7,21 +7,20 @@
 #include <sstream>
 #include <string>
 
+#include "BenchBackOffice.h"
 #include "ManualClock.h"
 #include "TestHttpClient.h"
-#include "backoffice/app/BackOffice.h"
-#include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 
 namespace dd::backoffice {
 namespace {
 
-// Discards the access log: the benchmark measures serving, not writing lines.
-class DiscardBuffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
+BackOfficeSettings card16Settings() {
+    BackOfficeSettings settings;
+    settings.openingHours.alwaysOpen = true;
+    settings.http.ioThreads = 4;
+    settings.http.workerThreads = 8;
+    return settings;
+}
 
 // One Card-16 back office for the run, on a file database with durable commits
 // (synchronous=FULL, as served). The clock stands still mid-draw, so every ticket goes to the
@@ -31,48 +30,15 @@ class Card16Server {
     static constexpr int kRetailers = 64;
 
     Card16Server()
-        : dir_(std::filesystem::temp_directory_path() /
-               std::filesystem::path("bench-card16-").concat(std::to_string(::getpid()))),
-          clock_(Clock::TimePoint(std::chrono::seconds(1798034550))),
-          discard_(&buffer_) {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        storage_ = std::make_unique<SqliteStorage>((dir_ / "bench.db").string(), clock_);
-        const PasswordHasher hasher(PasswordHasher::minimum());
-        storage_->addAgent("AG");
-        for (int i = 0; i < kRetailers; ++i) {
-            storage_->addRetailer({retailer(i), "AG", hasher.hash("pw"), 1'000'000'000});
-        }
-        BackOfficeSettings settings;
-        settings.hashCost = PasswordHasher::minimum();
-        settings.openingHours.alwaysOpen = true;
-        settings.http.ioThreads = 4;
-        settings.http.workerThreads = 8;
-        backOffice_ = std::make_unique<BackOffice>(*storage_, clock_, settings, discard_);
-        backOffice_->start();
-        test::TestHttpClient client(backOffice_->port());
-        for (int i = 0; i < kRetailers; ++i) {
-            client.get(test::TestHttpClient::signInTarget("card16", retailer(i), "pw"));
-        }
-    }
-
-    ~Card16Server() {
-        backOffice_->stop();
-        backOffice_.reset();
-        storage_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+        : clock_(Clock::TimePoint(std::chrono::seconds(1798034550))),
+          backOffice_("card16", clock_, kRetailers, retailer, 1'000'000'000, card16Settings()) {}
 
     static std::string retailer(int i) { return "C" + std::to_string(5000 + i); }
-    unsigned short port() const { return backOffice_->port(); }
+    unsigned short port() const { return backOffice_.port(); }
 
   private:
-    std::filesystem::path dir_;
     test::ManualClock clock_;
-    DiscardBuffer buffer_;
-    std::ostream discard_;
-    std::unique_ptr<SqliteStorage> storage_;
-    std::unique_ptr<BackOffice> backOffice_;
+    BenchBackOffice backOffice_;
 };
 
 Card16Server& server() {
