@@ -8,7 +8,7 @@ namespace {
 std::vector<DrawEngine::Game> drawGames(const BackOfficeSettings& settings) {
     std::vector<DrawEngine::Game> games;
     for (const GameDefinition* game : GameCatalog::all()) {
-        games.push_back({game, DrawSchedule(settings.drawPeriod.value_or(game->defaultPeriod),
+        games.push_back({game, DrawSchedule(game->drawPeriod(settings.drawPeriod),
                                             settings.openingHours, settings.zone)});
     }
     return games;

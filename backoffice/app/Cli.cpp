@@ -39,6 +39,7 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice retailer password --db FILE --id ID   (new password on stdin)\n"
     "  drawdesk-backoffice retailer credit --db FILE --id ID --points N [--reason TEXT]\n"
     "  drawdesk-backoffice retailer show --db FILE --id ID\n"
+    "  drawdesk-backoffice retailer tickets --db FILE --id ID [--game GAME] --json\n"
     "  drawdesk-backoffice retailer disable --db FILE --id ID\n"
     "  drawdesk-backoffice retailer enable --db FILE --id ID\n"
     "  drawdesk-backoffice games --db FILE --json\n"
@@ -74,10 +75,11 @@ struct Parsed {
 
 std::optional<Parsed> parseWithDbAndId(std::span<const std::string> args,
                                        std::set<std::string, std::less<>> valued,
-                                       std::string& problem) {
+                                       std::string& problem,
+                                       std::set<std::string, std::less<>> flags = {}) {
     valued.insert("db");
     valued.insert("id");
-    Parsed parsed{CommandLine(std::move(valued), {}), {}, {}};
+    Parsed parsed{CommandLine(std::move(valued), std::move(flags)), {}, {}};
     if (!parsed.line.parse(args, problem)) return std::nullopt;
     const auto db = parsed.line.value("db");
     const auto id = parsed.line.value("id");
@@ -184,6 +186,7 @@ int Cli::run(std::span<const std::string> args) {
             if (sub == "password") return retailerPassword(rest);
             if (sub == "credit") return retailerCredit(rest);
             if (sub == "show") return retailerShow(rest);
+            if (sub == "tickets") return retailerTickets(rest);
             if (sub == "disable") return retailerSetActive(rest, false);
             if (sub == "enable") return retailerSetActive(rest, true);
         }
@@ -339,6 +342,58 @@ int Cli::retailerShow(std::span<const std::string> args) {
     return kOk;
 }
 
+namespace {
+
+// One stored bet as the terminal sent it: a lottery entry's kind and number, else the cell.
+nlohmann::ordered_json betJson(const GameDefinition* game, int cell, std::int64_t amount) {
+    if (game && game->lottery) {
+        if (const auto sent = game->lottery->sentForm(cell)) {
+            return {
+                {"kind", std::string(sent->kind)}, {"number", sent->number}, {"points", amount}};
+        }
+    }
+    const bool named = game && cell >= 0 && static_cast<std::size_t>(cell) < game->cells.size();
+    return {{"cell", named ? std::string(game->cells[static_cast<std::size_t>(cell)])
+                           : std::to_string(cell)},
+            {"amount", amount}};
+}
+
+}  // namespace
+
+int Cli::retailerTickets(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {"game"}, problem, {"json"});
+    if (!parsed) return usage(problem);
+    if (!parsed->line.has("json")) return usage("--json is required (the only output form)");
+    const auto gameId = parsed->line.value("game");
+    if (gameId && !GameCatalog::find(*gameId)) return usage("unknown game '" + *gameId + "'");
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    if (!storage->findRetailer(parsed->id)) {
+        return refuse("unknown retailer " + inQuotes(parsed->id));
+    }
+    const TimeZone zone = TimeZone::system();
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& ticket : storage->draws().retailerTickets(
+             parsed->id, gameId ? std::optional<std::string_view>(*gameId) : std::nullopt)) {
+        const GameDefinition* game = GameCatalog::find(ticket.game);
+        auto bets = nlohmann::ordered_json::array();
+        for (const auto& [cell, amount] : ticket.bets) bets.push_back(betJson(game, cell, amount));
+        list.push_back({{"number", ticket.number},
+                        {"game", ticket.game},
+                        {"draw", ticket.draw},
+                        {"drawCloses", zone.dateTime(ticket.drawCloses)},
+                        {"stake", ticket.stake},
+                        {"bets", std::move(bets)},
+                        {"drawn", ticket.result.has_value()},
+                        {"win", ticket.win},
+                        {"deleted", ticket.deleted},
+                        {"paid", ticket.paidAt.has_value()}});
+    }
+    out_ << list.dump() << '\n';
+    return kOk;
+}
+
 int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
     std::string problem;
     auto parsed = parseWithDbAndId(args, {}, problem);
@@ -403,7 +458,7 @@ int Cli::serve(std::span<const std::string> args) {
     }
     settings.draws.allowTestResults = line.has("allow-test-results");
     for (const GameDefinition* game : GameCatalog::all()) {
-        const auto period = settings.drawPeriod.value_or(game->defaultPeriod);
+        const auto period = game->drawPeriod(settings.drawPeriod);
         if (!settings.openingHours.alwaysOpen &&
             period.count() >
                 (settings.openingHours.closesMinute - settings.openingHours.opensMinute) * 60) {

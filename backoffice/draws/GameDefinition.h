@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,16 @@ struct GameDefinition {
     // Number lotteries: the edition's rules; `cells` are then its set names, the payout table
     // is per bet kind and a draw holds the edition's values instead of one cell.
     const LotteryEdition* lottery = nullptr;
+
+    // The period its draws run at when every game is told `requested`. The terminal names a
+    // lottery draw by its hour and minute, so a lottery's period is rounded up to whole minutes.
+    std::chrono::seconds drawPeriod(std::optional<std::chrono::seconds> requested) const {
+        if (!requested) return defaultPeriod;
+        if (!lottery) return *requested;
+        constexpr std::int64_t kMinute = 60;
+        const std::int64_t minutes = (requested->count() + kMinute - 1) / kMinute;
+        return std::chrono::seconds(std::max<std::int64_t>(minutes, 1) * kMinute);
+    }
 
     // Names of the payout table's rows, in table order.
     std::vector<std::string_view> payoutKeys() const {

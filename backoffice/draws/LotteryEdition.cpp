@@ -94,6 +94,25 @@ std::optional<LotteryEdition::Bet> LotteryEdition::bet(std::string_view number,
     return Bet{kindIndex * kKindSpan + *value, *sent * quantity_.pointsPerSent};
 }
 
+std::optional<LotteryEdition::SentForm> LotteryEdition::sentForm(int code) const {
+    const auto kindIndex = static_cast<std::size_t>(code / kKindSpan);
+    if (code < 0 || kindIndex >= kinds_.size()) return std::nullopt;
+    const Kind& kind = kinds_[kindIndex];
+    const int value = code % kKindSpan;
+    switch (kind.pattern) {
+        case Pattern::SetAndTwoDigits:
+            return SentForm{kind.sent, padded(value / 100, 2) + padded(value % 100, 2)};
+        case Pattern::ThreeDigits:
+        case Pattern::Box:
+            return SentForm{kind.sent, padded(value, 3)};
+        case Pattern::FrontPair:
+        case Pattern::BackPair:
+        case Pattern::SplitPair:
+            return SentForm{kind.sent, padded(value, 2)};
+    }
+    return std::nullopt;
+}
+
 std::int64_t LotteryEdition::win(int code, std::int64_t points, std::span<const int> drawn,
                                  std::span<const std::int64_t> multipliers) const {
     const auto kindIndex = static_cast<std::size_t>(code / kKindSpan);

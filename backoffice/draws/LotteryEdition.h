@@ -62,6 +62,13 @@ class LotteryEdition {
     // One entry of the form; nullopt unless number, kind and quantity follow the encoding.
     std::optional<Bet> bet(std::string_view number, std::string_view kind,
                            std::string_view quantity) const;
+    struct SentForm {
+        std::string_view kind;
+        std::string number;
+    };
+    // The kind and number a stored code was sent as; nullopt for a code of no kind.
+    std::optional<SentForm> sentForm(int code) const;
+
     // Points won by a bet on the drawn values, given the per-kind multipliers.
     std::int64_t win(int code, std::int64_t points, std::span<const int> drawn,
                      std::span<const std::int64_t> multipliers) const;

@@ -112,6 +112,7 @@ class DrawStorage {
 
     struct Ticket {
         std::string number;
+        std::string game;
         std::string retailer;
         std::int64_t draw = 0;
         std::int64_t drawCloses = 0;
@@ -120,6 +121,8 @@ class DrawStorage {
         std::int64_t win = 0;
         bool deleted = false;
         std::optional<std::int64_t> paidAt;
+        // (cell, amount), in cell order.
+        std::vector<std::pair<int, std::int64_t>> bets;
     };
 
     virtual ~DrawStorage() = default;
@@ -161,6 +164,9 @@ class DrawStorage {
     virtual Deletion deleteLastTicket(std::string_view game, std::string_view retailer,
                                       std::string_view number, std::int64_t betCloseSeconds) = 0;
     virtual std::optional<Ticket> findTicket(std::string_view game, std::string_view number) = 0;
+    // The retailer's tickets of every game (or of one), oldest first, deleted ones included.
+    virtual std::vector<Ticket> retailerTickets(std::string_view retailer,
+                                                std::optional<std::string_view> game) = 0;
 };
 
 }  // namespace dd::backoffice

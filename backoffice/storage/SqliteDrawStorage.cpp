@@ -533,25 +533,71 @@ DrawStorage::Deletion SqliteDrawStorage::deleteLastTicket(std::string_view game,
     return {DeleteOutcome::Deleted, balance + stake};
 }
 
+namespace {
+
+constexpr const char* kTicketColumns =
+    "SELECT t.number, t.game, t.retailer, t.draw, d.closes, t.stake, d.result, t.win, "
+    "t.deleted, t.paid FROM tickets t JOIN draws d ON d.id = t.draw ";
+
+DrawStorage::Ticket ticketRow(const SqliteStatement& row) {
+    DrawStorage::Ticket ticket;
+    ticket.number = row.text(0);
+    ticket.game = row.text(1);
+    ticket.retailer = row.text(2);
+    ticket.draw = row.int64(3);
+    ticket.drawCloses = row.int64(4);
+    ticket.stake = row.int64(5);
+    ticket.result = optionalInt(row, 6);
+    ticket.win = row.isNull(7) ? 0 : row.int64(7);
+    ticket.deleted = !row.isNull(8);
+    if (!row.isNull(9)) ticket.paidAt = row.int64(9);
+    return ticket;
+}
+
+void loadBets(SqliteConnection& connection, DrawStorage::Ticket& ticket) {
+    auto query =
+        connection.prepare("SELECT cell, amount FROM ticket_bets WHERE ticket = ?1 ORDER BY cell");
+    query.bind(1, ticket.number);
+    while (query.step()) {
+        ticket.bets.emplace_back(static_cast<int>(query.int64(0)), query.int64(1));
+    }
+}
+
+}  // namespace
+
 std::optional<DrawStorage::Ticket> SqliteDrawStorage::findTicket(std::string_view game,
                                                                  std::string_view number) {
     auto connection = pool_.acquire();
-    auto query = connection->prepare(
-        "SELECT t.number, t.retailer, t.draw, d.closes, t.stake, d.result, t.win, t.deleted, "
-        "t.paid FROM tickets t JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2");
-    query.bind(1, number).bind(2, game);
-    if (!query.step()) return std::nullopt;
-    Ticket ticket{query.text(0),
-                  query.text(1),
-                  query.int64(2),
-                  query.int64(3),
-                  query.int64(4),
-                  optionalInt(query, 5),
-                  query.isNull(6) ? 0 : query.int64(6),
-                  !query.isNull(7),
-                  std::nullopt};
-    if (!query.isNull(8)) ticket.paidAt = query.int64(8);
+    std::optional<Ticket> ticket;
+    {
+        auto query = connection->prepare(std::string(kTicketColumns) +
+                                         "WHERE t.number = ?1 AND t.game = ?2");
+        query.bind(1, number).bind(2, game);
+        if (!query.step()) return std::nullopt;
+        ticket = ticketRow(query);
+    }
+    loadBets(*connection, *ticket);
     return ticket;
+}
+
+std::vector<DrawStorage::Ticket> SqliteDrawStorage::retailerTickets(
+    std::string_view retailer, std::optional<std::string_view> game) {
+    auto connection = pool_.acquire();
+    std::vector<Ticket> tickets;
+    {
+        auto query = connection->prepare(std::string(kTicketColumns) +
+                                         "WHERE t.retailer = ?1 AND (?2 IS NULL OR t.game = ?2) "
+                                         "ORDER BY t.created, t.rowid");
+        query.bind(1, retailer);
+        if (game) {
+            query.bind(2, *game);
+        } else {
+            query.bindNull(2);
+        }
+        while (query.step()) tickets.push_back(ticketRow(query));
+    }
+    for (Ticket& ticket : tickets) loadBets(*connection, ticket);
+    return tickets;
 }
 
 }  // namespace dd::backoffice

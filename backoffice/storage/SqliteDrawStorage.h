@@ -36,6 +36,8 @@ class SqliteDrawStorage final : public DrawStorage {
     Deletion deleteLastTicket(std::string_view game, std::string_view retailer,
                               std::string_view number, std::int64_t betCloseSeconds) override;
     std::optional<Ticket> findTicket(std::string_view game, std::string_view number) override;
+    std::vector<Ticket> retailerTickets(std::string_view retailer,
+                                        std::optional<std::string_view> game) override;
 
   private:
     std::int64_t nowSeconds() const;

@@ -9,6 +9,9 @@
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/app/Cli.h"
 #include "backoffice/core/PasswordHasher.h"
+#include "backoffice/core/SystemClock.h"
+#include "backoffice/draws/LotteryEdition.h"
+#include "backoffice/storage/SqliteStorage.h"
 
 namespace dd::backoffice {
 namespace {
@@ -35,6 +38,7 @@ class GamesCliTest : public ::testing::Test {
 
     test::TestDirectory dir;
     std::string db = dir.file("bo.db");
+    SystemClock clock;
 };
 
 TEST_F(GamesCliTest, GamesJsonListsCellsInBoardOrderAndThePayoutTable) {
@@ -132,6 +136,51 @@ TEST_F(GamesCliTest, NextResultIsStoredForTheNextCloseAndReplacesAnEarlierOne) {
               Cli::kOk);
     EXPECT_EQ(test::sqlNumber(db, "SELECT COUNT(*) FROM test_results"), 3);
     EXPECT_EQ(test::sqlNumber(db, "SELECT cell FROM test_results WHERE game = 'hockey'"), 307);
+}
+
+TEST_F(GamesCliTest, RetailerTicketsListsEveryTicketAsItWasSent) {
+    {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        SqliteStorage storage(db, clock);
+        ASSERT_EQ(storage.addRetailer({"1001", "A1", "hash", 1000}), Storage::AddOutcome::Added);
+        DrawStorage& draws = storage.draws();
+        const auto save = [&](const char* game, const char* number,
+                              std::vector<std::pair<int, std::int64_t>> bets) {
+            const auto draw = draws.openDraw(game, now + 3600);
+            ASSERT_TRUE(draws.issueTicketNumber(game, "1001", number));
+            DrawStorage::NewTicket ticket{game,    number,      "1001", "dev",
+                                          draw.id, draw.closes, bets,   0};
+            for (const auto& [cell, amount] : bets) ticket.stake += amount;
+            ASSERT_EQ(draws.saveTicket(ticket, 10).outcome, DrawStorage::SaveOutcome::Saved);
+        };
+        save("card16", "100000000001", {{0, 10}, {15, 5}});
+        const int box = LotteryEdition::kKindSpan + 307;
+        save("hockey", "100000000002", {{307, 40}, {box, 20}});
+    }
+    const auto all = run({"retailer", "tickets", "--db", db, "--id", "1001", "--json"});
+    ASSERT_EQ(all.code, Cli::kOk) << all.err;
+    const auto tickets = nlohmann::ordered_json::parse(all.out);
+    ASSERT_EQ(tickets.size(), 2u);
+    EXPECT_EQ(tickets[0]["number"], "100000000001");
+    EXPECT_EQ(tickets[0]["stake"], 15);
+    EXPECT_EQ(tickets[0]["bets"].dump(), R"([{"cell":"JS","amount":10},{"cell":"AC","amount":5}])");
+    EXPECT_EQ(tickets[1]["game"], "hockey");
+    EXPECT_EQ(tickets[1]["bets"].dump(), R"([{"kind":"STRAIGHT","number":"307","points":40},)"
+                                         R"({"kind":"BOX","number":"307","points":20}])");
+    EXPECT_EQ(tickets[1]["drawn"], false);
+    EXPECT_EQ(tickets[1]["drawCloses"].get<std::string>().size(), 19u);
+
+    const auto hockey =
+        run({"retailer", "tickets", "--db", db, "--id", "1001", "--game", "hockey", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(hockey.out).size(), 1u);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"retailer", "tickets", "--db", db, "--id", "1001"},
+          {"retailer", "tickets", "--db", db, "--id", "1001", "--game", "chess", "--json"}}) {
+        EXPECT_EQ(run(args).code, Cli::kUsage) << args.back();
+    }
+    EXPECT_EQ(run({"retailer", "tickets", "--db", db, "--id", "9", "--json"}).code, Cli::kRefused);
 }
 
 TEST_F(GamesCliTest, ServeSaysWhenTestResultsAreAllowed) {

@@ -55,7 +55,34 @@ TEST(LotteryEditionTest, EntriesFollowTheEditionsEncoding) {
         ASSERT_EQ(bet.has_value(), c.accepted);
         if (bet) {
             EXPECT_EQ(bet->points, c.points);
+            // What `retailer tickets` shows is the entry as it was sent.
+            const auto sent = c.edition->sentForm(bet->code);
+            ASSERT_TRUE(sent);
+            EXPECT_EQ(sent->kind, c.kind);
+            EXPECT_EQ(sent->number, c.number);
         }
+    }
+    EXPECT_FALSE(hockey().sentForm(5 * LotteryEdition::kKindSpan));
+    EXPECT_FALSE(hockey().sentForm(-1));
+}
+
+TEST(LotteryEditionTest, LotteryDrawPeriodsAreWholeMinutes) {
+    using std::chrono::seconds;
+    struct Case {
+        std::optional<seconds> requested;
+        seconds card16;
+        seconds lottery;
+    };
+    const Case cases[] = {
+        {std::nullopt, seconds(300), seconds(300)}, {seconds(1), seconds(1), seconds(60)},
+        {seconds(30), seconds(30), seconds(60)},    {seconds(60), seconds(60), seconds(60)},
+        {seconds(61), seconds(61), seconds(120)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requested ? c.requested->count() : -1);
+        EXPECT_EQ(GameCatalog::card16().drawPeriod(c.requested), c.card16);
+        EXPECT_EQ(GameCatalog::vorla().drawPeriod(c.requested), c.lottery);
+        EXPECT_EQ(GameCatalog::hockey().drawPeriod(c.requested), c.lottery);
     }
 }
 
