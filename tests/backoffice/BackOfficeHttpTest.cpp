@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "ManualClock.h"
-#include "TestDirectory.h"
 #include "TestHttpClient.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/storage/SqliteStorage.h"
+#include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
@@ -67,7 +67,7 @@ class BackOfficeHttpTest : public ::testing::Test {
         return accessLog.str();
     }
 
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     test::ManualClock clock;
     SqliteStorage storage{dir.file("bo.db"), clock};
     PasswordHasher hasher{PasswordHasher::minimum()};

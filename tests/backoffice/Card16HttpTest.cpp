@@ -11,11 +11,11 @@
 
 #include "ManualClock.h"
 #include "SqlProbe.h"
-#include "TestDirectory.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/storage/SqliteStorage.h"
+#include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
@@ -172,7 +172,7 @@ class Card16HttpTest : public ::testing::Test {
         return test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM " + table);
     }
 
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
     SqliteStorage storage{dir.file("bo.db"), clock};
     PasswordHasher hasher{PasswordHasher::minimum()};

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ManualClock.h"
-#include "TestDirectory.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/storage/SqliteStorage.h"
+#include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
@@ -74,7 +74,7 @@ class CliTest : public ::testing::Test {
         return SqliteStorage(db, clock).findRetailer(id)->passwordHash;
     }
 
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     std::string db = dir.file("bo.db");
 };
 
@@ -265,7 +265,7 @@ TEST_F(CliTest, CommandsOnAMissingDatabaseDoNotCreateIt) {
 }
 
 TEST(CliServeTest, DemoCreatesOneRetailerWithAFreshPasswordOnce) {
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     const std::string db = dir.file("demo.db");
     std::string signInBody;
     auto serveOnce = [&](std::ostringstream& out) {

@@ -7,9 +7,9 @@
 
 #include "ManualClock.h"
 #include "SqlProbe.h"
-#include "TestDirectory.h"
 #include "backoffice/draws/GameCatalog.h"
 #include "backoffice/storage/SqliteStorage.h"
+#include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
@@ -52,7 +52,7 @@ class DrawEngineTest : public ::testing::Test {
         clock.advance(seconds(unixSeconds) - clock.now().time_since_epoch());
     }
 
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
     SqliteStorage storage{dir.file("bo.db"), clock};
     DrawStorage& draws = storage.draws();

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "SqlProbe.h"
-#include "TestDirectory.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/app/Cli.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/LotteryEdition.h"
 #include "backoffice/storage/SqliteStorage.h"
+#include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
@@ -36,7 +36,7 @@ class GamesCliTest : public ::testing::Test {
         return {code, out.str(), err.str()};
     }
 
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     std::string db = dir.file("bo.db");
     SystemClock clock;
 };

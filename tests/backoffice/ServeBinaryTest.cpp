@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "TestDirectory.h"
 #include "TestHttpClient.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -93,7 +93,7 @@ class ServedBinary {
 };
 
 TEST(ServeBinaryTest, DemoServerSignsInWithThePrintedPasswordAndStopsOnSigterm) {
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     const std::string errFile = dir.file("stderr.txt");
     ServedBinary served(
         {"serve", "--port", "0", "--db", dir.file("demo.db"), "--demo", "--app-version", "9.9.9"},

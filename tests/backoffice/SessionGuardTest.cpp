@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "ManualClock.h"
-#include "TestDirectory.h"
 #include "backoffice/storage/SqliteStorage.h"
+#include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
@@ -22,7 +22,7 @@ class SessionGuardTest : public ::testing::Test {
         storage.addRetailer({"1002", "A1", "h", 10});
     }
 
-    test::TestDirectory dir;
+    dd::test::TempFolder dir;
     test::ManualClock clock;
     SqliteStorage storage{dir.file("bo.db"), clock};
 };

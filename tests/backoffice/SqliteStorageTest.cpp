@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "ManualClock.h"
-#include "TestDirectory.h"
 #include "backoffice/storage/SqliteSchema.h"
 #include "backoffice/storage/StorageError.h"
+#include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
 
+using dd::test::TempFolder;
 using test::ManualClock;
-using test::TestDirectory;
 using Move = Storage::MoveOutcome;
 using Add = Storage::AddOutcome;
 
@@ -65,7 +65,7 @@ class SqliteStorageTest : public ::testing::Test {
         ASSERT_EQ(storage->addRetailer({id, "A1", "hash-of-" + id, balance}), Add::Added);
     }
 
-    TestDirectory dir;
+    dd::test::TempFolder dir;
     std::string path = dir.file("backoffice.db");
     ManualClock clock;
     std::unique_ptr<SqliteStorage> storage;

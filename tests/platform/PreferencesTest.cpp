@@ -9,17 +9,17 @@
 #include <fstream>
 
 #include "support/LogCapture.h"
-#include "support/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace dd {
 namespace {
 
 using test::LogCapture;
-using test::TestFolder;
+using test::TempFolder;
 
 class PreferencesTest : public ::testing::Test {
   protected:
-    TestFolder folder;
+    TempFolder folder;
     std::filesystem::path file = folder / "prefs" / "preferences.db";
 };
 

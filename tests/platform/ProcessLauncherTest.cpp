@@ -8,13 +8,13 @@
 #include <sstream>
 #include <thread>
 
-#include "support/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace dd {
 namespace {
 
 using namespace std::chrono_literals;
-using test::TestFolder;
+using test::TempFolder;
 
 // Collects ends as the UI thread would, frame by frame, with a bound that only stops a broken
 // launcher from hanging the suite.
@@ -28,7 +28,7 @@ std::map<ProcessId, ProcessResult> waitForEnds(ProcessLauncher& launcher, std::s
     return ends;
 }
 
-std::filesystem::path writeScript(const TestFolder& folder, const char* name, const char* body) {
+std::filesystem::path writeScript(const TempFolder& folder, const char* name, const char* body) {
     const auto path = folder / name;
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -36,7 +36,7 @@ std::filesystem::path writeScript(const TestFolder& folder, const char* name, co
 }
 
 TEST(ProcessLauncher, ReportsEachProgramsExit) {
-    TestFolder folder;
+    TempFolder folder;
     const auto killsItself = writeScript(folder, "killed.sh", "kill -TERM $$");
     const auto exits7 = writeScript(folder, "seven.sh", "exit 7");
     struct Case {
@@ -70,7 +70,7 @@ TEST(ProcessLauncher, ReportsEachProgramsExit) {
 }
 
 TEST(ProcessLauncher, ProgramThatCannotStartIsRefusedWithAReason) {
-    TestFolder folder;
+    TempFolder folder;
     std::ofstream(folder / "not-executable") << "data";
     struct Case {
         std::vector<std::string> argv;
@@ -94,7 +94,7 @@ TEST(ProcessLauncher, ProgramThatCannotStartIsRefusedWithAReason) {
 }
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramUnchangedWithoutAShell) {
-    TestFolder folder;
+    TempFolder folder;
     const auto out = folder / "argv.bin";
     const auto script =
         writeScript(folder, "record.sh", "out=$1; shift; printf '%s\\0' \"$@\" > \"$out\"");
@@ -130,7 +130,7 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramUnchangedWithoutAShell) {
 }
 
 TEST(ProcessLauncher, LongRunningProgramIsReportedOnlyWhenItEnds) {
-    TestFolder folder;
+    TempFolder folder;
     const auto gate = folder / "gate";
     const auto script =
         writeScript(folder, "wait.sh", "while [ ! -e \"$1\" ]; do sleep 0.01; done; exit 3");

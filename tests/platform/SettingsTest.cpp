@@ -6,15 +6,15 @@
 #include <map>
 
 #include "platform/Folders.h"
-#include "support/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace dd {
 namespace {
 
-using test::TestFolder;
+using test::TempFolder;
 
 TEST(Settings, ReadsKeyValueLinesSkippingCommentsAndBlankLines) {
-    TestFolder folder;
+    TempFolder folder;
     std::ofstream(folder / "drawdesk.conf") << "# the back office\n"
                                                "backoffice = http://127.0.0.1:8080\n"
                                                "\n"
@@ -44,7 +44,7 @@ TEST(Settings, ReadsKeyValueLinesSkippingCommentsAndBlankLines) {
 }
 
 TEST(Settings, MissingFileGivesDefaultsWithoutError) {
-    TestFolder folder;
+    TempFolder folder;
     std::string error = "untouched";
     const auto settings = Settings::load(folder / "absent.conf", &error);
     EXPECT_EQ(error, "untouched");
@@ -90,7 +90,7 @@ TEST(Settings, GetIntFallsBackUnlessTheWholeValueIsAnInteger) {
 }
 
 TEST(Folders, ResolvesFromXdgEnvironment) {
-    TestFolder folder;
+    TempFolder folder;
     const auto configWithDesktop = folder / "config-a";
     std::filesystem::create_directories(configWithDesktop);
     std::ofstream(configWithDesktop / "user-dirs.dirs")

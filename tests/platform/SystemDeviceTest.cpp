@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "platform/Sha256.h"
-#include "support/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace dd {
 namespace {
 
-using test::TestFolder;
+using test::TempFolder;
 using ::testing::Contains;
 using ::testing::UnorderedElementsAre;
 
@@ -64,7 +64,7 @@ class SystemDeviceTest : public ::testing::Test {
         return paths;
     }
 
-    TestFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(SystemDeviceTest, IdIsAKeyedHashOfTheMachineIdNotTheIdItself) {

@@ -6,13 +6,13 @@
 
 #include "platform/PosixTimeZoneRule.h"
 #include "platform/TzifZone.h"
-#include "support/TestFolder.h"
+#include "support/TempFolder.h"
 
 namespace dd {
 namespace {
 
 using namespace std::chrono;
-using test::TestFolder;
+using test::TempFolder;
 
 // Builds TZif bytes the way zic lays them out: a version 1 block (32-bit times), then the
 // version 2 header and block (64-bit times), then the footer.
@@ -82,7 +82,7 @@ class TimeZonesTest : public ::testing::Test {
     }
     std::filesystem::path root() const { return folder / "zoneinfo"; }
 
-    TestFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(TimeZonesTest, TransitionsPickTheOffsetInForceAtTheInstant) {

@@ -1,21 +1,23 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 namespace dd::test {
 
-// A fresh folder under the build's scratch area (or the system temp folder), removed at the end.
+// A fresh, empty folder under the build's scratch area (DRAWDESK_TEST_TMP, else the system temp
+// folder), removed again at the end. Tests and benchmarks alike use it.
 class TempFolder {
   public:
     TempFolder() {
         static std::atomic<int> counter{0};
         const char* root = std::getenv("DRAWDESK_TEST_TMP");
-        const std::filesystem::path base = root ? root : std::filesystem::temp_directory_path();
+        const std::filesystem::path base =
+            root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
         path_ = base / ("t" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
@@ -23,10 +25,15 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
     }
+
     const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& child) const {
+        return path_ / child;
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
 
   private:
     std::filesystem::path path_;
