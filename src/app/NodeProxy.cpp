@@ -83,6 +83,8 @@ void NodeProxy::read(const Node* node, bool sameNode) {
     if (assign(posY_, double{n.y()})) emit posYChanged();
     if (assign(posZ_, double{n.z()})) emit posZChanged();
     if (assign(rotation_, double{n.rotation()})) emit rotationChanged();
+    if (assign(rotationX_, double{n.rotationX()})) emit rotationXChanged();
+    if (assign(rotationY_, double{n.rotationY()})) emit rotationYChanged();
 
     bool anchors = assign(anchorMinX_, double{n.anchorMinX()});
     anchors |= assign(anchorMinY_, double{n.anchorMinY()});

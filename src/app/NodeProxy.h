@@ -38,6 +38,8 @@ class NodeProxy : public QObject {
     Q_PROPERTY(double posY READ posY NOTIFY posYChanged)
     Q_PROPERTY(double posZ READ posZ NOTIFY posZChanged)
     Q_PROPERTY(double rotation READ rotation NOTIFY rotationChanged)
+    Q_PROPERTY(double rotationX READ rotationX NOTIFY rotationXChanged)
+    Q_PROPERTY(double rotationY READ rotationY NOTIFY rotationYChanged)
     Q_PROPERTY(double anchorMinX READ anchorMinX NOTIFY anchorsChanged)
     Q_PROPERTY(double anchorMinY READ anchorMinY NOTIFY anchorsChanged)
     Q_PROPERTY(double anchorMaxX READ anchorMaxX NOTIFY anchorsChanged)
@@ -79,6 +81,8 @@ class NodeProxy : public QObject {
     double posY() const { return posY_; }
     double posZ() const { return posZ_; }
     double rotation() const { return rotation_; }
+    double rotationX() const { return rotationX_; }
+    double rotationY() const { return rotationY_; }
     double anchorMinX() const { return anchorMinX_; }
     double anchorMinY() const { return anchorMinY_; }
     double anchorMaxX() const { return anchorMaxX_; }
@@ -112,6 +116,8 @@ class NodeProxy : public QObject {
     void posYChanged();
     void posZChanged();
     void rotationChanged();
+    void rotationXChanged();
+    void rotationYChanged();
     void anchorsChanged();
     void charLimitChanged();
     void numericChanged();
@@ -143,7 +149,7 @@ class NodeProxy : public QObject {
     QString state_;
     int plays_ = 0;
     double speed_ = 1;
-    double posX_ = 0, posY_ = 0, posZ_ = 0, rotation_ = 0;
+    double posX_ = 0, posY_ = 0, posZ_ = 0, rotation_ = 0, rotationX_ = 0, rotationY_ = 0;
     double anchorMinX_ = 0, anchorMinY_ = 0, anchorMaxX_ = 1, anchorMaxY_ = 1;
     int charLimit_ = 0;
     bool numeric_ = false;

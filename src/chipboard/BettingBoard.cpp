@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "platform/NumberText.h"
+#include "platform/Screen.h"
+#include "presentations/destroyCoins.h"
 #include "shell/AppContext.h"
 
 namespace dd {
@@ -26,15 +28,17 @@ std::string blinkColour(double timeSinceStart) {
 
 }  // namespace
 
-BettingBoard::BettingBoard(Node& root, const ChipGameTable& table, AppContext& context,
+BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContext& context,
                            BoardNodes nodes)
-    : table_(table), context_(context), nodes_(nodes) {
+    : screen_(screen), table_(table), context_(context), nodes_(nodes) {
+    Node& root = screen.root();
     auto& cells = root.rows("all", [](Node& row) {
         row.button("button");
         row.label("moneyText");
         row.image("highlight").setShown(false);
         row.image("glow").setShown(false);
-        row.animator("coinAnim");
+        // The cell's flying chip, shown while one flies (destroyCoins).
+        row.position("coinAnim").setShown(false);
     });
     all_.resize(table.cells.size());
     for (std::size_t i = 0; i < all_.size(); ++i) {
@@ -141,7 +145,7 @@ void BettingBoard::cellFrame(std::size_t cellIndex, double dt) {
     const float balance = context_.state.mainMoney;
     if (free() && cell.animOver && cell.middleMoney + chipMoney_ <= table_.holdLaunchCap &&
         balance > 2 * chipMoney_) {
-        cell.coinAnim->setState("fly");
+        destroyCoins::launch(screen_, *cell.coinAnim, destroyCoins::kPasser, destroyCoins::kCell);
         cell.animOver = false;
     }
     cell.invokeHelp += dt;

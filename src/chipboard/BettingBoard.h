@@ -9,6 +9,7 @@
 namespace dd {
 
 struct AppContext;
+class Screen;
 
 // The labels and overlays of the game screen that the board reads and writes.
 struct BoardNodes {
@@ -25,7 +26,8 @@ struct BoardNodes {
 // When the board is blocked, and what a sent bet becomes, is the controller's business.
 class BettingBoard {
   public:
-    BettingBoard(Node& root, const ChipGameTable& table, AppContext& context, BoardNodes nodes);
+    // Builds its nodes in the screen's tree; the screen also owns the flying chips.
+    BettingBoard(Screen& screen, const ChipGameTable& table, AppContext& context, BoardNodes nodes);
 
     // Chip rack.
     void selectChip(std::size_t chipIndex);
@@ -78,6 +80,7 @@ class BettingBoard {
     void showCell(buttonHoldATwo& cell);
     void layGroup(multipleAtwo& group);
 
+    Screen& screen_;
     const ChipGameTable& table_;
     AppContext& context_;
     BoardNodes nodes_;

@@ -95,7 +95,7 @@ ChipBoardController::ChipBoardController(Runtime& runtime, AppContext& context,
       disableGlowObj_(root().group("disableGlowObj")),
       betSent_(root().group("betSent")),
       resultImage_(root().image("resultImage")),
-      board_(root(), table, context,
+      board_(*this, table, context,
              BoardNodes{mainMoneyText_, betText_, instructions_, touchDisable_, disableGlowObj_}) {
     buildNodes();
 }

@@ -180,6 +180,18 @@ void Node::setRotation(float degrees) {
     touch();
 }
 
+void Node::setRotationX(float degrees) {
+    if (rotationX_ == degrees) return;
+    rotationX_ = degrees;
+    touch();
+}
+
+void Node::setRotationY(float degrees) {
+    if (rotationY_ == degrees) return;
+    rotationY_ = degrees;
+    touch();
+}
+
 void Node::setAnchors(float minX, float minY, float maxX, float maxY) {
     if (anchorMinX_ == minX && anchorMinY_ == minY && anchorMaxX_ == maxX && anchorMaxY_ == maxY)
         return;
@@ -211,10 +223,10 @@ void Node::setFocused(bool focused) {
 
 const std::vector<std::string_view>& Node::propertyNames() {
     static const std::vector<std::string_view> names{
-        "kind",       "shown",      "usable",     "text",       "on",      "index",   "options",
-        "option",     "picture",    "color",      "fill",       "state",   "speed",   "x",
-        "y",          "z",          "rotation",   "charLimit",  "numeric", "focused", "rows",
-        "anchorMinX", "anchorMinY", "anchorMaxX", "anchorMaxY", "holdable"};
+        "kind",    "shown",   "usable",     "text",       "on",         "index",      "options",
+        "option",  "picture", "color",      "fill",       "state",      "speed",      "x",
+        "y",       "z",       "rotation",   "rotationX",  "rotationY",  "charLimit",  "numeric",
+        "focused", "rows",    "anchorMinX", "anchorMinY", "anchorMaxX", "anchorMaxY", "holdable"};
     return names;
 }
 
@@ -240,6 +252,8 @@ std::optional<std::string> Node::property(std::string_view name) const {
     if (name == "y") return floatText(y_);
     if (name == "z") return floatText(z_);
     if (name == "rotation") return floatText(rotation_);
+    if (name == "rotationX") return floatText(rotationX_);
+    if (name == "rotationY") return floatText(rotationY_);
     if (name == "charLimit") return std::to_string(charLimit_);
     if (name == "numeric") return boolText(numeric_);
     if (name == "focused") return boolText(focused_);
@@ -287,12 +301,15 @@ bool Node::setProperty(std::string_view name, std::string_view value) {
         if (name == "charLimit") setCharLimit(*number);
         return true;
     }
-    if (name == "fill" || name == "speed" || name == "rotation") {
+    if (name == "fill" || name == "speed" || name == "rotation" || name == "rotationX" ||
+        name == "rotationY") {
         const auto number = parseFloat(value);
         if (!number) return false;
         if (name == "fill") setFill(*number);
         if (name == "speed") setSpeed(*number);
         if (name == "rotation") setRotation(*number);
+        if (name == "rotationX") setRotationX(*number);
+        if (name == "rotationY") setRotationY(*number);
         return true;
     }
     return false;

@@ -76,9 +76,14 @@ class Node {
     float x() const { return x_; }
     float y() const { return y_; }
     float z() const { return z_; }
+    // Degrees about z; the angles about x and y matter only to what is drawn in depth.
     float rotation() const { return rotation_; }
+    float rotationX() const { return rotationX_; }
+    float rotationY() const { return rotationY_; }
     void setPosition(float x, float y, float z);
     void setRotation(float degrees);
+    void setRotationX(float degrees);
+    void setRotationY(float degrees);
     // Fractions of the parent's size that a panel's edges are pinned to (safe-area fitting).
     float anchorMinX() const { return anchorMinX_; }
     float anchorMinY() const { return anchorMinY_; }
@@ -157,7 +162,7 @@ class Node {
     float fill_ = 1.f;
     std::string state_;
     float speed_ = 1.f;
-    float x_ = 0.f, y_ = 0.f, z_ = 0.f, rotation_ = 0.f;
+    float x_ = 0.f, y_ = 0.f, z_ = 0.f, rotation_ = 0.f, rotationX_ = 0.f, rotationY_ = 0.f;
     float anchorMinX_ = 0.f, anchorMinY_ = 0.f, anchorMaxX_ = 1.f, anchorMaxY_ = 1.f;
     int charLimit_ = 0;
     bool numeric_ = false;

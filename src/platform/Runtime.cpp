@@ -22,6 +22,7 @@ Runtime::~Runtime() {
     current_.reset();
     processTasks_.clear();
     survivors_.clear();
+    destroyedSurvivors_.clear();
 }
 
 // --- time ------------------------------------------------------------------------------------
@@ -161,6 +162,8 @@ void Runtime::updateObjects(double dt) {
         if (LiveObject* object = survivors_[i].get()) object->update(dt);
     }
     std::erase(survivors_, nullptr);
+    const auto freed = std::move(destroyedSurvivors_);
+    destroyedSurvivors_.clear();
     if (!current_) return;
     current_->update(dt);
     current_->updateObjects(dt);
@@ -242,8 +245,9 @@ LiveObject* Runtime::findObject(std::string_view name) const {
 }
 
 void Runtime::destroyObject(LiveObject& object) {
+    // Freed after the walk over the survivors, as the screen does with its own.
     for (auto& owned : survivors_) {
-        if (owned.get() == &object) owned.reset();
+        if (owned.get() == &object) destroyedSurvivors_.push_back(std::move(owned));
     }
     if (current_) current_->destroyObject(object);
 }

@@ -71,6 +71,7 @@ class Runtime {
     // Objects kept across screen changes; found by name together with the open screen's.
     void keepAcrossScreens(LiveObject& object);
     LiveObject* findObject(std::string_view name) const;
+    // Safe from the object's own start or update: it is freed once that walk is over.
     void destroyObject(LiveObject& object);
     TaskScope& processTasks() { return processTasks_; }
 
@@ -143,6 +144,7 @@ class Runtime {
     std::unique_ptr<Screen> current_;
     std::optional<const ScreenEntry*> pending_;
     std::vector<std::unique_ptr<LiveObject>> survivors_;
+    std::vector<std::unique_ptr<LiveObject>> destroyedSurvivors_;
     TaskScope processTasks_;
     bool quitRequested_ = false;
 

@@ -46,7 +46,7 @@ std::unique_ptr<LiveObject> Screen::releaseObject(LiveObject& object) {
 
 void Screen::destroyObject(LiveObject& object) {
     for (auto& owned : objects_) {
-        if (owned.get() == &object) owned.reset();
+        if (owned.get() == &object) destroyed_.push_back(std::move(owned));
     }
 }
 
@@ -58,14 +58,22 @@ void Screen::startObjects() {
         object->markStarted();
         object->start();
     }
-    std::erase(objects_, nullptr);
+    endWalk();
 }
 
 void Screen::updateObjects(double dt) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (LiveObject* object = objects_[i].get()) object->update(dt);
+        LiveObject* object = objects_[i].get();
+        if (object && object->started()) object->update(dt);
     }
+    endWalk();
+}
+
+void Screen::endWalk() {
     std::erase(objects_, nullptr);
+    // A destructor may destroy further objects: those wait for the next walk.
+    const auto freed = std::move(destroyed_);
+    destroyed_.clear();
 }
 
 }  // namespace dd

@@ -37,6 +37,9 @@ class Screen {
     LiveObject* findObject(std::string_view name) const;
     // Hands an object to the runtime, which keeps it across screen changes.
     std::unique_ptr<LiveObject> releaseObject(LiveObject& object);
+    // Leaves the screen at once (it is no longer found, started or updated) and is freed at the
+    // end of the current or next walk over the objects, so an object may destroy itself while
+    // it runs.
     void destroyObject(LiveObject& object);
 
     // Called by the runtime: once when the screen opens, every frame, on key presses and when
@@ -46,15 +49,19 @@ class Screen {
     virtual void keyDown(Key /*key*/) {}
     virtual void applicationPause(bool /*paused*/) {}
 
+    // Objects added during a walk start with the next one and get no update before they start.
     void startObjects();
     void updateObjects(double dt);
 
   private:
+    void endWalk();
+
     Runtime& runtime_;
     std::string name_;
     int buildIndex_;
     Node root_;
     std::vector<std::unique_ptr<LiveObject>> objects_;
+    std::vector<std::unique_ptr<LiveObject>> destroyed_;
     // Declared last: pending tasks die before the nodes and objects they may point at.
     TaskScope tasks_;
 };

@@ -28,6 +28,9 @@ struct KickSetting {
     // endPos: result numbers 0 to 49 on the keeper's left half, 50 to 79 on the right, on the
     // goal line, so the ball scores as it arrives.
     std::vector<Vec3> endPos;
+    // The ball's resting angles about z once its opening spin ends, degrees, and the one used.
+    std::vector<float> rotPos{0.f, 36.f, 72.f, 108.f, 144.f};
+    int rotNum = 3;
 
     static constexpr int kResults = 80;
 

@@ -32,7 +32,8 @@ kickStart::kickStart(Screen& screen, Node& kickObj, Host host, RandomSource& ran
       anim_(kickObj.animator("anim")),
       animTwo_(kickObj.animator("animTwo")),
       kicker_(kickObj.position("kicker")),
-      keeper_(kickObj.position("keeper")) {
+      keeper_(kickObj.position("keeper")),
+      sphereSpin_(kickObj.animator("sphereSpin")) {
     assert(setting_.endPos.size() >= KickSetting::kResults &&
            "the goal needs a target point for every result number");
     assert((host_.apimainResult || host_.resultNum) &&
@@ -55,6 +56,15 @@ kickStart::kickStart(Screen& screen, Node& kickObj, Host host, RandomSource& ran
     }
     ball_ =
         std::make_unique<ballForce>(*this, ballTr, resultBig, setting_.speed, setting_.ballRadius);
+    // The ball is the sphere: it spins in the net after the goal and comes to rest there.
+    sphere_ = std::make_unique<sphereAnimScript3>(ballTr, setting_.rotPos, setting_.rotNum);
+    // The end of the spin is the front end's report, not the operator's touch: it comes as a
+    // submit, which leaves the selected control (a held bet cell, say) as it is. The animator
+    // then rests, so the next goal's "spin" reads as a change.
+    kickObj.button("animStop").onSubmit = [this] {
+        sphereSpin_.setState("rest");
+        sphere_->animStop();
+    };
 }
 
 void kickStart::start() {
@@ -111,6 +121,7 @@ std::string kickStart::resultText() const {
 
 void kickStart::goalScored() {
     phase_ = Phase::Scored;
+    sphereSpin_.setState("spin");
     const bool onHockey = hockey();
     if (!onHockey && host_.glowResult) host_.glowResult(host_.resultNum());
     // The reload belongs to the screen: leaving it earlier abandons the call.

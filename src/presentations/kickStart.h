@@ -8,6 +8,7 @@
 #include "platform/LiveObject.h"
 #include "presentations/KickSetting.h"
 #include "presentations/ballForce.h"
+#include "presentations/sphereAnimScript3.h"
 
 namespace dd {
 
@@ -42,12 +43,13 @@ class kickStart : public LiveObject {
 
     // Builds inside kickObj: the animators "anim" (kicker) and "animTwo" (keeper), the
     // positions "kicker", "keeper" and "ballTr", the group "endPos" of positions "0" to "79",
-    // the label "resultBig" and, on the Hockey screen, the group "hitScene" (hidden until the
-    // kick).
+    // the label "resultBig", the ball's spin: the animator "sphereSpin" and the control
+    // "animStop" its end is reported to, and, on the Hockey screen, the group "hitScene"
+    // (hidden until the kick).
     kickStart(Screen& screen, Node& kickObj, Host host, RandomSource& random,
               KickSetting setting = KickSetting::standard());
 
-    // Chooses targetNum and aims the ball at it.
+    // Chooses targetNum and aims the ball at it; the ball on the spot spins ("spin").
     void start() override;
     void update(double dt) override;
 
@@ -64,6 +66,7 @@ class kickStart : public LiveObject {
     int targetNum() const { return targetNum_; }
     const KickSetting& setting() const { return setting_; }
     ballForce& ball() { return *ball_; }
+    sphereAnimScript3& sphereAnim() { return *sphere_; }
     Node& endPos(int n) const { return *endPos_.at(static_cast<std::size_t>(n)); }
 
   private:
@@ -79,9 +82,11 @@ class kickStart : public LiveObject {
     Node& animTwo_;
     Node& kicker_;
     Node& keeper_;
+    Node& sphereSpin_;
     Node* hitScene_ = nullptr;
     std::vector<Node*> endPos_;
     std::unique_ptr<ballForce> ball_;
+    std::unique_ptr<sphereAnimScript3> sphere_;
     int targetNum_ = 0;
     Phase phase_ = Phase::Waiting;
     float diveSide_ = 0.f;

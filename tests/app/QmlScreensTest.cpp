@@ -366,10 +366,67 @@ TEST_F(QmlScreensTest, VorlaPageRendersOffscreen) {
         "vorla-lottery");
 }
 
+// The longest figures the lottery shows: six-digit points and balances, a four-digit count and
+// the longer ticket state.
+void fillLongFigures(Node& root) {
+    for (const char* figure : {"mainMoneyText", "mainmoneyText", "lastPoints", "result"}) {
+        root.find(figure)->setText("139900");
+    }
+    root.find("betText")->setText("1250");
+    root.find("betDoubleText")->setText("62500");
+    root.find("ticketNumPrint")->setText("Ticket Not Saved");
+}
+
+TEST_F(QmlScreensTest, LotteryLongFiguresRenderOffscreen) {
+    for (const char* screen : {"Vorla", "Hockey"}) {
+        SCOPED_TRACE(screen);
+        renderPage(
+            screen, [](ScreenBridge&, Node& root) { fillLongFigures(root); },
+            std::string(screen) + "-figures");
+    }
+}
+
+// Every text of the lottery's page, with its longest figures, is whole and inside the box it
+// is drawn on: no digit of a balance elided, no caption or button label over an edge.
+TEST_F(QmlScreensTest, LotteryTextsStayInsideTheirBoxes) {
+    for (const char* screen : {"Vorla", "Hockey"}) {
+        SCOPED_TRACE(screen);
+        open(screen);
+        if (HasFatalFailure()) return;
+        ScreenBridge bridge(terminal->runtime());
+        const auto main = show(bridge);
+        ASSERT_NE(main->window(), nullptr);
+        fillLongFigures(root());
+        frames(bridge, 2);
+        // Drawing a frame lays the rows and columns out anew.
+        main->window()->grabWindow();
+        int checked = 0;
+        for (QQuickItem* item : main->items()) {
+            if (!item->inherits("QQuickText") || !item->isVisible()) continue;
+            const QString text = item->property("text").toString();
+            if (text.isEmpty()) continue;
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_FALSE(item->property("truncated").toBool());
+            QQuickItem* box = item->parentItem();
+            while (box && !box->inherits("QQuickRectangle")) box = box->parentItem();
+            if (!box) continue;
+            const QRectF drawn = item->mapRectToScene(item->boundingRect());
+            const QRectF inside = box->mapRectToScene(box->boundingRect()).adjusted(-1, -1, 1, 1);
+            EXPECT_TRUE(inside.contains(drawn))
+                << "drawn x " << drawn.left() << ".." << drawn.right() << ", y " << drawn.top()
+                << ".." << drawn.bottom() << " in x " << inside.left() << ".." << inside.right()
+                << ", y " << inside.top() << ".." << inside.bottom();
+            ++checked;
+        }
+        EXPECT_GT(checked, 50);
+    }
+}
+
 // The kick as the core leaves it in flight: the pitch shown, the keeper diving right, the ball
-// on its way and the result already written.
+// on its way, turned to a resting angle, and the result already written.
 TEST_F(QmlScreensTest, HockeyPageRendersOffscreen) {
-    renderPage("Hockey", [](ScreenBridge&, Node& root) {
+    renderPage("Hockey", [](ScreenBridge& bridge, Node& root) {
+        ASSERT_TRUE(bridge.submit("kickObj/animStop"));
         root.find("camOne")->setShown(false);
         root.find("camTwo")->setShown(true);
         root.find("kickObj/hitScene")->setShown(true);
@@ -382,6 +439,35 @@ TEST_F(QmlScreensTest, HockeyPageRendersOffscreen) {
         root.find("kickObj/resultBig")->setText("374");
     });
 }
+// The ball spins when the core plays "spin" (in the net, after the goal) and, at the end of the
+// spin, the page tells the core, whose resting angle the ball's pattern then shows; the next
+// screen's goal spins it again.
+TEST_F(QmlScreensTest, HockeyBallRestsWhereTheCoreTurnsItAfterItsSpin) {
+    open("Hockey");
+    if (HasFatalFailure()) return;
+    ScreenBridge bridge(terminal->runtime());
+    const auto main = show(bridge);
+    ASSERT_NE(main->window(), nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        if (opening > 0) {
+            open("Hockey");
+            frames(bridge, 1);
+        }
+        const Node& ball = *root().find("kickObj/ballTr");
+        EXPECT_EQ(ball.rotationX(), 0.f);
+        root().find("kickObj/sphereSpin")->setState("spin");
+        frames(bridge, 1);
+        for (int wait = 0; wait < 30 && ball.rotationX() == 0.f; ++wait) letAnimationsRun(100);
+        EXPECT_EQ(ball.rotationX(), 58.416f) << "the page reported the end of the spin";
+        frames(bridge, 1);
+        auto* face = main->item(QStringLiteral("kickBallFace"));
+        ASSERT_NE(face, nullptr);
+        EXPECT_DOUBLE_EQ(face->rotation(), ball.rotation());
+        EXPECT_NE(ball.rotation(), 0.f);
+    }
+}
+
 TEST_F(QmlScreensTest, LobbyPageRendersOffscreen) {
     renderPage("Lobby");
 }
@@ -559,8 +645,26 @@ TEST_F(QmlScreensTest, Card16HeldCardShowsItsAmountAndAFlyingChip) {
     frames(bridge, 1);
     EXPECT_FALSE(bubble->isVisible());
 
-    // The next press plays the same state again, and the chip flies again.
-    letAnimationsRun(700);
+    // The chip is drawn where the core flies it: from the marked chip into the card's corner.
+    const auto centre = [&] {
+        return chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
+    };
+    auto* ring = main->item(QStringLiteral("chipRing-2"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->isVisible()) << "the default chip, 10, is marked";
+    const QPointF marker = ring->mapToScene(QPointF(ring->width() / 2, ring->height() / 2));
+    const QPointF landing = card->mapToScene(QPointF(card->width() - 27, card->height() - 29));
+    const double along = root().find("all/9/coinAnim")->x();
+    const QPointF expected = marker + (landing - marker) * along;
+    EXPECT_NEAR(centre().x(), expected.x(), 1);
+    EXPECT_NEAR(centre().y(), expected.y(), 1);
+    frames(bridge, 40);
+    EXPECT_NEAR(centre().x(), landing.x(), 1);
+    EXPECT_NEAR(centre().y(), landing.y(), 1);
+    EXPECT_NEAR(chip->scale(), 0.5, 0.01) << "it lands at half its size";
+
+    // A second after it was made the core removes it; the next press flies another.
+    frames(bridge, 20);
     ASSERT_FALSE(chip->isVisible());
     main->mouse(QEvent::MouseButtonPress, card);
     frames(bridge, 1);

@@ -111,6 +111,8 @@ TEST_F(ScreenBridgeTest, ProxyCarriesEveryKindOfState) {
     node("sound").setOn(true);
     node("title").setPosition(1.5f, 2.5f, 3.5f);
     node("title").setRotation(90);
+    node("title").setRotationX(58.5f);
+    node("title").setRotationY(-0.5f);
     runtime.currentScreen()->root().setAnchors(0.1f, 0.2f, 0.9f, 0.8f);
     bridge.sync();
 
@@ -124,6 +126,8 @@ TEST_F(ScreenBridgeTest, ProxyCarriesEveryKindOfState) {
     EXPECT_TRUE(bridge.node("sound")->on());
     EXPECT_DOUBLE_EQ(bridge.node("title")->posY(), 2.5);
     EXPECT_DOUBLE_EQ(bridge.node("title")->rotation(), 90);
+    EXPECT_DOUBLE_EQ(bridge.node("title")->rotationX(), 58.5);
+    EXPECT_DOUBLE_EQ(bridge.node("title")->rotationY(), -0.5);
     EXPECT_FALSE(bridge.node("locked")->usable());
     NodeProxy* root = bridge.node("");
     EXPECT_TRUE(root->exists());

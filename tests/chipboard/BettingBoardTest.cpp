@@ -120,6 +120,62 @@ TEST_F(BettingBoardTest, CancelLastCellTakesBackOnlyThatCellOnce) {
     EXPECT_EQ(money(1), 10);
 }
 
+// The first release arms the flying chip; from then on each press of a card flies one chip
+// from the chip marker into it, whatever the length of the hold.
+TEST_F(BettingBoardTest, HeldCardFliesOneChipPerPress) {
+    tap("tenCoins");
+    Node& chip = node("all/5/coinAnim");
+    ASSERT_TRUE(runtime.pointerDown(cellPath(5)));
+    frames(2);
+    EXPECT_FALSE(chip.shown()) << "no release has armed it yet";
+    ASSERT_TRUE(runtime.pointerUp(cellPath(5)));
+
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(runtime.pointerDown(cellPath(5)));
+        frames(1);
+        EXPECT_TRUE(chip.shown());
+        EXPECT_EQ(chip.x(), 0.f);
+        frames(1);
+        EXPECT_FLOAT_EQ(chip.x(), 0.15f);
+        runFor(1.5);
+        EXPECT_FALSE(chip.shown()) << "one chip, gone a second after it was made";
+        ASSERT_TRUE(runtime.pointerUp(cellPath(5)));
+        frames(1);
+    }
+    EXPECT_FALSE(node("all/4/coinAnim").shown());
+}
+
+TEST_F(BettingBoardTest, ChipFliesOnlyIntoACardThatMayTakeChips) {
+    struct Case {
+        const char* name;
+        float balance;
+        bool blocked;
+        float middleMoney;
+        bool flies;
+    };
+    const Case cases[] = {
+        {"free board", 1000, false, 0, true},
+        {"blocked board", 1000, true, 0, false},
+        {"balance not above twice the chip", 20, false, 0, false},
+        {"past the running cap", 1000, false, 4995, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.mainMoney = 1000;
+        openGame();
+        tap("tenCoins");
+        tap(cellPath(3));
+        state.mainMoney = c.balance;
+        node("touchDisable").setShown(c.blocked);
+        board().all()[3].middleMoney = c.middleMoney;
+        ASSERT_TRUE(runtime.pointerDown(cellPath(3)));
+        frames(1);
+        EXPECT_EQ(node("all/3/coinAnim").shown(), c.flies);
+        ASSERT_TRUE(runtime.pointerUp(cellPath(3)));
+    }
+}
+
 TEST_F(BettingBoardTest, BlockedBoardTakesNoChip) {
     tap("tenCoins");
     node("touchDisable").setShown(true);

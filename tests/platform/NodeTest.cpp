@@ -44,10 +44,18 @@ TEST(NodeTest, GenericPropertiesReadAndWriteAsText) {
         bool accepted;
     };
     const Case cases[] = {
-        {"text", "123456", "1234", true}, {"shown", "false", "false", true},
-        {"usable", "0", "false", true},   {"index", "3", "3", true},
-        {"index", "3x", "3", false},      {"on", "maybe", "false", false},
-        {"fill", "0.25", "0.25", true},   {"nonsense", "1", nullptr, false},
+        {"text", "123456", "1234", true},
+        {"shown", "false", "false", true},
+        {"usable", "0", "false", true},
+        {"index", "3", "3", true},
+        {"index", "3x", "3", false},
+        {"on", "maybe", "false", false},
+        {"fill", "0.25", "0.25", true},
+        {"nonsense", "1", nullptr, false},
+        {"rotation", "108", "108", true},
+        {"rotationX", "58.416", "58.416", true},
+        {"rotationY", "-0.442", "-0.442", true},
+        {"rotationY", "tilt", "-0.442", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.property);

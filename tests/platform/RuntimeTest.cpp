@@ -231,5 +231,58 @@ TEST_F(RuntimeTest, ObjectsMarkedToSurviveOutliveTheirScreen) {
     EXPECT_EQ(updates, 3);
 }
 
+// Logs its start, updates and end; in its update it may add a successor once and may destroy
+// itself, and its end says whether it came while that update still ran.
+class Recorder : public LiveObject {
+  public:
+    Recorder(Screen& screen, std::string name, std::vector<std::string>& log, bool removesItself,
+             bool addsSuccessor)
+        : LiveObject(std::move(name)),
+          screen_(screen),
+          log_(log),
+          removesItself_(removesItself),
+          addsSuccessor_(addsSuccessor) {}
+    ~Recorder() override {
+        log_.push_back(name() + (inUpdate_ ? ":freed in its update" : ":freed"));
+    }
+    void start() override { log_.push_back(name() + ":start"); }
+    void update(double) override {
+        inUpdate_ = true;
+        log_.push_back(name() + ":update");
+        if (addsSuccessor_) {
+            addsSuccessor_ = false;
+            screen_.addObject(
+                std::make_unique<Recorder>(screen_, name() + "+", log_, false, false));
+        }
+        if (removesItself_) screen_.destroyObject(*this);
+        inUpdate_ = false;
+    }
+
+  private:
+    Screen& screen_;
+    std::vector<std::string>& log_;
+    bool removesItself_;
+    bool addsSuccessor_;
+    bool inUpdate_ = false;
+};
+
+TEST_F(RuntimeTest, ObjectThatDestroysItselfInItsUpdateIsFreedOnceTheUpdateIsOver) {
+    Screen& screen = *runtime.currentScreen();
+    screen.addObject(std::make_unique<Recorder>(screen, "chip", events, true, false));
+    events.clear();
+    frames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"chip:start", "chip:update", "chip:freed"}));
+    EXPECT_EQ(runtime.findObject("chip"), nullptr);
+}
+
+TEST_F(RuntimeTest, ObjectAddedDuringAnUpdateStartsBeforeItsFirstUpdate) {
+    Screen& screen = *runtime.currentScreen();
+    screen.addObject(std::make_unique<Recorder>(screen, "first", events, false, true));
+    events.clear();
+    frames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"first:start", "first:update", "first+:start",
+                                                "first:update", "first+:update"}));
+}
+
 }  // namespace
 }  // namespace dd

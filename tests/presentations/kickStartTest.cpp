@@ -44,7 +44,8 @@ class KickTest : public ::testing::Test {
     }
 
     // The kick on a fresh screen: the Hockey one when the lottery's result is given.
-    kickStart& open(int targetNum, std::optional<std::string> lotteryResult) {
+    kickStart& open(int targetNum, std::optional<std::string> lotteryResult,
+                    KickSetting setting = KickSetting::standard()) {
         runtime.openScreen(lotteryResult ? 3 : 4);
         runtime.applyPendingScreen();
         Screen& screen = *runtime.currentScreen();
@@ -63,7 +64,8 @@ class KickTest : public ::testing::Test {
             reloadedAt = runtime.timeSinceStart();
         };
         kickObj = &screen.root().group("kickObj");
-        auto owned = std::make_unique<kickStart>(screen, *kickObj, std::move(host), *random);
+        auto owned = std::make_unique<kickStart>(screen, *kickObj, std::move(host), *random,
+                                                 std::move(setting));
         kick = owned.get();
         screen.addObject(std::move(owned));
         runtime.tick(kFrame);  // the kick starts with the screen's first frame
@@ -225,6 +227,48 @@ TEST_F(KickTest, TargetThatMovesIsFollowedToWhereItIs) {
     ASSERT_TRUE(goal);
     EXPECT_GT(target.x(), k.setting().endPos[30].x);
     EXPECT_EQ(at(node("ballTr")), at(target));
+}
+
+TEST_F(KickTest, EndOfTheSpinRestsTheBallAtTheChosenAngle) {
+    struct Case {
+        std::vector<float> rotPos;
+        int rotNum;
+        const char* z;
+    };
+    const Case cases[] = {
+        {KickSetting::standard().rotPos, KickSetting::standard().rotNum, "108"},
+        {{12.5f, -40.f, 300.f}, 1, "-40"},
+        {{12.5f, -40.f, 300.f}, 2, "300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        KickSetting setting = KickSetting::standard();
+        setting.rotPos = c.rotPos;
+        setting.rotNum = c.rotNum;
+        auto& k = open(5, "07", setting);
+        Node& ball = node("ballTr");
+        EXPECT_EQ(&k.sphereAnim().sphere(), &ball) << "the ball on the spot is the sphere";
+        EXPECT_EQ(node("sphereSpin").state(), "");
+        k.goalScored();
+        EXPECT_EQ(node("sphereSpin").state(), "spin") << "it spins in the net";
+        EXPECT_EQ(ball.rotationX(), 0.f);
+
+        // A held control stays the selected one: the end of an animation is no touch.
+        Node& held = runtime.currentScreen()->root().button("held");
+        held.onPress = [] {};
+        ASSERT_TRUE(runtime.pointerDown("held"));
+        ASSERT_TRUE(runtime.submit("kickObj/animStop"));
+        EXPECT_EQ(runtime.selectedName(), "held");
+
+        EXPECT_EQ(ball.rotationX(), 58.416f);
+        EXPECT_EQ(ball.rotationY(), -0.442f);
+        EXPECT_EQ(ball.rotation(), c.rotPos[static_cast<std::size_t>(c.rotNum)]);
+        EXPECT_EQ(ball.property("rotationX"), "58.416");
+        EXPECT_EQ(ball.property("rotationY"), "-0.442");
+        EXPECT_EQ(ball.property("rotation"), c.z);
+        EXPECT_EQ(node("sphereSpin").state(), "rest");
+        EXPECT_EQ(at(ball), k.setting().ballStart) << "resting turns the ball, never moves it";
+    }
 }
 
 }  // namespace

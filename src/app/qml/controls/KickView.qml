@@ -2,7 +2,9 @@ import QtQuick
 
 // The kick that shows a Hockey result, seen from above: the pitch and goal, the kicker, the
 // keeper and the ball where the core puts them each frame (x across, z towards the goal, the
-// ball's height y as its size), and the result in large type once the ball is in.
+// ball's height y as its size), and the result in large type once the ball is in. The ball
+// spins in the net while the core plays "spin" and, when its spin ends, reports that to the
+// core, which gives it its resting angle.
 Item {
     id: view
     objectName: "kickView"
@@ -17,6 +19,8 @@ Item {
     readonly property var ball: core.node("kickObj/ballTr")
     readonly property var kick: core.node("kickObj/anim")
     readonly property var dive: core.node("kickObj/animTwo")
+    readonly property var spin: core.node("kickObj/sphereSpin")
+    readonly property var spinEnd: core.node("kickObj/animStop")
 
     function px(x) { return width / 2 + x * unit }
     function py(z) { return height - (z - nearZ) * unit }
@@ -139,9 +143,12 @@ Item {
     Item {
         objectName: "kickBall"
         visible: view.ball.visibleInTree
-        readonly property real size: Math.max(10, 0.22 * view.unit * (1 + view.ball.posY * 0.35))
+        // Larger than life, so that it reads at a glance; it grows as it rises.
+        readonly property real size: Math.max(18, 0.5 * view.unit) * (1 + view.ball.posY * 0.35)
         x: view.px(view.ball.posX) - size / 2
         y: view.py(view.ball.posZ) - size / 2
+        // Over the result: the ball stays in sight on its way in and at rest in the net.
+        z: 1
         width: size
         height: size
         // Its shadow stays on the ground while it rises.
@@ -152,18 +159,54 @@ Item {
             color: "#55000000"
         }
         Rectangle {
+            id: ballFace
+            objectName: "kickBallFace"
+            property real spinAngle: 0
             anchors.fill: parent
             radius: width / 2
             color: "#ffffff"
             border.color: "#202020"; border.width: 1
-            rotation: view.ball.rotation
+            rotation: spinning.running ? spinAngle : view.ball.rotation
+            // Off-centre patches, so that the turn shows.
+            Repeater {
+                model: 3
+                delegate: Rectangle {
+                    required property int index
+                    readonly property real angle: index * 2 * Math.PI / 3
+                    width: ballFace.width * 0.3; height: width; radius: width / 2
+                    x: ballFace.width / 2 + Math.cos(angle) * ballFace.width * 0.28 - width / 2
+                    y: ballFace.height / 2 + Math.sin(angle) * ballFace.height * 0.28 - height / 2
+                    color: "#202020"
+                }
+            }
             Rectangle {
                 anchors.centerIn: parent
-                width: parent.width * 0.4; height: width; radius: width / 2
+                width: parent.width * 0.22; height: width; radius: width / 2
                 color: "#202020"
             }
         }
     }
+
+    // The ball's spin in the net, told by the core; its end is the core's to handle.
+    NumberAnimation {
+        id: spinning
+        target: ballFace
+        property: "spinAngle"
+        from: 0
+        to: 720
+        duration: 900
+        easing.type: Easing.OutCubic
+        onFinished: core.submit(view.spinEnd.path)
+    }
+    function followSpin() {
+        if (spin.state === "spin") spinning.restart()
+        else spinning.stop()
+    }
+    Connections {
+        target: view.spin
+        function onStateChanged() { view.followSpin() }
+    }
+    Component.onCompleted: followSpin()
 
     BoundLabel {
         node: "kickObj/resultBig"

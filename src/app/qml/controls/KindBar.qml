@@ -1,25 +1,26 @@
 import QtQuick
 
 // The bet kinds: straight, box, front pair, back pair, split pair. The kind in use is the one
-// that cannot be pressed; an edition with one kind shows none of them.
+// that cannot be pressed; an edition with one kind shows none of them. Each button's share of
+// the row follows the length of its caption (the shares add up to 5).
 Row {
     id: bar
-    spacing: 6
-    readonly property real buttonWidth: (width - 4 * spacing) / 5
+    spacing: 4
+    readonly property real unit: (width - 4 * spacing) / 5
     Repeater {
         model: [
-            { node: "stanButton", caption: "Straight" },
-            { node: "BoxButton", caption: "Box" },
-            { node: "fpButton", caption: "Front" },
-            { node: "bpButton", caption: "Back" },
-            { node: "spButton", caption: "Split" }
+            { node: "stanButton", caption: "Straight", share: 1.45 },
+            { node: "BoxButton", caption: "Box", share: 0.8 },
+            { node: "fpButton", caption: "Front", share: 0.95 },
+            { node: "bpButton", caption: "Back", share: 0.9 },
+            { node: "spButton", caption: "Split", share: 0.9 }
         ]
         delegate: BoundButton {
             required property var modelData
             node: modelData.node
             caption: modelData.caption
-            fontSize: 14
-            implicitWidth: bar.buttonWidth
+            fontSize: 13
+            implicitWidth: bar.unit * modelData.share
             implicitHeight: 44
             border.width: usable ? 0 : 2
             border.color: Theme.gold

@@ -14,25 +14,32 @@ Item {
     property string otherEdition
     property bool kick: false
 
+    // A caption over a value. A long number shrinks to fit rather than lose digits; a text
+    // that `wraps` takes two lines instead.
     component Figure: Rectangle {
         id: figure
         property string caption
         property string node
         property color tone: Theme.text
+        property bool wraps: false
         radius: 12
         color: Theme.surface
         border.color: Theme.border
         Column {
-            x: 12
-            width: parent.width - 24
+            x: 8
+            width: parent.width - 16
             anchors.verticalCenter: parent.verticalCenter
             Caption { text: figure.caption }
             BoundLabel {
                 node: figure.node
                 width: parent.width
                 defaultColor: figure.tone
-                font.pixelSize: 18
+                font.pixelSize: figure.wraps ? 16 : 18
                 font.bold: true
+                fontSizeMode: figure.wraps ? Text.FixedSize : Text.HorizontalFit
+                minimumPixelSize: 11
+                wrapMode: figure.wraps ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: 2
             }
         }
     }
@@ -134,9 +141,18 @@ Item {
                         Caption { text: "RETAILER" }
                         BoundLabel { node: "playerID"; font.pixelSize: 20; font.bold: true }
                     }
+                    // The lottery keeps its balance on its board's label, and copies it here
+                    // with each server reply; until the first, the board's shows.
                     Column {
+                        id: balance
+                        readonly property bool replied: core.node("mainMoneyText").text !== ""
                         Caption { text: "BALANCE" }
-                        BoundLabel { node: "mainMoneyText"; defaultColor: Theme.gold; font.pixelSize: 20; font.bold: true }
+                        BoundLabel {
+                            node: balance.replied ? "mainMoneyText" : "mainmoneyText"
+                            defaultColor: Theme.gold
+                            font.pixelSize: 20
+                            font.bold: true
+                        }
                     }
                 }
             }
@@ -232,12 +248,14 @@ Item {
                         }
                     }
                 }
+                // Shares by what each holds: a count, then points and the balance of up to six
+                // digits under their longer captions.
                 Row {
                     spacing: 6
-                    readonly property real figureWidth: (side.width - 2 * spacing) / 3
-                    Figure { caption: "QTY"; node: "betText"; width: parent.figureWidth; height: 56 }
-                    Figure { caption: "POINTS"; node: "betDoubleText"; tone: Theme.gold; width: parent.figureWidth; height: 56 }
-                    Figure { caption: "BALANCE"; node: "mainmoneyText"; width: parent.figureWidth; height: 56 }
+                    readonly property real room: side.width - 2 * spacing
+                    Figure { caption: "QTY"; node: "betText"; width: parent.room * 0.24; height: 56 }
+                    Figure { caption: "POINTS"; node: "betDoubleText"; tone: Theme.gold; width: parent.room * 0.35; height: 56 }
+                    Figure { caption: "BALANCE"; node: "mainmoneyText"; width: parent.room * 0.41; height: 56 }
                 }
                 KindBar { width: side.width }
                 Rectangle {
@@ -258,7 +276,7 @@ Item {
                     width: parent.width
                     height: 30
                     Row {
-                        spacing: 8
+                        spacing: 4
                         BoundCheck { node: "toggleDisable/twoMult"; caption: "\u00d72"; size: 26; fontSize: 14 }
                         BoundCheck { node: "toggleDisable/fourMult"; caption: "\u00d74"; size: 26; fontSize: 14 }
                         BoundCheck { node: "toggleDisable/sixMult"; caption: "\u00d76"; size: 26; fontSize: 14 }
@@ -281,8 +299,8 @@ Item {
                 }
                 Row {
                     spacing: 6
-                    Figure { caption: "TICKET"; node: "ticketNumPrint"; width: (side.width - 6) * 0.6; height: 52 }
-                    Figure { caption: "LAST POINTS"; node: "lastPoints"; width: (side.width - 6) * 0.4; height: 52 }
+                    Figure { caption: "TICKET"; node: "ticketNumPrint"; wraps: true; width: (side.width - 6) * 0.47; height: 60 }
+                    Figure { caption: "LAST POINTS"; node: "lastPoints"; width: (side.width - 6) * 0.53; height: 60 }
                 }
                 Row {
                     spacing: 6

@@ -334,15 +334,22 @@ Item {
                                 }
                             }
 
-                            // A chip flies from the marked chip into the card each time the
-                            // core plays "fly", even when it plays it again.
+                            // The chip the core flies from the marked chip into the card:
+                            // the core's x is the fraction of the way, and the chip shrinks
+                            // to half as it lands.
                             Rectangle {
                                 id: flyingChip
                                 objectName: "flyingChip-" + cell.index
+                                readonly property real along: cell.coinAnim.posX
+                                property point from
+                                readonly property point to: Qt.point(cell.width - 27, cell.height - 29)
+                                x: from.x + (to.x - from.x) * along - width / 2
+                                y: from.y + (to.y - from.y) * along - height / 2
                                 width: 34
                                 height: 34
                                 radius: 17
-                                visible: flight.running
+                                scale: 1 - 0.5 * along
+                                visible: cell.coinAnim.visibleInTree
                                 color: Theme.gold
                                 border.width: 3
                                 border.color: "#fff3c4"
@@ -353,33 +360,15 @@ Item {
                                     border.width: 2
                                     border.color: "#b8860b"
                                 }
-                            }
-                            ParallelAnimation {
-                                id: flight
-                                property point from
-                                NumberAnimation {
-                                    target: flyingChip; property: "x"
-                                    from: flight.from.x - flyingChip.width / 2
-                                    to: cell.width - 44
-                                    duration: 420; easing.type: Easing.OutCubic
+                                // A launch puts the chip back at the start: it leaves from
+                                // the chip marked at that moment.
+                                function leave() {
+                                    if (cell.coinAnim.shown && cell.coinAnim.posX === 0) from = page.chipOrigin(cell)
                                 }
-                                NumberAnimation {
-                                    target: flyingChip; property: "y"
-                                    from: flight.from.y - flyingChip.height / 2
-                                    to: cell.height - 46
-                                    duration: 420; easing.type: Easing.OutCubic
-                                }
-                                NumberAnimation {
-                                    target: flyingChip; property: "scale"
-                                    from: 1; to: 0.5; duration: 420
-                                }
-                            }
-                            Connections {
-                                target: cell.coinAnim
-                                function onPlayed() {
-                                    if (cell.coinAnim.state !== "fly") return
-                                    flight.from = page.chipOrigin(cell)
-                                    flight.restart()
+                                Connections {
+                                    target: cell.coinAnim
+                                    function onShownChanged() { flyingChip.leave() }
+                                    function onPosXChanged() { flyingChip.leave() }
                                 }
                             }
                         }
