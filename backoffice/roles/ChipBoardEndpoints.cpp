@@ -1,31 +1,15 @@
 #include "backoffice/roles/ChipBoardEndpoints.h"
 
-#include <cstdio>
-
-#include "backoffice/core/SecureRandom.h"
 #include "backoffice/roles/TicketForm.h"
 
 namespace dd::backoffice {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-constexpr std::size_t kShownResults = 10;
-constexpr std::size_t kResultsInRecord = 12;
-constexpr std::size_t kTicketNumberDigits = 12;
-constexpr int kTicketNumberAttempts = 8;
 
 constexpr const char* kApiResult = "api_result";
 constexpr const char* kNumberKey = "SaveTicket_Generatenew2_result";
 constexpr const char* kTakeKey = "gettakepoints_Result";
 constexpr const char* kClaimKey = "Get_ClaimDetails_Result";
 constexpr const char* kDetailsKey = "Get_TICKETDETAILS_Result";
-
-std::string twoDigits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
 
 const char* deleteMessage(DrawStorage::DeleteOutcome outcome) {
     switch (outcome) {
@@ -47,17 +31,12 @@ const char* deleteMessage(DrawStorage::DeleteOutcome outcome) {
 
 ChipBoardEndpoints::ChipBoardEndpoints(const GameDefinition& game, DrawEngine& engine,
                                        Storage& storage, SessionGuard& guard, TimeZone zone)
-    : game_(game),
-      engine_(engine),
-      storage_(storage),
-      draws_(storage.draws()),
-      guard_(guard),
-      zone_(zone) {}
+    : DrawEndpoints(game, engine, storage, guard, zone) {}
 
 void ChipBoardEndpoints::install(Router& router) {
     using Method = Router::Method;
     const auto bind = [this](Reply (ChipBoardEndpoints::*handler)(const RoleRequest&)) {
-        return [this, handler](const RoleRequest& request) { return (this->*handler)(request); };
+        return DrawEndpoints::bind(this, handler);
     };
     router.add(game_.role, Method::Get, "Fun_sp_last5result_Mobile",
                bind(&ChipBoardEndpoints::lastResults));
@@ -75,10 +54,6 @@ void ChipBoardEndpoints::install(Router& router) {
                bind(&ChipBoardEndpoints::ticketDetails));
 }
 
-bool ChipBoardEndpoints::admitted(const RoleRequest& request, std::string_view retailer) {
-    return guard_.admit(retailer, request.clientAddress).has_value();
-}
-
 std::string ChipBoardEndpoints::resultText(const DrawStorage::Draw& draw) const {
     return draw.result ? std::to_string(*draw.result) : std::string();
 }
@@ -87,16 +62,7 @@ Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const DrawStorage::Draw open = engine_.openDraw(game_.id);
-    const std::int64_t now = engine_.nowSeconds();
-    const auto state = draws_.retailerState(game_.id, retailer, open.id);
-    const auto recent = draws_.recentResults(game_.id, kResultsInRecord);
-
-    std::string last12;
-    for (const auto& draw : recent) {
-        if (!last12.empty()) last12 += ',';
-        last12 += resultText(draw);
-    }
+    const auto [open, now, state, recent] = drawState(retailer);
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["RESULT"] = draw ? resultText(*draw) : "";
         row["drawtime"] = draw ? zone_.hourMinute(draw->closes) : "";
@@ -107,7 +73,7 @@ Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
     const std::string newestId = newest ? std::to_string(newest->id) : "";
     Json first;
     first["ID"] = newestId;
-    first["last12records"] = last12;
+    first["last12records"] = joinedResults(recent, ',');
     drawFields(first, newest);
     first["winamoiunt"] = state.unpaidWin;
     first["ServerTime"] = zone_.dateTime(now);
@@ -131,11 +97,8 @@ Reply ChipBoardEndpoints::ticketNumber(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("username");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kNumberKey));
-    for (int attempt = 0; attempt < kTicketNumberAttempts; ++attempt) {
-        const std::string number = SecureRandom::digits(kTicketNumberDigits);
-        if (draws_.issueTicketNumber(game_.id, retailer, number)) {
-            return Reply::json(style.list(kNumberKey, Json{{"Ticket_Number", number}}));
-        }
+    if (const auto number = issueTicketNumber(retailer)) {
+        return Reply::json(style.list(kNumberKey, Json{{"Ticket_Number", *number}}));
     }
     return Reply::json(style.emptyList(kNumberKey));
 }
@@ -193,22 +156,14 @@ Reply ChipBoardEndpoints::deleteLastTicket(const RoleRequest& request) {
 
 Reply ChipBoardEndpoints::resultsByDate(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
-    const auto start = zone_.dayStart(request.query.value("DRAWDATE1"));
-    if (!start) return Reply::json(style.emptyList(kApiResult));
-    engine_.catchUp();
-    const std::int64_t end = zone_.fromLocal(TimeZone::nextLocalMidnight(zone_.toLocal(*start)));
+    const auto day = drawsOfDay(request.query.value("DRAWDATE1"));
+    if (!day) return Reply::json(style.emptyList(kApiResult));
     auto rows = Json::array();
-    for (const auto& draw : draws_.resultsBetween(game_.id, *start, end)) {
+    for (const auto& draw : *day) {
         const int cell = draw.result.value_or(0);
-        Json row;
-        row["result"] = std::string(game_.resultPrefix) + twoDigits(cell);
-        row["drawtimeFULL"] = zone_.dateTime(draw.closes);
-        row["drawtime"] = zone_.hourMinute(draw.closes);
-        row["STATUS"] = "DECLARED";
-        row["NARRATION"] = std::string(game_.cells.at(static_cast<std::size_t>(cell)));
-        row["number"] = std::to_string(cell);
-        row["winningpoints"] = 0;
-        rows.push_back(std::move(row));
+        rows.push_back(dateRow(draw, std::string(game_.resultPrefix) + twoDigits(cell),
+                               std::string(game_.cells.at(static_cast<std::size_t>(cell))),
+                               std::to_string(cell)));
     }
     return Reply::json(style.list(kApiResult, std::move(rows)));
 }

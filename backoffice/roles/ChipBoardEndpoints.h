@@ -1,11 +1,6 @@
 #pragma once
 
-#include "backoffice/core/TimeZone.h"
-#include "backoffice/draws/DrawEngine.h"
-#include "backoffice/draws/GameDefinition.h"
-#include "backoffice/http/Router.h"
-#include "backoffice/roles/SessionGuard.h"
-#include "backoffice/storage/Storage.h"
+#include "backoffice/roles/DrawEndpoints.h"
 
 namespace dd::backoffice {
 
@@ -13,7 +8,7 @@ namespace dd::backoffice {
 // (Card-16 now), on the game's role: last results with the draw state, ticket numbers, saving,
 // take, claim, delete, results by date and ticket details. A retailer the guard does not admit
 // gets the empty list (saving: a refusal); money moves only through the storage's transactions.
-class ChipBoardEndpoints {
+class ChipBoardEndpoints : public DrawEndpoints {
   public:
     ChipBoardEndpoints(const GameDefinition& game, DrawEngine& engine, Storage& storage,
                        SessionGuard& guard, TimeZone zone);
@@ -30,15 +25,7 @@ class ChipBoardEndpoints {
     Reply ticketDetails(const RoleRequest& request);
 
   private:
-    bool admitted(const RoleRequest& request, std::string_view retailer);
-    std::string resultText(const DrawStorage::Draw& draw) const;
-
-    const GameDefinition& game_;
-    DrawEngine& engine_;
-    Storage& storage_;
-    DrawStorage& draws_;
-    SessionGuard& guard_;
-    TimeZone zone_;
+    std::string resultText(const DrawStorage::Draw& draw) const override;
 };
 
 }  // namespace dd::backoffice

@@ -1,20 +1,12 @@
 #include "backoffice/roles/LotteryEndpoints.h"
 
-#include <cstdio>
 #include <stdexcept>
 
-#include "backoffice/core/SecureRandom.h"
 #include "backoffice/roles/LotteryTicketForm.h"
 
 namespace dd::backoffice {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr std::size_t kShownResults = 10;
-constexpr std::size_t kResultsInRecord = 12;
-constexpr std::size_t kTicketNumberDigits = 12;
-constexpr int kTicketNumberAttempts = 8;
 // The terminal takes the open draw to close this long after element 0's `drawtimeFULL`.
 constexpr std::int64_t kTerminalPeriod = 300;
 
@@ -26,28 +18,16 @@ const LotteryEdition& editionOf(const GameDefinition& game) {
     return *game.lottery;
 }
 
-std::string twoDigits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
 }  // namespace
 
 LotteryEndpoints::LotteryEndpoints(const GameDefinition& game, DrawEngine& engine, Storage& storage,
                                    SessionGuard& guard, TimeZone zone)
-    : game_(game),
-      edition_(editionOf(game)),
-      engine_(engine),
-      storage_(storage),
-      draws_(storage.draws()),
-      guard_(guard),
-      zone_(zone) {}
+    : DrawEndpoints(game, engine, storage, guard, zone), edition_(editionOf(game)) {}
 
 void LotteryEndpoints::install(Router& router) {
     using Method = Router::Method;
     const auto bind = [this](Reply (LotteryEndpoints::*handler)(const RoleRequest&)) {
-        return [this, handler](const RoleRequest& request) { return (this->*handler)(request); };
+        return DrawEndpoints::bind(this, handler);
     };
     router.add(game_.role, Method::Get, "Fun_sp_lastresult", bind(&LotteryEndpoints::lastResult));
     router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
@@ -59,10 +39,6 @@ void LotteryEndpoints::install(Router& router) {
                bind(&LotteryEndpoints::resultsByDate));
 }
 
-bool LotteryEndpoints::admitted(const RoleRequest& request, std::string_view retailer) {
-    return guard_.admit(retailer, request.clientAddress).has_value();
-}
-
 std::string LotteryEndpoints::resultText(const DrawStorage::Draw& draw) const {
     return edition_.resultText(draw.values);
 }
@@ -71,16 +47,7 @@ Reply LotteryEndpoints::lastResult(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const DrawStorage::Draw open = engine_.openDraw(game_.id);
-    const std::int64_t now = engine_.nowSeconds();
-    const auto state = draws_.retailerState(game_.id, retailer, open.id);
-    const auto recent = draws_.recentResults(game_.id, kResultsInRecord);
-
-    std::string last12;
-    for (const auto& draw : recent) {
-        if (!last12.empty()) last12 += ';';
-        last12 += resultText(draw);
-    }
+    const auto [open, now, state, recent] = drawState(retailer);
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["ID"] = draw ? std::to_string(draw->id) : "";
     };
@@ -88,7 +55,7 @@ Reply LotteryEndpoints::lastResult(const RoleRequest& request) {
     const DrawStorage::Draw* newest = recent.empty() ? nullptr : &recent.front();
     Json first;
     drawFields(first, newest);
-    first["last12records"] = last12;
+    first["last12records"] = joinedResults(recent, ';');
     first["rcdt"] = newest ? zone_.date(newest->closes) : "";
     first["result"] = newest ? resultText(*newest) : "";
     first["drawtime"] = newest ? zone_.hourMinute(newest->closes) : "";
@@ -121,11 +88,8 @@ Reply LotteryEndpoints::lastResult(const RoleRequest& request) {
 Reply LotteryEndpoints::ticketNumber(const RoleRequest& request) {
     const std::string retailer = request.query.value("username");
     if (admitted(request, retailer)) {
-        for (int attempt = 0; attempt < kTicketNumberAttempts; ++attempt) {
-            const std::string number = SecureRandom::digits(kTicketNumberDigits);
-            if (draws_.issueTicketNumber(game_.id, retailer, number)) {
-                return Reply::json(Json{{"TicketNumber", number}});
-            }
+        if (const auto number = issueTicketNumber(retailer)) {
+            return Reply::json(Json{{"TicketNumber", *number}});
         }
     }
     // An empty number cannot be saved, so the terminal's save that follows is refused.
@@ -164,12 +128,10 @@ Reply LotteryEndpoints::claim(const RoleRequest& request) {
 
 Reply LotteryEndpoints::resultsByDate(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
-    const auto start = zone_.dayStart(request.query.value("DRAWDATE1"));
-    if (!start) return Reply::json(style.emptyList(kApiResult));
-    engine_.catchUp();
-    const std::int64_t end = zone_.fromLocal(TimeZone::nextLocalMidnight(zone_.toLocal(*start)));
+    const auto day = drawsOfDay(request.query.value("DRAWDATE1"));
+    if (!day) return Reply::json(style.emptyList(kApiResult));
     auto rows = Json::array();
-    for (const auto& draw : draws_.resultsBetween(game_.id, *start, end)) {
+    for (const auto& draw : *day) {
         std::string number;
         std::string narration;
         if (edition_.drawnValues() == 1) {
@@ -182,15 +144,8 @@ Reply LotteryEndpoints::resultsByDate(const RoleRequest& request) {
                 narration += (set == 0 ? "" : " ") + std::string(game_.cells[set]) + digits;
             }
         }
-        Json row;
-        row["result"] = std::string(game_.resultPrefix) + resultText(draw);
-        row["drawtimeFULL"] = zone_.dateTime(draw.closes);
-        row["drawtime"] = zone_.hourMinute(draw.closes);
-        row["STATUS"] = "DECLARED";
-        row["NARRATION"] = narration;
-        row["number"] = number;
-        row["winningpoints"] = 0;
-        rows.push_back(std::move(row));
+        rows.push_back(dateRow(draw, std::string(game_.resultPrefix) + resultText(draw),
+                               std::move(narration), std::move(number)));
     }
     return Reply::json(style.list(kApiResult, std::move(rows)));
 }

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "backoffice/core/TimeZone.h"
-#include "backoffice/draws/DrawEngine.h"
-#include "backoffice/draws/GameDefinition.h"
-#include "backoffice/http/Router.h"
-#include "backoffice/roles/SessionGuard.h"
-#include "backoffice/storage/Storage.h"
+#include "backoffice/roles/DrawEndpoints.h"
 
 namespace dd::backoffice {
 
@@ -13,7 +8,7 @@ namespace dd::backoffice {
 // edition's role: last result with the draw state, ticket numbers, saving (advance tickets on
 // their own draws), claim and results by date. Lists are the role's style; ticket number and
 // save answer plain objects. A retailer the guard does not admit gets the empty form.
-class LotteryEndpoints {
+class LotteryEndpoints : public DrawEndpoints {
   public:
     LotteryEndpoints(const GameDefinition& game, DrawEngine& engine, Storage& storage,
                      SessionGuard& guard, TimeZone zone);
@@ -27,16 +22,9 @@ class LotteryEndpoints {
     Reply resultsByDate(const RoleRequest& request);
 
   private:
-    bool admitted(const RoleRequest& request, std::string_view retailer);
-    std::string resultText(const DrawStorage::Draw& draw) const;
+    std::string resultText(const DrawStorage::Draw& draw) const override;
 
-    const GameDefinition& game_;
     const LotteryEdition& edition_;
-    DrawEngine& engine_;
-    Storage& storage_;
-    DrawStorage& draws_;
-    SessionGuard& guard_;
-    TimeZone zone_;
 };
 
 }  // namespace dd::backoffice
