@@ -14,7 +14,8 @@ class SignInEndToEndTest : public test::EndToEndFixture {
   protected:
     void startBackOffice(const std::string& appVersion = DRAWDESK_VERSION) {
         addRetailers({{"1001", "5000"}, {"2002", "5000"}}, {"first pass", "second&pass"});
-        EndToEndFixture::startBackOffice({"--app-version", appVersion});
+        // The home screen stays open only while a draw closes within five minutes.
+        EndToEndFixture::startBackOffice({"--app-version", appVersion, "--always-open"});
     }
     int terminal(const std::string& script, const std::string& backOffice) {
         return EndToEndFixture::terminal(script, std::chrono::seconds(60), backOffice);
