@@ -67,14 +67,15 @@ std::vector<DrawStorage::Draw> drawRows(SqliteStatement& query, std::string_view
     return draws;
 }
 
-// The retailer's last draw that has a result and holds one of their live tickets.
+// The retailer's last draw that has a result and holds one of their live tickets. Only draws
+// closed by now can have one, so the walk down the retailer's tickets starts there.
 std::optional<std::int64_t> lastDrawnDraw(SqliteConnection& connection, std::string_view game,
-                                          std::string_view retailer) {
+                                          std::string_view retailer, std::int64_t now) {
     auto query = connection.prepare(
         "SELECT t.draw FROM tickets t JOIN draws d ON d.id = t.draw "
-        "WHERE t.retailer = ?1 AND t.game = ?2 AND t.deleted IS NULL AND d.result IS NOT NULL "
-        "ORDER BY d.closes DESC LIMIT 1");
-    query.bind(1, retailer).bind(2, game);
+        "WHERE t.retailer = ?1 AND t.game = ?2 AND t.deleted IS NULL AND t.closes <= ?3 "
+        "AND d.result IS NOT NULL ORDER BY t.closes DESC LIMIT 1");
+    query.bind(1, retailer).bind(2, game).bind(3, now);
     if (!query.step()) return std::nullopt;
     return query.int64(0);
 }
@@ -94,12 +95,6 @@ std::vector<UnpaidWin> unpaidWins(SqliteConnection& connection, std::string_view
     std::vector<UnpaidWin> wins;
     while (query.step()) wins.push_back({query.text(0), query.int64(1)});
     return wins;
-}
-
-bool retailerExists(SqliteConnection& connection, std::string_view retailer) {
-    auto query = connection.prepare("SELECT 1 FROM retailers WHERE id = ?1");
-    query.bind(1, retailer);
-    return query.step();
 }
 
 // Pays the given wins as ledger entries and marks their tickets paid, in the caller's
@@ -373,8 +368,9 @@ DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
                                                  std::int64_t betCloseSeconds) {
     auto connection = pool_.acquire();
     SqliteTransaction transaction(*connection);
-    if (!retailerExists(*connection, ticket.retailer)) return {SaveOutcome::UnknownRetailer, 0};
-    const std::int64_t balance = SqliteLedger::balance(*connection, ticket.retailer);
+    const auto stored = SqliteLedger::storedBalance(*connection, ticket.retailer);
+    if (!stored) return {SaveOutcome::UnknownRetailer, 0};
+    const std::int64_t balance = *stored;
     const std::string bets = betsText(ticket.bets);
     {
         auto existing = connection->prepare(
@@ -412,11 +408,11 @@ DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
     }
     {
         auto insert = connection->prepare(
-            "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+            "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
+            "closes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         insert.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.draw);
         insert.bind(4, ticket.retailer).bind(5, ticket.stake).bind(6, bets);
-        insert.bind(7, ticket.device).bind(8, now);
+        insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
         insert.run();
     }
     for (const auto& [cell, amount] : ticket.bets) {
@@ -444,7 +440,7 @@ DrawStorage::RetailerState SqliteDrawStorage::retailerState(std::string_view gam
         state.openTickets = holds.int64(0);
         state.holdsOpenTicket = state.openTickets > 0;
     }
-    if (const auto drawn = lastDrawnDraw(*connection, game, retailer)) {
+    if (const auto drawn = lastDrawnDraw(*connection, game, retailer, nowSeconds())) {
         const auto wins = unpaidWins(*connection, retailer, *drawn);
         for (const auto& win : wins) state.unpaidWin += win.win;
         // The claim call sends this number: it must be the one that won.
@@ -465,7 +461,7 @@ DrawStorage::Credit SqliteDrawStorage::takeWin(std::string_view game, std::strin
     SqliteTransaction transaction(*connection);
     const std::int64_t now = nowSeconds();
     std::int64_t paid = 0;
-    if (const auto drawn = lastDrawnDraw(*connection, game, retailer)) {
+    if (const auto drawn = lastDrawnDraw(*connection, game, retailer, nowSeconds())) {
         paid = pay(*connection, retailer, unpaidWins(*connection, retailer, *drawn), "take", now);
     }
     const std::int64_t balance = SqliteLedger::balance(*connection, retailer);

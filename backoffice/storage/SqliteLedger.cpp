@@ -14,12 +14,16 @@ void insertEntry(SqliteConnection& connection, const Storage::Entry& entry, std:
 
 }  // namespace
 
-std::int64_t SqliteLedger::balance(SqliteConnection& connection, std::string_view retailer) {
-    auto query =
-        connection.prepare("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE retailer = ?1");
+std::optional<std::int64_t> SqliteLedger::storedBalance(SqliteConnection& connection,
+                                                        std::string_view retailer) {
+    auto query = connection.prepare("SELECT points FROM balances WHERE retailer = ?1");
     query.bind(1, retailer);
-    query.step();
+    if (!query.step()) return std::nullopt;
     return query.int64(0);
+}
+
+std::int64_t SqliteLedger::balance(SqliteConnection& connection, std::string_view retailer) {
+    return storedBalance(connection, retailer).value_or(0);
 }
 
 Storage::MoveOutcome SqliteLedger::apply(SqliteConnection& connection,
@@ -33,13 +37,12 @@ Storage::MoveOutcome SqliteLedger::apply(SqliteConnection& connection,
     }
     if (entries.empty()) return MoveOutcome::InvalidAmount;
     for (const auto& [retailer, delta] : change) {
-        auto known = connection.prepare("SELECT 1 FROM retailers WHERE id = ?1");
-        known.bind(1, retailer);
-        if (!known.step()) return MoveOutcome::UnknownRetailer;
-        if (balance(connection, retailer) + delta < 0) return MoveOutcome::InsufficientBalance;
+        const auto current = storedBalance(connection, retailer);
+        if (!current) return MoveOutcome::UnknownRetailer;
+        if (*current + delta < 0) return MoveOutcome::InsufficientBalance;
     }
-    // Credits first, so that a set which nets out at zero or above never trips the overdraft
-    // guard on an intermediate entry.
+    // Credits first, so that a set which nets out at zero or above never trips the stored
+    // balance's check on an intermediate entry.
     for (const auto& entry : entries) {
         if (entry.amount > 0) insertEntry(connection, entry, now);
     }

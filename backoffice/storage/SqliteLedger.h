@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace dd::backoffice {
 // caller's.
 class SqliteLedger {
   public:
+    // The stored running balance; nullopt for an unknown retailer.
+    static std::optional<std::int64_t> storedBalance(SqliteConnection& connection,
+                                                     std::string_view retailer);
+    // 0 for an unknown retailer.
     static std::int64_t balance(SqliteConnection& connection, std::string_view retailer);
     // All entries or none: refused when any retailer would end below zero or an amount is 0.
     static Storage::MoveOutcome apply(SqliteConnection& connection,

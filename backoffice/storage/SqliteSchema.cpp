@@ -111,6 +111,29 @@ WHEN OLD.numbers IS NOT NULL
 BEGIN SELECT RAISE(ABORT, 'a draw result cannot be changed'); END;
 ALTER TABLE test_results ADD COLUMN numbers TEXT;
 )sql",
+    R"sql(
+-- Each retailer's running balance, moved by the ledger itself: every entry changes it in the
+-- entry's own transaction, and its check refuses an entry that would take it below zero. The
+-- ledger stays the record; the stored balance spares summing it on every call.
+CREATE TABLE balances (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    points INTEGER NOT NULL CHECK (points >= 0)
+);
+INSERT INTO balances (retailer, points)
+SELECT id, (SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE ledger.retailer = retailers.id)
+FROM retailers;
+CREATE TRIGGER retailers_open_balance AFTER INSERT ON retailers
+BEGIN INSERT INTO balances (retailer, points) VALUES (NEW.id, 0); END;
+DROP TRIGGER ledger_no_overdraft;
+CREATE TRIGGER ledger_moves_balance AFTER INSERT ON ledger
+BEGIN UPDATE balances SET points = points + NEW.amount WHERE retailer = NEW.retailer; END;
+-- A ticket carries its draw's closing time, so that a retailer's last drawn draw is found by
+-- walking their newest tickets rather than sorting all of them.
+ALTER TABLE tickets ADD COLUMN closes INTEGER;
+UPDATE tickets SET closes = (SELECT closes FROM draws WHERE draws.id = tickets.draw);
+CREATE INDEX tickets_by_retailer_draw ON tickets(retailer, draw);
+CREATE INDEX tickets_live_by_closes ON tickets(retailer, game, closes) WHERE deleted IS NULL;
+)sql",
 };
 
 void ensureVersionTable(SqliteConnection& connection) {

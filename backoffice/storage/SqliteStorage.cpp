@@ -120,8 +120,7 @@ bool SqliteStorage::setActive(std::string_view id, bool active) {
 
 std::optional<std::int64_t> SqliteStorage::balance(std::string_view id) {
     auto connection = pool_.acquire();
-    if (!exists(*connection, kRetailerExists, id)) return std::nullopt;
-    return SqliteLedger::balance(*connection, id);
+    return SqliteLedger::storedBalance(*connection, id);
 }
 
 Storage::MoveOutcome SqliteStorage::apply(std::span<const Entry> entries) {

@@ -100,6 +100,47 @@ TEST_F(SqliteStorageTest, ReopeningKeepsRecordsAndSchemaVersion) {
     EXPECT_EQ(RawDatabase(path).query("SELECT COUNT(*) FROM schema_version"), "1");
 }
 
+// A file from before balances were stored: its balances come from the ledger, its tickets get
+// their draws' closing times, and the ledger still refuses an overdraft afterwards.
+TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
+    addRetailer("1001", 250);
+    addRetailer("1002", 0);
+    ASSERT_EQ(storage->debit("1001", 40, "stake"), Move::Applied);
+    const auto draw = storage->draws().openDraw("card16", 5000);
+    storage.reset();
+    {
+        RawDatabase raw(path);
+        const std::string insertTicket =
+            "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created) "
+            "VALUES ('T1', 'card16', " +
+            std::to_string(draw.id) + ", '1001', 5, '0:5,', 'dev', 0)";
+        for (const char* sql : {
+                 "DROP TRIGGER ledger_moves_balance",
+                 "DROP TRIGGER retailers_open_balance",
+                 "DROP TABLE balances",
+                 "DROP INDEX tickets_live_by_closes",
+                 "DROP INDEX tickets_by_retailer_draw",
+                 "ALTER TABLE tickets DROP COLUMN closes",
+                 "CREATE TRIGGER ledger_no_overdraft BEFORE INSERT ON ledger WHEN (SELECT "
+                 "COALESCE(SUM(amount), 0) FROM ledger WHERE retailer = NEW.retailer) + NEW.amount "
+                 "< 0 BEGIN SELECT RAISE(ABORT, 'overdraft'); END",
+                 "INSERT INTO ticket_numbers VALUES ('T1', 'card16', '1001', 0)",
+                 insertTicket.c_str(),
+                 "UPDATE schema_version SET version = 3",
+             }) {
+            ASSERT_EQ(raw.query(sql), "") << sql;
+        }
+    }
+    reopen();
+    RawDatabase raw(path);
+    EXPECT_EQ(raw.query("SELECT points FROM balances WHERE retailer = '1001'"), "210");
+    EXPECT_EQ(raw.query("SELECT points FROM balances WHERE retailer = '1002'"), "0");
+    EXPECT_EQ(raw.query("SELECT closes FROM tickets WHERE number = 'T1'"), "5000");
+    EXPECT_EQ(storage->debit("1001", 211, "too much"), Move::InsufficientBalance);
+    EXPECT_EQ(storage->debit("1001", 210, "all"), Move::Applied);
+    EXPECT_EQ(storage->balance("1001"), 0);
+}
+
 TEST_F(SqliteStorageTest, NewerSchemaIsRefusedAndLeftAlone) {
     storage.reset();
     const std::string newer = std::to_string(SqliteSchema::latestVersion() + 1);
@@ -175,7 +216,10 @@ TEST_F(SqliteStorageTest, BalanceIsTheLedgerSumAndNeverGoesBelowZero) {
                                               : storage->debit("1001", -step.points, step.what);
         EXPECT_EQ(outcome, step.outcome);
         EXPECT_EQ(storage->balance("1001"), step.balanceAfter);
-        EXPECT_EQ(RawDatabase(path).query("SELECT SUM(amount) FROM ledger WHERE retailer='1001'"),
+        RawDatabase raw(path);
+        EXPECT_EQ(raw.query("SELECT SUM(amount) FROM ledger WHERE retailer='1001'"),
+                  std::to_string(step.balanceAfter));
+        EXPECT_EQ(raw.query("SELECT points FROM balances WHERE retailer='1001'"),
                   std::to_string(step.balanceAfter));
     }
     EXPECT_EQ(storage->credit("1001", -5, "negative credit"), Move::InvalidAmount);
