@@ -1,10 +1,6 @@
 #include "backoffice/storage/SqliteSchema.h"
 
 #include <array>
-#include <string>
-
-#include "backoffice/storage/SqliteTransaction.h"
-#include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
@@ -131,54 +127,19 @@ BEGIN UPDATE balances SET points = points + NEW.amount WHERE retailer = NEW.reta
 -- walking their newest tickets rather than sorting all of them.
 ALTER TABLE tickets ADD COLUMN closes INTEGER;
 UPDATE tickets SET closes = (SELECT closes FROM draws WHERE draws.id = tickets.draw);
-CREATE INDEX tickets_by_retailer_draw ON tickets(retailer, draw);
+CREATE INDEX tickets_by_retailer_draw ON tickets(retailer, draw, deleted);
 CREATE INDEX tickets_live_by_closes ON tickets(retailer, game, closes) WHERE deleted IS NULL;
+CREATE INDEX tickets_unpaid_wins ON tickets(retailer, draw)
+WHERE deleted IS NULL AND paid IS NULL AND win > 0;
 )sql",
 };
 
-void ensureVersionTable(SqliteConnection& connection) {
-    connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-}
-
 }  // namespace
 
-std::int64_t SqliteSchema::latestVersion() {
-    return static_cast<std::int64_t>(kSteps.size());
-}
-
-std::int64_t SqliteSchema::currentVersion(SqliteConnection& connection) {
-    auto exists = connection.prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
-    exists.bind(1, std::string_view("schema_version"));
-    if (!exists.step()) return 0;
-    auto query = connection.prepare("SELECT MAX(version) FROM schema_version");
-    if (!query.step() || query.isNull(0)) return 0;
-    return query.int64(0);
-}
-
-void SqliteSchema::migrate(SqliteConnection& connection) {
-    SqliteTransaction transaction(connection);
-    ensureVersionTable(connection);
-    const std::int64_t current = currentVersion(connection);
-    const std::int64_t latest = latestVersion();
-    if (current > latest) {
-        throw StorageError("database schema version " + std::to_string(current) +
-                           " is newer than this program supports (" + std::to_string(latest) +
-                           "); use a newer drawdesk-backoffice");
-    }
-    if (current == latest) return;
-    for (std::int64_t version = current + 1; version <= latest; ++version) {
-        try {
-            connection.exec(kSteps[static_cast<std::size_t>(version - 1)]);
-        } catch (const StorageError& error) {
-            throw StorageError("schema migration to version " + std::to_string(version) +
-                               " failed: " + error.what());
-        }
-    }
-    connection.exec("DELETE FROM schema_version");
-    auto record = connection.prepare("INSERT INTO schema_version (version) VALUES (?1)");
-    record.bind(1, latest);
-    record.run();
-    transaction.commit();
+const SqlSchema& sqliteSchema() {
+    static const SqlSchema instance(
+        kSteps, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+    return instance;
 }
 
 }  // namespace dd::backoffice

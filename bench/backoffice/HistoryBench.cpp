@@ -33,24 +33,33 @@ void seedHistory(const std::string& path, std::int64_t tickets, std::int64_t fir
         }
     };
     exec("BEGIN");
-    const std::int64_t draws = (tickets + kTicketsPerDraw - 1) / kTicketsPerDraw;
-    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
-         std::to_string(draws) +
-         ") INSERT INTO draws (game, closes, result, drawn) SELECT 'card16', " +
-         std::to_string(firstClose) + " + i * 300, i % 16, 0 FROM n");
-    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
-         std::to_string(tickets) +
-         ") INSERT INTO ticket_numbers (number, game, retailer, issued) "
-         "SELECT 'H' || i, 'card16', 'R1', 0 FROM n");
-    exec("INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, win, "
-         "closes) SELECT n.number, 'card16', d.id, 'R1', 10, '0:10,', 'bench', 0, "
-         "CASE WHEN d.result = 0 THEN 140 ELSE 0 END, d.closes FROM ticket_numbers n "
-         "JOIN draws d ON d.game = 'card16' AND d.closes = " +
-         std::to_string(firstClose) + " + (CAST(substr(n.number, 2) AS INTEGER) / " +
-         std::to_string(kTicketsPerDraw) + ") * 300");
-    exec("INSERT INTO ticket_bets (ticket, cell, amount) SELECT number, 0, 10 FROM tickets");
-    exec("INSERT INTO ledger (retailer, amount, reason, created) "
-         "SELECT 'R1', -10, 'stake ticket ' || number, 0 FROM tickets");
+    const std::string per = std::to_string(kTicketsPerDraw);
+    const std::string first = std::to_string(firstClose);
+    // The file has no draws yet, so draw k (from 0) gets id k + 1.
+    exec(
+        "CREATE TEMP TABLE seq AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+        "FROM n WHERE i + 1 < " +
+        std::to_string(tickets) + ") SELECT i FROM n");
+    exec("INSERT INTO draws (id, game, closes, result, drawn) SELECT i / " + per +
+         " + 1, "
+         "'card16', " +
+         first + " + (i / " + per + ") * 300, (i / " + per + ") % 16, 0 FROM seq WHERE i % " + per +
+         " = 0");
+    exec(
+        "INSERT INTO ticket_numbers (number, game, retailer, issued) "
+        "SELECT 'H' || i, 'card16', 'R1', 0 FROM seq");
+    exec(
+        "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, win, "
+        "closes) SELECT 'H' || i, 'card16', i / " +
+        per +
+        " + 1, 'R1', 10, '0:10,', 'bench', 0, "
+        "CASE WHEN (i / " +
+        per + ") % 16 = 0 THEN 140 ELSE 0 END, " + first + " + (i / " + per + ") * 300 FROM seq");
+    exec("INSERT INTO ticket_bets (ticket, cell, amount) SELECT 'H' || i, 0, 10 FROM seq");
+    exec(
+        "INSERT INTO ledger (retailer, amount, reason, created) "
+        "SELECT 'R1', -10, 'stake ticket H' || i, 0 FROM seq");
+    exec("DROP TABLE seq");
     exec("COMMIT");
     sqlite3_close(db);
 }
@@ -60,9 +69,9 @@ void seedHistory(const std::string& path, std::int64_t tickets, std::int64_t fir
 class History {
   public:
     explicit History(std::int64_t tickets) {
-        const auto start = std::chrono::duration_cast<std::chrono::seconds>(
-                               clock_.now().time_since_epoch())
-                               .count();
+        const auto start =
+            std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
+                .count();
         {
             SqliteStorage storage(path_, clock_);
             storage.addAgent("AG");
@@ -102,10 +111,9 @@ void BM_SaveTicket(benchmark::State& state) {
     for (auto _ : state) {
         const std::string number = h.nextNumber();
         draws.issueTicketNumber(kGame, kRetailer, number);
-        const auto saved =
-            draws.saveTicket({kGame, number, kRetailer, "bench", h.open().id, h.open().closes,
-                              {{3, 10}}, 10},
-                             kBetCloseSeconds);
+        const auto saved = draws.saveTicket(
+            {kGame, number, kRetailer, "bench", h.open().id, h.open().closes, {{3, 10}}, 10},
+            kBetCloseSeconds);
         if (saved.outcome != DrawStorage::SaveOutcome::Saved) {
             state.SkipWithError("ticket not saved");
             break;
@@ -131,7 +139,12 @@ void BM_LastResults(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_SaveTicket)->Arg(0)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveTicket)
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_Balance)->Arg(0)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LastResults)->Arg(0)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 

@@ -1,11 +1,11 @@
-#include "backoffice/storage/SqliteLedger.h"
+#include "backoffice/storage/SqlLedger.h"
 
 #include <map>
 
 namespace dd::backoffice {
 namespace {
 
-void insertEntry(SqliteConnection& connection, const Storage::Entry& entry, std::int64_t now) {
+void insertEntry(SqlConnection& connection, const Storage::Entry& entry, std::int64_t now) {
     auto insert = connection.prepare(
         "INSERT INTO ledger (retailer, amount, reason, created) VALUES (?1, ?2, ?3, ?4)");
     insert.bind(1, entry.retailer).bind(2, entry.amount).bind(3, entry.reason).bind(4, now);
@@ -14,21 +14,20 @@ void insertEntry(SqliteConnection& connection, const Storage::Entry& entry, std:
 
 }  // namespace
 
-std::optional<std::int64_t> SqliteLedger::storedBalance(SqliteConnection& connection,
-                                                        std::string_view retailer) {
+std::optional<std::int64_t> SqlLedger::storedBalance(SqlConnection& connection,
+                                                     std::string_view retailer) {
     auto query = connection.prepare("SELECT points FROM balances WHERE retailer = ?1");
     query.bind(1, retailer);
     if (!query.step()) return std::nullopt;
     return query.int64(0);
 }
 
-std::int64_t SqliteLedger::balance(SqliteConnection& connection, std::string_view retailer) {
+std::int64_t SqlLedger::balance(SqlConnection& connection, std::string_view retailer) {
     return storedBalance(connection, retailer).value_or(0);
 }
 
-Storage::MoveOutcome SqliteLedger::apply(SqliteConnection& connection,
-                                         std::span<const Storage::Entry> entries,
-                                         std::int64_t now) {
+Storage::MoveOutcome SqlLedger::apply(SqlConnection& connection,
+                                      std::span<const Storage::Entry> entries, std::int64_t now) {
     using MoveOutcome = Storage::MoveOutcome;
     std::map<std::string_view, std::int64_t> change;
     for (const auto& entry : entries) {
