@@ -82,6 +82,22 @@ void Runtime::removeFramePoller(std::uint64_t id) {
     pollers_.erase(id);
 }
 
+std::uint64_t Runtime::addOutsideWork(std::function<bool()> busy) {
+    const auto id = nextId_++;
+    outsideWork_.emplace(id, std::move(busy));
+    return id;
+}
+
+void Runtime::removeOutsideWork(std::uint64_t id) {
+    outsideWork_.erase(id);
+}
+
+bool Runtime::waitingOnOutside() const {
+    if (http_.inFlight() > 0) return true;
+    return std::any_of(outsideWork_.begin(), outsideWork_.end(),
+                       [](const auto& entry) { return entry.second(); });
+}
+
 std::uint64_t Runtime::addTimer(double due, std::coroutine_handle<> handle) {
     const auto id = nextId_++;
     timers_.emplace(id, Timer{due, handle});

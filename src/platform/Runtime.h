@@ -54,6 +54,12 @@ class Runtime {
     // Called once every frame until the returned id is removed (adapters' polling).
     std::uint64_t addFramePoller(std::function<void()> poll);
     void removeFramePoller(std::uint64_t id);
+    // Work done outside the frame loop that the terminal is waiting for (a print job): `busy`
+    // says whether any is under way. Together with the HTTP transfers in flight it makes
+    // waitingOnOutside(), which keeps a simulated clock from running ahead of the world.
+    std::uint64_t addOutsideWork(std::function<bool()> busy);
+    void removeOutsideWork(std::uint64_t id);
+    bool waitingOnOutside() const;
 
     // --- screens --------------------------------------------------------------------------
     void registerScreen(int buildIndex, std::string name, ScreenFactory factory);
@@ -142,6 +148,7 @@ class Runtime {
     std::map<std::uint64_t, FrameWait> frameWaits_;
     std::unordered_map<HttpRequestId, HttpWaitEntry> httpWaits_;
     std::map<std::uint64_t, std::function<void()>> pollers_;
+    std::map<std::uint64_t, std::function<bool()>> outsideWork_;
 
     std::vector<ScreenEntry> screens_;
     std::unique_ptr<Screen> current_;
