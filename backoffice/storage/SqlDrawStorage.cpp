@@ -372,13 +372,15 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
     const std::string bets = betsText(ticket.bets);
     {
         auto existing = connection->prepare(
-            "SELECT retailer, game, draw, bets, stake FROM tickets WHERE number = ?1");
+            "SELECT retailer, game, draw, bets, stake, deleted FROM tickets WHERE number = ?1");
         existing.bind(1, ticket.number);
         if (existing.step()) {
             const bool same = existing.text(0) == ticket.retailer &&
                               existing.text(1) == ticket.game && existing.int64(2) == ticket.draw &&
                               existing.text(3) == bets && existing.int64(4) == ticket.stake;
-            return {same ? SaveOutcome::Repeated : SaveOutcome::NumberUsed, balance};
+            if (!same) return {SaveOutcome::NumberUsed, balance};
+            // A retry must not make the terminal print a ticket that is no longer live.
+            return {existing.isNull(5) ? SaveOutcome::Repeated : SaveOutcome::Deleted, balance};
         }
     }
     {

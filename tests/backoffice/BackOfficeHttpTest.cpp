@@ -260,6 +260,44 @@ TEST_F(BackOfficeHttpTest, OversizedRequestsAreRefusedAndTheConnectionClosed) {
     EXPECT_EQ(bigBody.status, 413u);
 }
 
+TEST_F(BackOfficeHttpTest, BodyFramingOtherThanOneChunkedCodingIsRefusedAndClosed) {
+    signIn("1001", kPassword);
+    // The body, were it left unread, would be taken for a second request.
+    const std::string smuggled =
+        "GET /card16/Home/GetSP_GET_POINT_BALANCE/?username=1001 HTTP/1.1\r\nHost: x\r\n\r\n";
+    struct Case {
+        const char* codings;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"Transfer-Encoding: chunked, identity\r\n", 400},
+        {"Transfer-Encoding: identity\r\n", 400},
+        {"Transfer-Encoding: gzip, chunked\r\n", 400},
+        {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", 400},
+        {"Transfer-Encoding: xchunked\r\n", 400},
+        // Read whole and routed: the balance call is a GET.
+        {"Transfer-Encoding: chunked\r\n", 405},
+        {"Transfer-Encoding:  Chunked \r\n", 405},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codings);
+        TestHttpClient connection(backOffice->port());
+        const bool chunked = c.status == 405;
+        const std::string body = chunked ? "0\r\n\r\n" : smuggled;
+        const auto response = connection.raw(
+            "POST /card16/Home/GetSP_GET_POINT_BALANCE/?username=1001 HTTP/1.1\r\nHost: x\r\n" +
+            std::string(c.codings) + "\r\n" + body);
+        EXPECT_EQ(response.status, c.status);
+        if (chunked) {
+            EXPECT_TRUE(response.keepAlive);
+            continue;
+        }
+        EXPECT_FALSE(response.keepAlive);
+        EXPECT_THROW(connection.raw(""), std::exception)
+            << "no second reply, the connection closed";
+    }
+}
+
 TEST_F(BackOfficeHttpTest, AccessLogHasPathsButNeverQueriesOrPasswords) {
     signIn("1001", kPassword);
     signIn("1001", "wrong-guess");

@@ -468,6 +468,17 @@ TEST_F(Card16HttpTest, OnlyTheOwnLastTicketIsDeletedAndOnlyWhileBetsAreTaken) {
     EXPECT_EQ(remove("2002", late), reply("Betting on this draw has closed", 430));
 }
 
+TEST_F(Card16HttpTest, ReplayingTheSaveOfADeletedTicketIsRefused) {
+    const std::string number = newNumber();
+    const TicketForm form = ticket("1001", number, {{4, "25"}}, "25");
+    EXPECT_EQ(save(form), R"({"api_result":[{"Balance":9975,"Status":"True"}]})");
+    body("Fun_delete_last_ticket/?retailerid=1001&drawid=" + number);
+    // A terminal retrying after a lost reply must not print a ticket that is no longer live.
+    EXPECT_EQ(save(form), R"({"api_result":[{"Balance":10000,"Status":"False"}]})");
+    EXPECT_EQ(balance("1001"), 10000);
+    EXPECT_EQ(rows("ledger"), 5) << "three openings, the stake and its refund";
+}
+
 TEST_F(Card16HttpTest, TicketDetailsGiveEveryVerdict) {
     const std::string win = bet("1001", 7, 10);
     const std::string lose = bet("1001", 0, 10);
