@@ -9,7 +9,7 @@ packages=(
   libhpdf-dev libqrencode-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libsodium-dev
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
   libqt6svg6 poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
-  zbar-tools faketime
+  zbar-tools faketime cups
 )
 missing=()
 for p in "${packages[@]}"; do
