@@ -22,7 +22,6 @@ BoundPanel {
             placeholder: "Ticket number to check"
             implicitWidth: box.width - 24 - 8 - 140
             implicitHeight: 52
-            onSubmitted: core.click("abinfo/scanfunc")
         }
         BoundButton {
             node: "abinfo/scanfunc"
