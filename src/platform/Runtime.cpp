@@ -356,6 +356,10 @@ bool Runtime::setToggle(std::string_view path, bool on) {
 void Runtime::keyDown(Key key) {
     keysNextFrame_.push_back(key);
     if (current_) current_->keyDown(key);
+    auto scan = keyBurst_.key(key, time_);
+    if (!scan || !current_ || current_->scanInput().empty()) return;
+    const std::string input = current_->scanInput();
+    if (type(input, std::move(*scan))) submit(input);
 }
 
 bool Runtime::keyDownThisFrame(Key key) const {

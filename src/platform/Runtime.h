@@ -13,6 +13,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Key.h"
+#include "platform/KeyBurst.h"
 #include "platform/Screen.h"
 #include "platform/Task.h"
 
@@ -95,6 +96,8 @@ class Runtime {
     bool submit(std::string_view path);
     bool choose(std::string_view path, int index);
     bool setToggle(std::string_view path, bool on);
+    // A burst of keys ending in Enter, faster than a person types, is also typed into the open
+    // screen's scan input and submitted there.
     void keyDown(Key key);
     // True during the frame after the key went down.
     bool keyDownThisFrame(Key key) const;
@@ -159,6 +162,7 @@ class Runtime {
     std::string selectedName_;
     std::vector<Key> keysThisFrame_;
     std::vector<Key> keysNextFrame_;
+    KeyBurst keyBurst_;
 
   public:
     struct WaitSeconds {
