@@ -10,6 +10,7 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "shell/GameStatusLines.h"
 #include "shell/disableOnenable.h"
 
 namespace dd {
@@ -114,6 +115,7 @@ void ChipBoardController::buildNodes() {
     betSent_.label("betSentText", "Ticket Saved");
     betSent_.setShown(false);
     addObject(std::make_unique<disableOnenable>(runtime(), betSent_));
+    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
     timer = table_.provisionalClock;
 
     root().button("showList", [this] { showList(); });

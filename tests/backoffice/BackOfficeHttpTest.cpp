@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "ManualClock.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -69,7 +69,9 @@ class BackOfficeHttpTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock;
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;
