@@ -23,6 +23,8 @@ struct LoginState {
 struct AppState {
     LoginState login;
     float mainMoney = 0.f;
+    // The ticket number of the last ticket any game sold, for the customer display.
+    std::string lastSoldTicket;
 };
 
 }  // namespace dd
