@@ -6,6 +6,7 @@
 #include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/SqliteConnectionPool.h"
 #include "backoffice/storage/SqliteDrawStorage.h"
+#include "backoffice/storage/SqliteSessionStorage.h"
 #include "backoffice/storage/Storage.h"
 
 namespace dd::backoffice {
@@ -33,6 +34,7 @@ class SqliteStorage final : public Storage {
     std::optional<SignIn> lastSignIn(std::string_view retailer, std::string_view address) override;
 
     DrawStorage& draws() override { return draws_; }
+    SessionStorage& sessions() override { return sessions_; }
 
   private:
     std::int64_t nowSeconds() const;
@@ -40,6 +42,7 @@ class SqliteStorage final : public Storage {
     const Clock& clock_;
     SqliteConnectionPool pool_;
     SqliteDrawStorage draws_;
+    SqliteSessionStorage sessions_;
 };
 
 }  // namespace dd::backoffice
