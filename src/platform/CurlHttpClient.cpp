@@ -78,6 +78,8 @@ struct CurlHttpClient::Impl {
         if (idle.empty()) return curl_easy_init();
         CURL* easy = idle.back();
         idle.pop_back();
+        // curl_easy_reset leaves the list of cookie files behind (libcurl 7.88); clear it first.
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
         curl_easy_reset(easy);
         return easy;
     }
