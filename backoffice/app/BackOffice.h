@@ -12,6 +12,7 @@
 #include "backoffice/http/HttpServer.h"
 #include "backoffice/http/Router.h"
 #include "backoffice/roles/ChipBoardEndpoints.h"
+#include "backoffice/roles/FootballEndpoints.h"
 #include "backoffice/roles/GameEndpoints.h"
 #include "backoffice/roles/LotteryEndpoints.h"
 #include "backoffice/roles/SessionGuard.h"

@@ -161,6 +161,7 @@ void ChipBoardController::buildNodes() {
     }
     abinfo_ = std::make_unique<infoAB>(context_.server, tasks(), root().group("abinfo"),
                                        serverKind(table_.game), pictures, kRecentResults);
+    setScanInput("abinfo/scanNum");
 }
 
 std::string ChipBoardController::resultPicture(int index) const {

@@ -8,10 +8,9 @@
 #include <sstream>
 
 #include "ManualClock.h"
-#include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -80,7 +79,9 @@ class BackOfficeHttpTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock;
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;
@@ -209,7 +210,7 @@ TEST_F(BackOfficeHttpTest, AnotherClientOnTheSameAddressIsRefusedOnEveryRetailer
         EXPECT_EQ(storage.balance(id), 500);
     }
     EXPECT_GE(retailers.size(), 12u) << "the game roles' retailer calls at the least";
-    EXPECT_EQ(test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM ticket_numbers"), 0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 0);
     const std::string log = stoppedLog();
     for (const auto& id : retailers) {
         SCOPED_TRACE(id);

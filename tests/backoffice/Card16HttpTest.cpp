@@ -11,10 +11,10 @@
 
 #include "ManualClock.h"
 #include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -169,12 +169,14 @@ class Card16HttpTest : public ::testing::Test {
 
     std::int64_t balance(const std::string& id) { return storage.balance(id).value_or(-1); }
     std::int64_t rows(const std::string& table) {
-        return test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM " + table);
+        return database.number("SELECT COUNT(*) FROM " + table);
     }
 
     dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;
@@ -592,7 +594,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
     for (auto& thread : takers) thread.join();
     EXPECT_EQ(failures.load(), 0);
 
-    const std::string db = dir.file("bo.db");
+    const std::string db = database.db();
     EXPECT_GT(rows("tickets"), 0);
     for (const auto& [retailer, opening] :
          std::vector<std::pair<std::string, std::int64_t>>{{"1001", 10000}, {"2002", 500}}) {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "ManualClock.h"
+#include "TestDatabase.h"
 #include "backoffice/roles/SessionCookie.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -48,7 +48,9 @@ class SessionGuardTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock;
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     std::ostringstream stream;
     AccessLog log{stream};
 };

@@ -5,8 +5,7 @@
 #include <memory>
 
 #include "ManualClock.h"
-#include "SqlProbe.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "TestDatabase.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -28,8 +27,8 @@ class SignInLimiterTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock;
-    std::unique_ptr<SqliteStorage> storage =
-        std::make_unique<SqliteStorage>(dir.file("bo.db"), clock);
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> storage = database.open(clock);
     std::unique_ptr<SignInLimiter> limiter =
         std::make_unique<SignInLimiter>(storage->sessions(), kPolicy);
     Clock::TimePoint now = Clock::TimePoint(std::chrono::hours(500000));
@@ -83,15 +82,13 @@ TEST_F(SignInLimiterTest, GuessingManyIdsFromOneAddressSlowsThatAddressOnly) {
 TEST_F(SignInLimiterTest, CountsSurviveARestart) {
     fail("1001", "10.0.0.1", 4);
     limiter.reset();
-    storage = std::make_unique<SqliteStorage>(dir.file("bo.db"), clock);
+    storage = database.open(clock);
     limiter = std::make_unique<SignInLimiter>(storage->sessions(), kPolicy);
     EXPECT_TRUE(blocked("1001", "10.0.0.1"));
 }
 
 TEST_F(SignInLimiterTest, CountsAreForgottenAnHourAfterTheirLastFailureAndThenSwept) {
-    const auto most = [&] {
-        return test::sqlNumber(dir.file("bo.db"), "SELECT MAX(failures) FROM signin_failures");
-    };
+    const auto most = [&] { return database.number("SELECT MAX(failures) FROM signin_failures"); };
     fail("1001", "10.0.0.1", 10);
     now += seconds(3600);
     fail("1001", "10.0.0.1");
@@ -104,7 +101,7 @@ TEST_F(SignInLimiterTest, CountsAreForgottenAnHourAfterTheirLastFailureAndThenSw
     EXPECT_FALSE(blocked("1001", "10.0.0.1"));
     now += seconds(3601);
     fail("other", "10.0.0.2");
-    EXPECT_EQ(test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM signin_failures"), 3)
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM signin_failures"), 3)
         << "only the new failure's three counts are left";
 }
 

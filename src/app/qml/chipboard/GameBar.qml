@@ -38,7 +38,7 @@ Rectangle {
                 text: "DrawDesk"
                 color: Theme.textMuted
                 font.family: Theme.family
-                font.pixelSize: 14
+                font.pixelSize: Theme.small
             }
         }
     }
@@ -71,6 +71,7 @@ Rectangle {
             BoundLabel { node: "id"; font.pixelSize: 22; font.bold: true }
         }
         Column {
+            objectName: "balance"
             Caption { text: "BALANCE" }
             BoundLabel {
                 node: "mainMoneyText"

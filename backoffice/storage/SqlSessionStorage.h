@@ -1,15 +1,15 @@
 #pragma once
 
 #include "backoffice/storage/SessionStorage.h"
-#include "backoffice/storage/SqliteConnectionPool.h"
+#include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
-// Sessions and failed sign-in counts in the embedded database, on the connections of the
+// Sessions and failed sign-in counts in the SQL database, on the connections of the
 // storage that owns the file (and has migrated it).
-class SqliteSessionStorage final : public SessionStorage {
+class SqlSessionStorage final : public SessionStorage {
   public:
-    explicit SqliteSessionStorage(SqliteConnectionPool& pool);
+    explicit SqlSessionStorage(SqlConnectionPool& pool);
 
     void openSession(const Session& session) override;
     std::optional<Session> findSession(std::string_view retailer) override;
@@ -23,7 +23,7 @@ class SqliteSessionStorage final : public SessionStorage {
     void clearSignInFailures(std::string_view retailer, std::string_view address) override;
 
   private:
-    SqliteConnectionPool& pool_;
+    SqlConnectionPool& pool_;
 };
 
 }  // namespace dd::backoffice

@@ -1,8 +1,8 @@
-#include "backoffice/storage/SqliteSessionStorage.h"
+#include "backoffice/storage/SqlSessionStorage.h"
 
 #include <array>
 
-#include "backoffice/storage/SqliteTransaction.h"
+#include "backoffice/storage/SqlTransaction.h"
 
 namespace dd::backoffice {
 namespace {
@@ -31,9 +31,9 @@ std::array<Key, 3> keysOf(std::string_view retailer, std::string_view address) {
 
 }  // namespace
 
-SqliteSessionStorage::SqliteSessionStorage(SqliteConnectionPool& pool) : pool_(pool) {}
+SqlSessionStorage::SqlSessionStorage(SqlConnectionPool& pool) : pool_(pool) {}
 
-void SqliteSessionStorage::openSession(const Session& session) {
+void SqlSessionStorage::openSession(const Session& session) {
     auto connection = pool_.acquire();
     auto upsert = connection->prepare(
         "INSERT INTO live_sessions (retailer, token_hash, device, address, signed_in, last_seen) "
@@ -47,8 +47,7 @@ void SqliteSessionStorage::openSession(const Session& session) {
     upsert.run();
 }
 
-std::optional<SessionStorage::Session> SqliteSessionStorage::findSession(
-    std::string_view retailer) {
+std::optional<SessionStorage::Session> SqlSessionStorage::findSession(std::string_view retailer) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(
         "SELECT token_hash, device, address, signed_in, last_seen FROM live_sessions "
@@ -63,28 +62,28 @@ std::optional<SessionStorage::Session> SqliteSessionStorage::findSession(
                    fromSeconds(query.int64(4))};
 }
 
-void SqliteSessionStorage::touchSession(std::string_view retailer, std::string_view tokenHash,
-                                        TimePoint at) {
+void SqlSessionStorage::touchSession(std::string_view retailer, std::string_view tokenHash,
+                                     TimePoint at) {
     auto connection = pool_.acquire();
     auto update = connection->prepare(
-        "UPDATE live_sessions SET last_seen = MAX(last_seen, ?3) "
-        "WHERE retailer = ?1 AND token_hash = ?2");
+        "UPDATE live_sessions SET last_seen = ?3 "
+        "WHERE retailer = ?1 AND token_hash = ?2 AND last_seen < ?3");
     update.bind(1, retailer).bind(2, tokenHash).bind(3, toSeconds(at));
     update.run();
 }
 
-void SqliteSessionStorage::endSession(std::string_view retailer) {
+void SqlSessionStorage::endSession(std::string_view retailer) {
     auto connection = pool_.acquire();
     auto remove = connection->prepare("DELETE FROM live_sessions WHERE retailer = ?1");
     remove.bind(1, retailer);
     remove.run();
 }
 
-SessionStorage::FailureCounts SqliteSessionStorage::signInFailures(std::string_view retailer,
-                                                                   std::string_view address,
-                                                                   TimePoint forgetBefore) {
+SessionStorage::FailureCounts SqlSessionStorage::signInFailures(std::string_view retailer,
+                                                                std::string_view address,
+                                                                TimePoint forgetBefore) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection, SqliteTransaction::Kind::Read);
+    SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
     FailureCounts counts;
     Failures* const slots[] = {&counts.pair, &counts.address, &counts.retailer};
     std::size_t slot = 0;
@@ -101,10 +100,10 @@ SessionStorage::FailureCounts SqliteSessionStorage::signInFailures(std::string_v
     return counts;
 }
 
-void SqliteSessionStorage::recordSignInFailure(std::string_view retailer, std::string_view address,
-                                               TimePoint at, TimePoint forgetBefore) {
+void SqlSessionStorage::recordSignInFailure(std::string_view retailer, std::string_view address,
+                                            TimePoint at, TimePoint forgetBefore) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     {
         // Guessed ids must not fill the database: counts nobody is slowed by any more go.
         auto sweep = connection->prepare("DELETE FROM signin_failures WHERE last_failure < ?1");
@@ -115,7 +114,7 @@ void SqliteSessionStorage::recordSignInFailure(std::string_view retailer, std::s
         auto upsert = connection->prepare(
             "INSERT INTO signin_failures (scope, retailer, address, failures, last_failure) "
             "VALUES (?1, ?2, ?3, 1, ?4) ON CONFLICT (scope, retailer, address) DO UPDATE SET "
-            "failures = failures + 1, last_failure = MAX(last_failure, excluded.last_failure)");
+            "failures = signin_failures.failures + 1, last_failure = excluded.last_failure");
         upsert.bind(1, std::int64_t{key.scope}).bind(2, key.retailer).bind(3, key.address);
         upsert.bind(4, toSeconds(at));
         upsert.run();
@@ -123,8 +122,7 @@ void SqliteSessionStorage::recordSignInFailure(std::string_view retailer, std::s
     transaction.commit();
 }
 
-void SqliteSessionStorage::clearSignInFailures(std::string_view retailer,
-                                               std::string_view address) {
+void SqlSessionStorage::clearSignInFailures(std::string_view retailer, std::string_view address) {
     auto connection = pool_.acquire();
     auto remove = connection->prepare(
         "DELETE FROM signin_failures WHERE scope = ?1 AND retailer = ?2 AND address = ?3");
