@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace dd {
@@ -23,6 +24,9 @@ struct LoginState {
 struct AppState {
     LoginState login;
     float mainMoney = 0.f;
+    // The server's clock minus the device's, in seconds, from the last draw-state reply that
+    // carried the server's time; empty until one has.
+    std::optional<double> clockOffsetSeconds;
 };
 
 }  // namespace dd
