@@ -14,7 +14,8 @@
 #include "backoffice/core/AccountRules.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/OpenStorage.h"
+#include "backoffice/storage/PgConnection.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -31,6 +32,7 @@ constexpr const char* kUsageText =
     "usage:\n"
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
+    "                            [--session-idle-minutes N] [--session-address-binding]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -201,12 +203,12 @@ int Cli::run(std::span<const std::string> args) {
 namespace {
 
 // Management commands other than `agent add` never create a database by accident.
-std::unique_ptr<SqliteStorage> openExisting(const std::string& path, std::string& problem) {
-    if (!std::filesystem::exists(path)) {
-        problem = "database '" + path + "' does not exist (`agent add` or `serve` creates it)";
+std::unique_ptr<Storage> openExisting(const std::string& db, std::string& problem) {
+    if (!PgConnection::isUri(db) && !std::filesystem::exists(db)) {
+        problem = "database '" + db + "' does not exist (`agent add` or `serve` creates it)";
         return nullptr;
     }
-    return std::make_unique<SqliteStorage>(path, systemClock(), SqliteConnection::Mode::MustExist);
+    return openStorage(db, systemClock(), OpenMode::MustExist);
 }
 
 }  // namespace
@@ -215,8 +217,8 @@ int Cli::agentAdd(std::span<const std::string> args) {
     std::string problem;
     auto parsed = parseWithDbAndId(args, {}, problem);
     if (!parsed) return usage(problem);
-    SqliteStorage storage(parsed->db, systemClock());
-    if (storage.addAgent(parsed->id) == Storage::AddOutcome::AlreadyExists) {
+    auto storage = openStorage(parsed->db, systemClock());
+    if (storage->addAgent(parsed->id) == Storage::AddOutcome::AlreadyExists) {
         return refuse("agent " + inQuotes(parsed->id) + " already exists");
     }
     out_ << "agent added: " << parsed->id << '\n';
@@ -408,9 +410,9 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 }
 
 int Cli::serve(std::span<const std::string> args) {
-    CommandLine line(
-        {"port", "db", "bind", "app-version", "threads", "session-hours", "draw-seconds", "hours"},
-        {"demo", "always-open", "allow-test-results"});
+    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
+                      "session-idle-minutes", "draw-seconds", "hours"},
+                     {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
     const auto db = line.value("db");
@@ -438,8 +440,16 @@ int Cli::serve(std::span<const std::string> args) {
         if (!hours || *hours < 0 || *hours > 24 * 366) {
             return usage("--session-hours must be 0 (no check) to 8784");
         }
-        settings.sessionWindow = std::chrono::hours(*hours);
+        settings.sessions.window = std::chrono::hours(*hours);
     }
+    if (const auto text = line.value("session-idle-minutes")) {
+        const auto minutes = CommandLine::integer(*text);
+        if (!minutes || *minutes < 1 || *minutes > 24 * 60 * 366) {
+            return usage("--session-idle-minutes must be 1 to 527040");
+        }
+        settings.sessions.idle = std::chrono::minutes(*minutes);
+    }
+    settings.sessions.addressBinding = line.has("session-address-binding");
     if (const auto text = line.value("draw-seconds")) {
         const auto seconds = CommandLine::integer(*text);
         if (!seconds || *seconds < 1 || *seconds > 3600) {
@@ -469,7 +479,8 @@ int Cli::serve(std::span<const std::string> args) {
     settings.hashCost = options_.hashCost;
 
     try {
-        SqliteStorage storage(*db, systemClock());
+        const auto opened = openStorage(*db, systemClock());
+        Storage& storage = *opened;
         if (line.has("demo")) {
             if (storage.retailerCount() == 0) {
                 storage.addAgent(kDemoAgent);
@@ -482,7 +493,7 @@ int Cli::serve(std::span<const std::string> args) {
                 out_ << "demo retailer: " << kDemoRetailer
                      << " exists already; its password was printed when it was created "
                         "(set a new one with `retailer password --db "
-                     << *db << " --id " << kDemoRetailer << "`)\n";
+                     << PgConnection::redacted(*db) << " --id " << kDemoRetailer << "`)\n";
             } else {
                 out_ << "demo: the database has retailers already; no demo retailer created\n";
             }

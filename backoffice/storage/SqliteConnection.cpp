@@ -2,14 +2,29 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+constexpr auto kBusyTimeout = std::chrono::seconds(5);
 
 }  // namespace
+
+// SQLite's own busy timeout sleeps in steps of up to 100 ms; a writer waiting behind a commit
+// that takes a few hundred microseconds would lose whole milliseconds. This one polls finely
+// at first and backs off to a millisecond.
+int SqliteConnection::onBusy(void* self, int attempt) {
+    auto& connection = *static_cast<SqliteConnection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) connection.busySince_ = now;
+    if (now - connection.busySince_ >= kBusyTimeout) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(std::min(1000, 20 * (attempt + 1))));
+    return 1;
+}
 
 SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -21,7 +36,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
         throw StorageError("cannot open database '" + path + "': " + reason);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqliteConnection::onBusy, this);
     try {
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA journal_mode=WAL");
@@ -34,7 +49,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
 }
 
 SqliteConnection::~SqliteConnection() {
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    for (auto& [sql, cursor] : statements_) sqlite3_finalize(cursor->statement());
     sqlite3_close(db_);
 }
 
@@ -46,18 +61,40 @@ void SqliteConnection::exec(const char* sql) {
     throw StorageError(reason);
 }
 
-SqliteStatement SqliteConnection::prepare(std::string_view sql) {
+SqlStatement SqliteConnection::prepare(std::string_view sql) {
     const std::string key(sql);
     if (const auto found = statements_.find(key); found != statements_.end()) {
-        return SqliteStatement(found->second);
+        return SqlStatement(*found->second);
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement, nullptr) !=
         SQLITE_OK) {
         throw StorageError(std::string("cannot prepare statement: ") + sqlite3_errmsg(db_));
     }
-    statements_.emplace(key, statement);
-    return SqliteStatement(statement);
+    auto& cursor =
+        statements_.emplace(key, std::make_unique<SqliteCursor>(statement)).first->second;
+    return SqlStatement(*cursor);
+}
+
+void SqliteConnection::begin(TransactionKind kind) {
+    if (kind == TransactionKind::Read) {
+        exec("BEGIN");
+        return;
+    }
+    synchronous(kind == TransactionKind::Unsynced);
+    exec("BEGIN IMMEDIATE");
+}
+
+void SqliteConnection::end(bool commit) {
+    exec(commit ? "COMMIT" : "ROLLBACK");
+    // A failed commit keeps the setting until the rollback; begin() sets it again anyway.
+    synchronous(false);
+}
+
+void SqliteConnection::synchronous(bool unsynced) {
+    if (unsynced == unsynced_) return;
+    exec(unsynced ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    unsynced_ = unsynced;
 }
 
 }  // namespace dd::backoffice

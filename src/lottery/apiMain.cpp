@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "presentations/kickStart.h"
+#include "shell/GameStatusLines.h"
 #include "shell/ScreenTable.h"
 
 namespace dd {
@@ -168,6 +169,7 @@ void apiMain::buildNodes() {
 
     resultPanel_ =
         std::make_unique<LotteryResultsPanel>(root(), server_, tasks(), context_.clock, hockey());
+    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
 
     if (hockey()) {
         kickStart::Host host;

@@ -22,7 +22,8 @@ class Terminal {
   public:
     // Settings keys: "backoffice" (root URL of a back office serving every role), "url.<role>",
     // "app.productName", "folders.private", "folders.data", "folders.desktop",
-    // "open.command", "print.command", "print.printer", "demo.folder" (where the template
+    // "open.command", "print.command", "print.printer", "print.status", "print.server",
+    // "print.timeout", "demo.folder" (where the template
     // demonstration copies its document).
     explicit Terminal(Settings settings);
     Terminal(const Terminal&) = delete;
@@ -54,6 +55,7 @@ class Terminal {
     std::unique_ptr<AppContext> context_;
     std::uint64_t processPoller_ = 0;
     std::uint64_t printPoller_ = 0;
+    std::uint64_t printWork_ = 0;
     std::vector<std::function<void(AppContext&)>> registrars_;
 };
 

@@ -11,10 +11,10 @@
 
 #include "ManualClock.h"
 #include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -90,7 +90,7 @@ class Card16HttpTest : public ::testing::Test {
             backOffice->start();
             connection = std::make_unique<TestHttpClient>(backOffice->port());
             for (const char* id : {"1001", "2002"}) {
-                connection->get(TestHttpClient::signInTarget("card16", id, "pw"));
+                connection->get(TestHttpClient::signInTarget("card16", id, "pw", "IMEI-1"));
             }
         }
         return *connection;
@@ -169,12 +169,14 @@ class Card16HttpTest : public ::testing::Test {
 
     std::int64_t balance(const std::string& id) { return storage.balance(id).value_or(-1); }
     std::int64_t rows(const std::string& table) {
-        return test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM " + table);
+        return database.number("SELECT COUNT(*) FROM " + table);
     }
 
     dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;
@@ -543,6 +545,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
             threads.emplace_back([&, t] {
                 try {
                     TestHttpClient own(backOffice->port());
+                    own.cookies() = connection->cookies();
                     const std::string retailer = t % 2 == 0 ? "1001" : "2002";
                     for (int i = 0; i < kTicketsPerThread; ++i) {
                         const std::string number = json::parse(
@@ -564,7 +567,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
                         form["number"] = form["numbers1"] = list(kCells);
                         form["qty"] = list(qty);
                         form["point"] = form["setnames"] = list(std::vector<std::string>(16, "1"));
-                        form["IMEIno"] = "dev";
+                        form["IMEIno"] = "IMEI-1";
                         own.post("/card16/Home/SaveTicket_advance10/", kForm, form.body());
                         own.get("/card16/Home/gettakepoints?PlayerID=" + retailer + "&amount=700");
                         own.get("/card16/Home/Get_ClaimDetails/?username=" + retailer +
@@ -583,6 +586,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
     for (int t = 0; t < kThreads; ++t) {
         takers.emplace_back([&, t] {
             TestHttpClient own(backOffice->port());
+            own.cookies() = connection->cookies();
             own.get(std::string("/card16/Home/gettakepoints?PlayerID=") +
                     (t % 2 == 0 ? "1001" : "2002") + "&amount=1");
         });
@@ -590,7 +594,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
     for (auto& thread : takers) thread.join();
     EXPECT_EQ(failures.load(), 0);
 
-    const std::string db = dir.file("bo.db");
+    const std::string db = database.db();
     EXPECT_GT(rows("tickets"), 0);
     for (const auto& [retailer, opening] :
          std::vector<std::pair<std::string, std::int64_t>>{{"1001", 10000}, {"2002", 500}}) {

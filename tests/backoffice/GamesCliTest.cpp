@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/app/Cli.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/LotteryEdition.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/OpenStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -37,7 +38,8 @@ class GamesCliTest : public ::testing::Test {
     }
 
     dd::test::TempFolder dir;
-    std::string db = dir.file("bo.db");
+    test::TestDatabase database{dir};
+    std::string db = database.db();
     SystemClock clock;
 };
 
@@ -150,7 +152,8 @@ TEST_F(GamesCliTest, RetailerTicketsListsEveryTicketAsItWasSent) {
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-        SqliteStorage storage(db, clock);
+        const auto opened = openStorage(db, clock);
+        Storage& storage = *opened;
         ASSERT_EQ(storage.addRetailer({"1001", "A1", "hash", 1000}), Storage::AddOutcome::Added);
         DrawStorage& draws = storage.draws();
         const auto save = [&](const char* game, const char* number,

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ManualClock.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/draws/GameCatalog.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -114,7 +114,9 @@ class HorseFootballHttpTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;

@@ -8,7 +8,7 @@ BoundPanel {
     height: 84
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Theme.radius
         color: "#2ea043"
         border.width: 2
         border.color: "#56d364"
@@ -21,12 +21,12 @@ BoundPanel {
             text: "\u2714"
             color: "#ffffff"
             font.family: Theme.family
-            font.pixelSize: 32
+            font.pixelSize: 26
         }
         BoundLabel {
             node: "betSent/betSentText"
             defaultColor: "#ffffff"
-            font.pixelSize: 28
+            font.pixelSize: 24
             font.bold: true
         }
     }

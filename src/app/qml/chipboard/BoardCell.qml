@@ -37,9 +37,9 @@ Item {
             anchors.rightMargin: 10
             y: 10
             text: press.n.text
-            color: Theme.textMuted
+            color: "#c9d4df"
             font.family: Theme.mono
-            font.pixelSize: 14
+            font.pixelSize: 20
             font.bold: true
         }
         AmountBadge {

@@ -38,6 +38,9 @@ Item {
             height: 800
             anchors.centerIn: parent
             scale: Math.min(safe.width / width, safe.height / height)
+            // The panels dock over the right column under the draw clock.
+            readonly property rect sheetArea: Qt.rect(side.x, side.y + clock.height + 10, side.width,
+                                                      height - side.y - clock.height - 22)
 
             Rectangle { anchors.fill: parent; color: Theme.background }
 
@@ -55,6 +58,7 @@ Item {
 
             Rectangle {
                 id: boardFrame
+                objectName: "board"
                 x: 24
                 y: 144
                 width: page.boardWidth
@@ -102,7 +106,7 @@ Item {
                     text: "BOARD\nCLOSED"
                     color: Theme.textMuted
                     font.family: Theme.family
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.small
                     font.bold: true
                     font.letterSpacing: 1.2
                 }
@@ -116,7 +120,13 @@ Item {
                 height: boardArea.height
             }
 
-            BetSentBanner { anchors.centerIn: boardFrame }
+            // Over the instruction line, never over the board.
+            BetSentBanner {
+                x: 24
+                y: 88
+                width: boardFrame.width
+                height: 44
+            }
 
             PreviewBubble {
                 id: bubble
@@ -139,22 +149,22 @@ Item {
                 }
                 StakeFigures {
                     id: figures
-                    y: clock.height + 12
+                    y: clock.height + 10
                     width: parent.width
                 }
                 ChipTray {
                     id: chipTray
-                    y: figures.y + figures.height + 12
+                    y: figures.y + figures.height + 10
                     width: parent.width
                     chips: page.chips
                 }
                 TicketActions {
                     id: actions
-                    y: chipTray.y + chipTray.height + 12
+                    y: chipTray.y + chipTray.height + 10
                     width: parent.width
                 }
                 InquiryBox {
-                    y: actions.y + actions.height + 12
+                    y: actions.y + actions.height + 10
                     width: parent.width
                     height: parent.height - y
                     resultAspect: page.resultAspect
@@ -167,9 +177,9 @@ Item {
             }
 
             // --- panels over the page ---
-            ReprintPanel {}
-            ResultsPanel { resultAspect: page.resultAspect }
-            VerdictPanel {}
+            ReprintSheet { panel: "reprintObj"; area: canvas.sheetArea }
+            ResultsPanel { resultAspect: page.resultAspect; area: canvas.sheetArea }
+            VerdictPanel { area: canvas.sheetArea }
             ReconnectOverlay { anchors.fill: parent }
         }
     }

@@ -8,7 +8,7 @@ Rectangle {
     property var chips: []
     property int chipSize: 54
     property int chipGap: 6
-    height: 76
+    height: 68
     radius: 14
     color: "#10261d"
     border.color: "#1f4d3a"

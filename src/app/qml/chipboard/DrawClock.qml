@@ -3,9 +3,10 @@ import "../controls"
 
 // The time left to bet, the next draw's time and the last result's picture.
 Rectangle {
+    objectName: "drawClock"
     property int resultWidth: 62
     property int resultHeight: 86
-    height: 120
+    height: 112
     radius: 14
     color: Theme.surface
     border.color: Theme.border
@@ -17,7 +18,7 @@ Rectangle {
         BoundLabel {
             node: "timetext"
             font.family: Theme.mono
-            font.pixelSize: 62
+            font.pixelSize: 56
             font.bold: true
         }
         Row {

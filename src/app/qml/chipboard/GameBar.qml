@@ -38,7 +38,7 @@ Rectangle {
                 text: "DrawDesk"
                 color: Theme.textMuted
                 font.family: Theme.family
-                font.pixelSize: 14
+                font.pixelSize: Theme.small
             }
         }
     }
@@ -67,10 +67,16 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 32
         Column {
+            Caption { text: "PRINTER" }
+            BoundLabel { node: "printerState"; font.pixelSize: 16; width: 320; wrapMode: Text.WordWrap; maximumLineCount: 2 }
+            BoundLabel { node: "clockWarning"; font.pixelSize: 16; defaultColor: Theme.gold }
+        }
+        Column {
             Caption { text: "RETAILER" }
             BoundLabel { node: "id"; font.pixelSize: 22; font.bold: true }
         }
         Column {
+            objectName: "balance"
             Caption { text: "BALANCE" }
             BoundLabel {
                 node: "mainMoneyText"

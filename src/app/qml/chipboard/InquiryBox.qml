@@ -33,29 +33,33 @@ BoundPanel {
     }
     Caption {
         x: 14
-        y: 74
+        y: 72
         text: "LATEST RESULTS"
     }
-    Row {
+    // Two rows of five, each result's picture beside its time.
+    Grid {
         id: latest
         x: 12
-        y: 94
+        y: 92
+        columns: 5
         spacing: 6
         readonly property var rows: core.node("abinfo/latestResults")
+        readonly property real slotWidth: (box.width - 24 - 4 * spacing) / 5
         Repeater {
             model: latest.rows.rowCount
-            delegate: Column {
+            delegate: Row {
                 id: slot
                 required property int index
                 readonly property string path: "abinfo/latestResults/" + index
                 readonly property var row: core.node(path)
                 visible: row.visibleInTree
-                width: (box.width - 24 - 9 * latest.spacing) / 10
-                spacing: 3
+                width: latest.slotWidth
+                spacing: 4
                 Rectangle {
-                    width: parent.width
+                    id: picture
+                    width: 34
                     height: Math.round(width * box.resultAspect)
-                    radius: 5
+                    radius: 4
                     color: Theme.field
                     border.color: Theme.border
                     BoundImage {
@@ -66,13 +70,10 @@ BoundPanel {
                 }
                 BoundLabel {
                     node: slot.path + "/texts"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    defaultColor: Theme.textMuted
-                    font.pixelSize: 11
-                    elide: Text.ElideNone
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 8
+                    width: slot.width - picture.width - slot.spacing
+                    height: picture.height
+                    defaultColor: "#c9d4df"
+                    font.pixelSize: Theme.small
                 }
             }
         }

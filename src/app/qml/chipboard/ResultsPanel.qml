@@ -12,9 +12,11 @@ ModalPanel {
     dialogHeight: 660
 
     Row {
-        x: 28
-        y: 78
-        spacing: 16
+        id: date
+        x: 20
+        y: 60
+        spacing: 10
+        readonly property real fieldWidth: (parent.width - 40 - 2 * spacing) / 3
         Repeater {
             model: [
                 { caption: "YEAR", node: "resultsPanel/yearSelect" },
@@ -25,18 +27,18 @@ ModalPanel {
                 required property var modelData
                 spacing: 6
                 Caption { text: modelData.caption }
-                BoundDropdown { node: modelData.node; implicitWidth: 200 }
+                BoundDropdown { node: modelData.node; implicitWidth: date.fieldWidth; implicitHeight: 52 }
             }
         }
     }
     GridView {
         id: drawsGrid
-        x: 28
-        y: 178
-        width: parent.width - 56
-        height: parent.height - y - 100
+        x: 20
+        y: 150
+        width: parent.width - 40
+        height: parent.height - y - 84
         clip: true
-        cellWidth: Math.floor(width / 9)
+        cellWidth: Math.floor(width / 5)
         cellHeight: 150
         boundsBehavior: Flickable.StopAtBounds
         model: core.node("resultsPanel/indiParent").rowCount
@@ -69,8 +71,8 @@ ModalPanel {
                 anchors.topMargin: 6
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                defaultColor: Theme.textMuted
-                font.pixelSize: 15
+                defaultColor: "#c9d4df"
+                font.pixelSize: Theme.small
             }
         }
         Text {
@@ -87,10 +89,11 @@ ModalPanel {
         caption: "Close"
         variant: "ghost"
         fontSize: 18
-        implicitWidth: 160
+        implicitWidth: 150
+        implicitHeight: 52
         anchors.right: parent.right
-        anchors.rightMargin: 28
+        anchors.rightMargin: 20
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: 16
     }
 }

@@ -5,14 +5,14 @@ import "../controls"
 Item {
     id: actions
     readonly property int spacing: 8
-    height: 68 + spacing + 54
+    height: 60 + spacing + 50
 
     Row {
         id: betRow
         spacing: actions.spacing
         Item {
             width: 306
-            height: 68
+            height: 60
             BoundButton {
                 objectName: "betOk"
                 node: "showList"
@@ -36,7 +36,7 @@ Item {
             caption: "PreBetOK"
             fontSize: 19
             implicitWidth: actions.width - 306 - actions.spacing
-            implicitHeight: 68
+            implicitHeight: 60
         }
     }
 
@@ -45,11 +45,11 @@ Item {
         y: betRow.height + actions.spacing
         spacing: actions.spacing
         readonly property real buttonWidth: (actions.width - 3 * spacing) / 4
-        BoundButton { node: "cancelSpecificBet"; caption: "Cancel last"; fontSize: 17; implicitWidth: actionRow.buttonWidth; implicitHeight: 54 }
-        BoundButton { node: "cancelBetOpti"; caption: "Cancel all"; fontSize: 17; implicitWidth: actionRow.buttonWidth; implicitHeight: 54 }
+        BoundButton { node: "cancelSpecificBet"; caption: "Cancel last"; fontSize: 17; implicitWidth: actionRow.buttonWidth; implicitHeight: 50 }
+        BoundButton { node: "cancelBetOpti"; caption: "Cancel all"; fontSize: 17; implicitWidth: actionRow.buttonWidth; implicitHeight: 50 }
         Item {
             width: actionRow.buttonWidth
-            height: 54
+            height: 50
             // Winnings wait here: the Take button glows, pulsing while the core plays the
             // highlight.
             Rectangle {
@@ -84,6 +84,6 @@ Item {
                 anchors.fill: parent
             }
         }
-        BoundButton { node: "claimPointsFunc"; caption: "Claim"; fontSize: 17; implicitWidth: actionRow.buttonWidth; implicitHeight: 54 }
+        BoundButton { node: "claimPointsFunc"; caption: "Claim"; fontSize: 17; implicitWidth: actionRow.buttonWidth; implicitHeight: 50 }
     }
 }

@@ -28,7 +28,7 @@ ModalPanel {
         id: verdictArt
         objectName: "verdictArt"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 36
+        y: 60
         spacing: 18
         BoundImage {
             node: "abinfo/anim/winImage"
@@ -45,7 +45,7 @@ ModalPanel {
         BoundPanel {
             node: "abinfo/ticketInfoText"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 480
+            width: 440
             height: 36
             BoundLabel {
                 node: "abinfo/ticketInfoText/scanText"
@@ -64,6 +64,6 @@ ModalPanel {
         implicitWidth: 180
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: 16
     }
 }

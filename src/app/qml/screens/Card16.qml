@@ -119,7 +119,7 @@ ChipBoardPage {
                             text: page.suitGlyphs[index]
                             color: page.suitRed[index] ? page.redSuit : page.blackSuit
                             font.family: Theme.family
-                            font.pixelSize: 14
+                            font.pixelSize: 18
                         }
                     }
                 }

@@ -2,15 +2,17 @@
 
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/DrawStorage.h"
-#include "backoffice/storage/SqliteConnectionPool.h"
+#include "backoffice/storage/GroupCommit.h"
+#include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
-// Draws, tickets and settlement in the embedded database, on the connections of the storage
-// that owns the file (and has migrated it). Record times come from the clock it is given.
-class SqliteDrawStorage final : public DrawStorage {
+// Draws, tickets and settlement in the storage's database, on the connections of the storage
+// that owns it (and has migrated it). Sales, takes, claims and deletions go through one group
+// commit. Record times come from the clock it is given.
+class SqlDrawStorage final : public DrawStorage {
   public:
-    SqliteDrawStorage(SqliteConnectionPool& pool, const Clock& clock);
+    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock);
 
     void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) override;
     std::vector<std::int64_t> payouts(std::string_view game) override;
@@ -41,9 +43,17 @@ class SqliteDrawStorage final : public DrawStorage {
 
   private:
     std::int64_t nowSeconds() const;
+    // Runs body in the next group commit and returns what it returned once that is durable.
+    template <class Result, class Body>
+    Result inBatch(const Body& body) {
+        Result result{};
+        commits_.run([&](SqlConnection& connection) { result = body(connection); });
+        return result;
+    }
 
-    SqliteConnectionPool& pool_;
+    SqlConnectionPool& pool_;
     const Clock& clock_;
+    GroupCommit commits_;
 };
 
 }  // namespace dd::backoffice
