@@ -1,12 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,7 +29,8 @@ class HttpServer {
     struct Options {
         std::string bindAddress = "127.0.0.1";
         unsigned short port = 0;
-        int ioThreads = 2;
+        // One per core by default (at least 2): each runs its own connections.
+        int ioThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
         int workerThreads = 4;
         std::size_t bodyLimit = 64 * 1024;
         std::size_t headerLimit = 8 * 1024;
@@ -68,12 +72,22 @@ class HttpServer {
     std::atomic<bool> stopping_{false};
     bool running_ = false;
 
+    // Counted without a lock on every request; the lock is only for waking stop().
     std::mutex drainMutex_;
     std::condition_variable drained_;
-    int inFlight_ = 0;
+    std::atomic<int> inFlight_{0};
 
-    // Destroyed in reverse: workers and acceptor go before the context they post into.
+    // The context of the next accepted connection, taking the I/O threads in turn.
+    boost::asio::io_context& nextContext();
+    void run(boost::asio::io_context& context);
+
+    // Destroyed in reverse: workers and acceptor go before the contexts they post into. Each
+    // I/O thread runs a context of its own (the first also the acceptor and the timers), so
+    // that the threads share no queue and no lock while serving their connections.
     boost::asio::io_context io_;
+    std::vector<std::unique_ptr<boost::asio::io_context>> moreIo_;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> busy_;
+    std::atomic<std::size_t> nextIo_{0};
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::thread_pool workers_;
     std::vector<std::thread> ioThreads_;

@@ -43,8 +43,15 @@ bool Router::runsInline(std::string_view target) const {
     return route != nullptr && route->pace == Pace::Inline;
 }
 
+std::vector<Router::Endpoint> Router::endpoints() const {
+    std::vector<Endpoint> all;
+    for (const auto& [path, route] : routes_) all.push_back({route.method, path});
+    return all;
+}
+
 Reply Router::dispatch(Method method, std::string_view target, std::string_view contentType,
-                       std::string_view body, std::string_view clientAddress) const {
+                       std::string_view body, std::string_view clientAddress,
+                       std::string_view cookies) const {
     const auto question = target.find('?');
     const std::string_view queryText =
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
@@ -61,7 +68,8 @@ Reply Router::dispatch(Method method, std::string_view target, std::string_view 
         form = QueryParams::parse(body, QueryParams::Plus::Space);
         if (!form) return Reply::error(400, "Bad Request");
     }
-    return route.handler(RoleRequest{*route.role, route.endpoint, *query, *form, clientAddress});
+    return route.handler(
+        RoleRequest{*route.role, route.endpoint, *query, *form, clientAddress, cookies});
 }
 
 }  // namespace dd::backoffice

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "backoffice/http/Reply.h"
 #include "backoffice/http/RoleRequest.h"
@@ -28,8 +29,16 @@ class Router {
     void add(Role::Id role, Method method, std::string_view endpoint, Handler handler,
              Pace pace = Pace::Worker);
 
+    struct Endpoint {
+        Method method;
+        std::string path;
+    };
+    // Every registered endpoint's method and path (role prefix and name), in no fixed order.
+    std::vector<Endpoint> endpoints() const;
+
     Reply dispatch(Method method, std::string_view target, std::string_view contentType,
-                   std::string_view body, std::string_view clientAddress) const;
+                   std::string_view body, std::string_view clientAddress,
+                   std::string_view cookies = {}) const;
     // True when the target names an endpoint registered with Pace::Inline.
     bool runsInline(std::string_view target) const;
 

@@ -451,6 +451,7 @@ Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
         refused();
         co_return;
     }
+    context_.state.lastSoldTicket = ticketNumprint;
     if (const auto error = print_->GenerateFile()) Log::write("ERROR : " + *error);
     lastTransaction_.setText("Ticket Saved");
     instructions_.setText(std::string(" ") + kBetAccepted);

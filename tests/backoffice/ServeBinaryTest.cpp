@@ -166,10 +166,13 @@ TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) 
     ASSERT_NE(firstPort, 0);
     ASSERT_NE(secondPort, 0);
 
-    test::TestHttpClient(firstPort).get(test::TestHttpClient::signInTarget("card16", "1001", "pw"));
+    // The session cookie the first one sets is honoured by the second.
+    test::TestHttpClient onFirst(firstPort);
+    onFirst.get(test::TestHttpClient::signInTarget("card16", "1001", "pw"));
+    test::TestHttpClient onSecond(secondPort);
+    onSecond.cookies() = onFirst.cookies();
     const auto balanceTarget = test::TestHttpClient::balanceTarget("card16", "1001");
-    EXPECT_EQ(test::TestHttpClient(secondPort).get(balanceTarget).body,
-              R"({"api_result":[{"BALANCE_POINTS":1000}]})");
+    EXPECT_EQ(onSecond.get(balanceTarget).body, R"({"api_result":[{"BALANCE_POINTS":1000}]})");
 
     // Tickets on the draws both servers run, bought while both are up and after one is gone.
     DrawStorage& draws = storage->draws();
@@ -192,7 +195,8 @@ TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) 
     const std::int64_t lastClose = (unixNow() / 2 + 2) * 2;
     while (unixNow() < lastClose + 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    EXPECT_EQ(test::TestHttpClient(secondPort).get(balanceTarget).status, 200u);
+    EXPECT_EQ(onSecond.get(balanceTarget).body,
+              R"({"api_result":[{"BALANCE_POINTS":)" + std::to_string(1000 - 10 * sold) + "}]}");
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM draws WHERE game = 'card16' AND closes <= " +
                               std::to_string(lastClose) + " AND result IS NULL"),
               0);
