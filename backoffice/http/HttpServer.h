@@ -81,12 +81,13 @@ class HttpServer {
     boost::asio::io_context& nextContext();
     void run(boost::asio::io_context& context);
 
-    // Destroyed in reverse: workers and acceptor go before the contexts they post into. Each
+    // Destroyed in reverse: workers and acceptor go before the contexts they post into, and the
+    // first context (whose pending accept holds a socket of another) before the others. Each
     // I/O thread runs a context of its own (the first also the acceptor and the timers), so
     // that the threads share no queue and no lock while serving their connections.
-    boost::asio::io_context io_;
     std::vector<std::unique_ptr<boost::asio::io_context>> moreIo_;
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> busy_;
+    boost::asio::io_context io_;
     std::atomic<std::size_t> nextIo_{0};
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::thread_pool workers_;
