@@ -33,6 +33,7 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
     "                            [--session-idle-minutes N] [--session-address-binding]\n"
+    "                            [--max-connections N]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -411,7 +412,7 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 
 int Cli::serve(std::span<const std::string> args) {
     CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
-                      "session-idle-minutes", "draw-seconds", "hours"},
+                      "session-idle-minutes", "draw-seconds", "hours", "max-connections"},
                      {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
@@ -450,6 +451,13 @@ int Cli::serve(std::span<const std::string> args) {
         settings.sessions.idle = std::chrono::minutes(*minutes);
     }
     settings.sessions.addressBinding = line.has("session-address-binding");
+    if (const auto text = line.value("max-connections")) {
+        const auto cap = CommandLine::integer(*text);
+        if (!cap || *cap < 1 || *cap > 1'000'000) {
+            return usage("--max-connections must be 1 to 1000000");
+        }
+        settings.http.maxConnections = static_cast<std::size_t>(*cap);
+    }
     if (const auto text = line.value("draw-seconds")) {
         const auto seconds = CommandLine::integer(*text);
         if (!seconds || *seconds < 1 || *seconds > 3600) {
