@@ -156,6 +156,11 @@ double cpuSeconds(pid_t pid) {
 }
 
 TEST(ServeBinaryTest, OutOfDescriptorsTheListenerWaitsQuietlyAndServesOnceTheyAreFree) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need descriptors (UBSan reads memory through a pipe) and
+    // misreport once there are none; the optimised build runs this.
+    GTEST_SKIP() << "not under the sanitizers";
+#endif
     dd::test::TempFolder dir;
     const std::string errFile = dir.file("stderr.txt");
     ServedBinary served({"serve", "--port", "0", "--db", dir.file("fd.db")}, errFile);
