@@ -58,22 +58,24 @@ BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContex
             cellFrame(i, context_.runtime.lastFrameDuration());
         };
     }
-    auto& groups = root.rows("multatwo", [](Node& row) {
-        row.button("button");
-        row.label("moneyText");
-    });
-    multatwo_.resize(table.groups.size());
-    for (std::size_t g = 0; g < multatwo_.size(); ++g) {
-        Node& row = groups.addRow();
-        auto& group = multatwo_[g];
-        group.holds = table.groups[g];
-        group.button = row.find("button");
-        group.moneyText = row.find("moneyText");
-        group.button->onPress = [this, g] { groupDown(g); };
-        group.button->onRelease = [this, g] { groupUp(g); };
-        group.button->onSelectedFrame = [this, g] {
-            groupFrame(g, context_.runtime.lastFrameDuration());
-        };
+    if (!table.groups.empty()) {
+        auto& groups = root.rows("multatwo", [](Node& row) {
+            row.button("button");
+            row.label("moneyText");
+        });
+        multatwo_.resize(table.groups.size());
+        for (std::size_t g = 0; g < multatwo_.size(); ++g) {
+            Node& row = groups.addRow();
+            auto& group = multatwo_[g];
+            group.holds = table.groups[g];
+            group.button = row.find("button");
+            group.moneyText = row.find("moneyText");
+            group.button->onPress = [this, g] { groupDown(g); };
+            group.button->onRelease = [this, g] { groupUp(g); };
+            group.button->onSelectedFrame = [this, g] {
+                groupFrame(g, context_.runtime.lastFrameDuration());
+            };
+        }
     }
     for (std::size_t c = 0; c < kChips.size(); ++c) {
         root.button(kChips[c].handler, [this, c] { selectChip(c); });
