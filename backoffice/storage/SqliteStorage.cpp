@@ -27,7 +27,7 @@ constexpr std::string_view kRetailerExists = "SELECT 1 FROM retailers WHERE id =
 
 SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
                              SqliteConnection::Mode mode)
-    : clock_(clock), pool_(path, mode), draws_(pool_, clock) {
+    : clock_(clock), pool_(path, mode), draws_(pool_, clock), accounts_(pool_, clock) {
     auto connection = pool_.acquire();
     SqliteSchema::migrate(*connection);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "backoffice/core/Clock.h"
+#include "backoffice/storage/SqliteAccountStorage.h"
 #include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/SqliteConnectionPool.h"
 #include "backoffice/storage/SqliteDrawStorage.h"
@@ -33,6 +34,7 @@ class SqliteStorage final : public Storage {
     std::optional<SignIn> lastSignIn(std::string_view retailer, std::string_view address) override;
 
     DrawStorage& draws() override { return draws_; }
+    AccountStorage& accounts() override { return accounts_; }
 
   private:
     std::int64_t nowSeconds() const;
@@ -40,6 +42,7 @@ class SqliteStorage final : public Storage {
     const Clock& clock_;
     SqliteConnectionPool pool_;
     SqliteDrawStorage draws_;
+    SqliteAccountStorage accounts_;
 };
 
 }  // namespace dd::backoffice
