@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "shell/disableOnenable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -159,6 +160,7 @@ void ChipBoardController::buildNodes() {
     }
     abinfo_ = std::make_unique<infoAB>(context_.server, tasks(), root().group("abinfo"),
                                        serverKind(table_.game), pictures, kRecentResults);
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
 }
 
 std::string ChipBoardController::resultPicture(int index) const {

@@ -17,6 +17,7 @@
 #include "platform/NumberText.h"
 #include "presentations/kickStart.h"
 #include "shell/ScreenTable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -166,6 +167,7 @@ void apiMain::buildNodes() {
 
     resultPanel_ =
         std::make_unique<LotteryResultsPanel>(root(), server_, tasks(), context_.clock, hockey());
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
 
     if (hockey()) {
         kickStart::Host host;

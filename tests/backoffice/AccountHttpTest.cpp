@@ -312,9 +312,9 @@ TEST_F(AccountHttpTest, CallsWithoutTheRetailersSessionAreRefusedInTheirFormAndL
     connection.reset();
     backOffice->stop();
     const std::string log = accessLog.str();
-    for (const char* refused : {"card16/get_insert_points", "admin/get_insert_points",
-                                "card16/Get_POINTS_ACCEPT_REJECT", "vorla/Fun_Change_Password",
-                                "football/Fun_GET_SP_summarized_ledger"}) {
+    for (const char* refused :
+         {"card16/get_insert_points", "admin/get_insert_points", "card16/Get_POINTS_ACCEPT_REJECT",
+          "vorla/Fun_Change_Password", "football/Fun_GET_SP_summarized_ledger"}) {
         EXPECT_NE(log.find(std::string("notice: refused ") + refused + " from 127.0.0.1"),
                   std::string::npos)
             << refused << "\n"

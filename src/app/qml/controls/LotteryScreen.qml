@@ -346,6 +346,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
                     BoundButton { node: "reports"; caption: "Reports"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                    BoundButton { node: "accountPanel"; caption: "Account"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                     BoundButton { node: "resultsOpen"; caption: "Results"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                     BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                 }
@@ -491,6 +492,8 @@ Item {
                     BoundButton { node: "rePrintObj/ReprintButton"; caption: "Reprint"; variant: "primary"; fontSize: 18; implicitWidth: 170 }
                 }
             }
+
+            AccountPanel {}
 
             // The whole page waits while the terminal gets back in touch with the server.
             BoundPanel {

@@ -922,6 +922,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
                     BoundButton { node: "reportScene"; caption: "Reports"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
+                    BoundButton { node: "accountPanel"; caption: "Account"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
                     BoundButton { node: "openResults"; caption: "Results"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
                     BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
                     BoundButton { node: "deleteticket"; caption: "Delete last ticket"; fontSize: 17; implicitWidth: 200; implicitHeight: 50 }
@@ -1160,6 +1161,8 @@ Item {
                     anchors.bottomMargin: 24
                 }
             }
+
+            AccountPanel {}
 
             // The whole page waits while the terminal gets back in touch with the server.
             BoundPanel {
