@@ -6,9 +6,11 @@ packages=(
   qt6-base-dev qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtquick-templates
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qt6-shadertools-dev
-  libhpdf-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libsodium-dev
+  libhpdf-dev libqrencode-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libsodium-dev
+  libpq-dev postgresql
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
   libqt6svg6 poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
+  zbar-tools faketime
 )
 missing=()
 for p in "${packages[@]}"; do

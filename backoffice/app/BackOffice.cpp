@@ -42,8 +42,13 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
             lotteries_.back()->install(router_);
             continue;
         }
-        chipBoards_.push_back(std::make_unique<ChipBoardEndpoints>(
-            *game.definition, engine_, storage, guard_, settings_.zone));
+        if (game.definition->role == Role::Id::Football) {
+            chipBoards_.push_back(std::make_unique<FootballEndpoints>(
+                *game.definition, engine_, storage, guard_, settings_.zone));
+        } else {
+            chipBoards_.push_back(std::make_unique<ChipBoardEndpoints>(
+                *game.definition, engine_, storage, guard_, settings_.zone));
+        }
         chipBoards_.back()->install(router_);
     }
     transfers_.install(router_);

@@ -13,6 +13,7 @@
 #include "backoffice/http/Router.h"
 #include "backoffice/roles/AccountGuard.h"
 #include "backoffice/roles/ChipBoardEndpoints.h"
+#include "backoffice/roles/FootballEndpoints.h"
 #include "backoffice/roles/GameEndpoints.h"
 #include "backoffice/roles/LotteryEndpoints.h"
 #include "backoffice/roles/PasswordEndpoints.h"

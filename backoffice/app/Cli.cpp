@@ -15,7 +15,8 @@
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
 #include "backoffice/storage/LedgerReason.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/OpenStorage.h"
+#include "backoffice/storage/PgConnection.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -204,12 +205,12 @@ int Cli::run(std::span<const std::string> args) {
 namespace {
 
 // Management commands other than `agent add` never create a database by accident.
-std::unique_ptr<SqliteStorage> openExisting(const std::string& path, std::string& problem) {
-    if (!std::filesystem::exists(path)) {
-        problem = "database '" + path + "' does not exist (`agent add` or `serve` creates it)";
+std::unique_ptr<Storage> openExisting(const std::string& db, std::string& problem) {
+    if (!PgConnection::isUri(db) && !std::filesystem::exists(db)) {
+        problem = "database '" + db + "' does not exist (`agent add` or `serve` creates it)";
         return nullptr;
     }
-    return std::make_unique<SqliteStorage>(path, systemClock(), SqliteConnection::Mode::MustExist);
+    return openStorage(db, systemClock(), OpenMode::MustExist);
 }
 
 }  // namespace
@@ -218,8 +219,8 @@ int Cli::agentAdd(std::span<const std::string> args) {
     std::string problem;
     auto parsed = parseWithDbAndId(args, {}, problem);
     if (!parsed) return usage(problem);
-    SqliteStorage storage(parsed->db, systemClock());
-    if (storage.addAgent(parsed->id) == Storage::AddOutcome::AlreadyExists) {
+    auto storage = openStorage(parsed->db, systemClock());
+    if (storage->addAgent(parsed->id) == Storage::AddOutcome::AlreadyExists) {
         return refuse("agent " + inQuotes(parsed->id) + " already exists");
     }
     out_ << "agent added: " << parsed->id << '\n';
@@ -522,7 +523,8 @@ int Cli::serve(std::span<const std::string> args) {
     settings.hashCost = options_.hashCost;
 
     try {
-        SqliteStorage storage(*db, systemClock());
+        const auto opened = openStorage(*db, systemClock());
+        Storage& storage = *opened;
         if (line.has("demo")) {
             if (storage.retailerCount() == 0) {
                 storage.addAgent(kDemoAgent);
@@ -535,7 +537,7 @@ int Cli::serve(std::span<const std::string> args) {
                 out_ << "demo retailer: " << kDemoRetailer
                      << " exists already; its password was printed when it was created "
                         "(set a new one with `retailer password --db "
-                     << *db << " --id " << kDemoRetailer << "`)\n";
+                     << PgConnection::redacted(*db) << " --id " << kDemoRetailer << "`)\n";
             } else {
                 out_ << "demo: the database has retailers already; no demo retailer created\n";
             }

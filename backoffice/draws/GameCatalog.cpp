@@ -14,6 +14,33 @@ const GameDefinition& GameCatalog::card16() {
     return game;
 }
 
+const GameDefinition& GameCatalog::horse() {
+    // Ten horses by number. A horse cell has no limit of its own below the terminal's running
+    // cap of 5000; the winner pays 9 times its stake (90% of the stakes back over time).
+    static const GameDefinition game{"horse",
+                                     Role::Id::Horse,
+                                     {"H1", "H2", "H3", "H4", "H5", "H6", "H7", "H8", "H9", "H10"},
+                                     "HRS-",
+                                     std::chrono::seconds(300),
+                                     9,
+                                     5001};
+    return game;
+}
+
+const GameDefinition& GameCatalog::football() {
+    // Twelve goal numbers; amounts stay below the shared per-cell limit of 1000. The drawn
+    // number pays 11 times its stake.
+    static const GameDefinition game{
+        "football",
+        Role::Id::Football,
+        {"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"},
+        "FTB-",
+        std::chrono::seconds(300),
+        11,
+        1000};
+    return game;
+}
+
 const GameDefinition& GameCatalog::vorla() {
     using Pattern = LotteryEdition::Pattern;
     // A unit of quantity costs 2 points; a straight pays 90 times its stake (1 in 100 comes).
@@ -58,7 +85,8 @@ const GameDefinition& GameCatalog::hockey() {
 }
 
 const std::vector<const GameDefinition*>& GameCatalog::all() {
-    static const std::vector<const GameDefinition*> games = {&card16(), &vorla(), &hockey()};
+    static const std::vector<const GameDefinition*> games = {&card16(), &horse(), &football(),
+                                                             &vorla(), &hockey()};
     return games;
 }
 

@@ -12,6 +12,8 @@ namespace dd::backoffice {
 class GameCatalog {
   public:
     static const GameDefinition& card16();
+    static const GameDefinition& horse();
+    static const GameDefinition& football();
     static const GameDefinition& vorla();
     static const GameDefinition& hockey();
     static const std::vector<const GameDefinition*>& all();

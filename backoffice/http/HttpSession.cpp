@@ -7,6 +7,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "backoffice/http/HttpServer.h"
+#include "backoffice/http/StrictFraming.h"
 
 namespace dd::backoffice {
 namespace asio = boost::asio;
@@ -84,6 +85,9 @@ void HttpSession::handle(Request request) {
     method_ = std::string(request.method_string());
     target_ = std::string(request.target());
     started_ = std::chrono::steady_clock::now();
+    if (!StrictFraming::accepted(request)) {
+        return respond(Reply::error(400, "Bad Request"), false, request.version());
+    }
     counted_ = true;
     server_.requestStarted();
     asio::post(server_.workers(), [self = shared_from_this(), request = std::move(request)] {

@@ -44,14 +44,22 @@ void ChipBoardEndpoints::install(Router& router) {
                bind(&ChipBoardEndpoints::ticketNumber));
     router.add(game_.role, Method::Post, "SaveTicket_advance10",
                bind(&ChipBoardEndpoints::saveTicket));
-    router.add(game_.role, Method::Get, "gettakepoints", bind(&ChipBoardEndpoints::takeWin));
     router.add(game_.role, Method::Get, "Get_ClaimDetails", bind(&ChipBoardEndpoints::claim));
+    router.add(game_.role, Method::Get, "Get_TICKETDETAILS",
+               bind(&ChipBoardEndpoints::ticketDetails));
+    installShared(router);
+}
+
+void ChipBoardEndpoints::installShared(Router& router) {
+    using Method = Router::Method;
+    const auto bind = [this](Reply (ChipBoardEndpoints::*handler)(const RoleRequest&)) {
+        return DrawEndpoints::bind(this, handler);
+    };
+    router.add(game_.role, Method::Get, "gettakepoints", bind(&ChipBoardEndpoints::takeWin));
     router.add(game_.role, Method::Get, "Fun_delete_last_ticket",
                bind(&ChipBoardEndpoints::deleteLastTicket));
     router.add(game_.role, Method::Get, "Fun_GET_sp_searchresult_datewise",
                bind(&ChipBoardEndpoints::resultsByDate));
-    router.add(game_.role, Method::Get, "Get_TICKETDETAILS",
-               bind(&ChipBoardEndpoints::ticketDetails));
 }
 
 std::string ChipBoardEndpoints::resultText(const DrawStorage::Draw& draw) const {

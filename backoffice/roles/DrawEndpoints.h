@@ -62,6 +62,16 @@ class DrawEndpoints {
                  std::string number) const;
     static std::string twoDigits(int value);
 
+    // The calls that the bare-list game servers (Football Game, lotteries) answer alike.
+    // Last result: element 0 names the open draw by `drawtimeFULL` five minutes before it
+    // closes and by `DrawID` one below it, then the earlier draws; `drawtime1` (12-hour times)
+    // for the servers whose terminal shows them.
+    Reply bareLastResult(const RoleRequest& request, bool withClockTimes);
+    // A new ticket number as a plain object; an empty number when none can be issued.
+    Reply plainTicketNumber(const RoleRequest& request);
+    // Pays the retailer's stored wins, whatever `winval` the terminal sends.
+    Reply claimWinnings(const RoleRequest& request);
+
     const GameDefinition& game_;
     DrawEngine& engine_;
     Storage& storage_;

@@ -7,11 +7,7 @@
 namespace dd::backoffice {
 namespace {
 
-// The terminal takes the open draw to close this long after element 0's `drawtimeFULL`.
-constexpr std::int64_t kTerminalPeriod = 300;
-
 constexpr const char* kApiResult = "api_result";
-constexpr const char* kClaimKey = "Get_ClaimDetails_Result";
 
 const LotteryEdition& editionOf(const GameDefinition& game) {
     if (game.lottery == nullptr) throw std::invalid_argument("not a lottery game");
@@ -44,56 +40,11 @@ std::string LotteryEndpoints::resultText(const DrawStorage::Draw& draw) const {
 }
 
 Reply LotteryEndpoints::lastResult(const RoleRequest& request) {
-    const ReplyStyle& style = request.role.style();
-    const std::string retailer = request.query.value("RETAILERID");
-    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const auto [open, now, state, recent] = drawState(retailer);
-    const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
-        row["ID"] = draw ? std::to_string(draw->id) : "";
-    };
-    auto rows = Json::array();
-    const DrawStorage::Draw* newest = recent.empty() ? nullptr : &recent.front();
-    Json first;
-    drawFields(first, newest);
-    first["last12records"] = joinedResults(recent, ';');
-    first["rcdt"] = newest ? zone_.date(newest->closes) : "";
-    first["result"] = newest ? resultText(*newest) : "";
-    first["drawtime"] = newest ? zone_.hourMinute(newest->closes) : "";
-    // Not the last draw's own time: the terminal finds the open draw 5 minutes after it, so
-    // this names the open draw also across the night and with other draw periods.
-    first["drawtimeFULL"] = zone_.dateTime(open.closes - kTerminalPeriod);
-    first["winningval"] = state.unpaidWin;
-    first["ServerTime"] = zone_.dateTime(now);
-    first["ticketcount"] = state.openTickets;
-    // Before the first draw of the game "0": the terminal sends this id plus one with its ticket
-    // and cannot read an empty one, so it could not bet on the very first draw.
-    first["DrawID"] = newest ? std::to_string(newest->id) : "0";
-    first["drawstatus"] = state.holdsOpenTicket ? 1 : 0;
-    first["lastticketnuber"] = state.lastTicket;
-    rows.push_back(std::move(first));
-    for (std::size_t i = 1; i < recent.size() && i < kShownResults; ++i) {
-        const DrawStorage::Draw& draw = recent[i];
-        Json row;
-        drawFields(row, &draw);
-        row["rcdt"] = zone_.date(draw.closes);
-        row["result"] = resultText(draw);
-        row["drawtime"] = zone_.hourMinute(draw.closes);
-        row["drawtimeFULL"] = zone_.dateTime(draw.closes);
-        row["DrawID"] = std::to_string(draw.id);
-        rows.push_back(std::move(row));
-    }
-    return Reply::json(style.list(kApiResult, std::move(rows)));
+    return bareLastResult(request, false);
 }
 
 Reply LotteryEndpoints::ticketNumber(const RoleRequest& request) {
-    const std::string retailer = request.query.value("username");
-    if (admitted(request, retailer)) {
-        if (const auto number = issueTicketNumber(retailer)) {
-            return Reply::json(Json{{"TicketNumber", *number}});
-        }
-    }
-    // An empty number cannot be saved, so the terminal's save that follows is refused.
-    return Reply::json(Json{{"TicketNumber", ""}});
+    return plainTicketNumber(request);
 }
 
 Reply LotteryEndpoints::saveTicket(const RoleRequest& request) {
@@ -116,14 +67,7 @@ Reply LotteryEndpoints::saveTicket(const RoleRequest& request) {
 }
 
 Reply LotteryEndpoints::claim(const RoleRequest& request) {
-    const ReplyStyle& style = request.role.style();
-    const std::string retailer = request.query.value("retailerid");
-    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kClaimKey));
-    engine_.catchUp();
-    // `winval` is what the terminal shows; the stored wins are what is paid.
-    const auto credit = draws_.takeWin(game_.id, retailer);
-    return Reply::json(style.list(kClaimKey, Json{{"Status", credit.amount > 0 ? "True" : "False"},
-                                                  {"Balance", credit.balance}}));
+    return claimWinnings(request);
 }
 
 Reply LotteryEndpoints::resultsByDate(const RoleRequest& request) {

@@ -48,6 +48,14 @@ std::optional<double> TicketForm::plainNumber(std::string_view text) {
 std::optional<DrawStorage::NewTicket> TicketForm::parse(const QueryParams& form,
                                                         const GameDefinition& game,
                                                         const TimeZone& zone) {
+    const auto closes = zone.parseDateTime(form.value("drawtime"));
+    if (!closes) return std::nullopt;
+    return parse(form, game, *closes);
+}
+
+std::optional<DrawStorage::NewTicket> TicketForm::parse(const QueryParams& form,
+                                                        const GameDefinition& game,
+                                                        std::int64_t drawCloses) {
     DrawStorage::NewTicket ticket;
     ticket.game = std::string(game.id);
     ticket.retailer = form.value("retailerid");
@@ -58,10 +66,9 @@ std::optional<DrawStorage::NewTicket> TicketForm::parse(const QueryParams& form,
         return std::nullopt;
     }
     const auto draw = wholeId(form.value("drawid"));
-    const auto closes = zone.parseDateTime(form.value("drawtime"));
-    if (!draw || !closes) return std::nullopt;
+    if (!draw) return std::nullopt;
     ticket.draw = *draw;
-    ticket.drawCloses = *closes;
+    ticket.drawCloses = drawCloses;
 
     const std::string cellText = form.value("number");
     const std::string amountText = form.value("qty");

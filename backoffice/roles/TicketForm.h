@@ -21,6 +21,11 @@ class TicketForm {
     static std::optional<DrawStorage::NewTicket> parse(const QueryParams& form,
                                                        const GameDefinition& game,
                                                        const TimeZone& zone);
+    // The same, for a server whose terminal names the draw's closing time in its own form:
+    // `drawCloses` is what the caller read from `drawtime`.
+    static std::optional<DrawStorage::NewTicket> parse(const QueryParams& form,
+                                                       const GameDefinition& game,
+                                                       std::int64_t drawCloses);
 
     // "a,b,c," -> {a, b, c}; an empty element anywhere but after the last comma is refused.
     static std::optional<std::vector<std::string_view>> splitList(std::string_view text);

@@ -71,6 +71,8 @@ class DrawStorage {
         Saved,
         // The same ticket again (a retry): stored and debited once.
         Repeated,
+        // The same ticket again, but it has been deleted since: refused.
+        Deleted,
         UnknownRetailer,
         NumberNotIssued,
         NumberUsed,

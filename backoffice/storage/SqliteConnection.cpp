@@ -34,7 +34,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
 }
 
 SqliteConnection::~SqliteConnection() {
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    for (auto& [sql, cursor] : statements_) sqlite3_finalize(cursor->statement());
     sqlite3_close(db_);
 }
 
@@ -46,18 +46,23 @@ void SqliteConnection::exec(const char* sql) {
     throw StorageError(reason);
 }
 
-SqliteStatement SqliteConnection::prepare(std::string_view sql) {
+SqlStatement SqliteConnection::prepare(std::string_view sql) {
     const std::string key(sql);
     if (const auto found = statements_.find(key); found != statements_.end()) {
-        return SqliteStatement(found->second);
+        return SqlStatement(*found->second);
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement, nullptr) !=
         SQLITE_OK) {
         throw StorageError(std::string("cannot prepare statement: ") + sqlite3_errmsg(db_));
     }
-    statements_.emplace(key, statement);
-    return SqliteStatement(statement);
+    auto& cursor =
+        statements_.emplace(key, std::make_unique<SqliteCursor>(statement)).first->second;
+    return SqlStatement(*cursor);
+}
+
+void SqliteConnection::begin(TransactionKind kind) {
+    exec(kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 }  // namespace dd::backoffice

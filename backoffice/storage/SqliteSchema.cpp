@@ -1,10 +1,6 @@
 #include "backoffice/storage/SqliteSchema.h"
 
 #include <array>
-#include <string>
-
-#include "backoffice/storage/SqliteTransaction.h"
-#include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
@@ -112,6 +108,31 @@ BEGIN SELECT RAISE(ABORT, 'a draw result cannot be changed'); END;
 ALTER TABLE test_results ADD COLUMN numbers TEXT;
 )sql",
     R"sql(
+-- Each retailer's running balance, moved by the ledger itself: every entry changes it in the
+-- entry's own transaction, and its check refuses an entry that would take it below zero. The
+-- ledger stays the record; the stored balance spares summing it on every call.
+CREATE TABLE balances (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    points INTEGER NOT NULL CHECK (points >= 0)
+);
+INSERT INTO balances (retailer, points)
+SELECT id, (SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE ledger.retailer = retailers.id)
+FROM retailers;
+CREATE TRIGGER retailers_open_balance AFTER INSERT ON retailers
+BEGIN INSERT INTO balances (retailer, points) VALUES (NEW.id, 0); END;
+DROP TRIGGER ledger_no_overdraft;
+CREATE TRIGGER ledger_moves_balance AFTER INSERT ON ledger
+BEGIN UPDATE balances SET points = points + NEW.amount WHERE retailer = NEW.retailer; END;
+-- A ticket carries its draw's closing time, so that a retailer's last drawn draw is found by
+-- walking their newest tickets rather than sorting all of them.
+ALTER TABLE tickets ADD COLUMN closes INTEGER;
+UPDATE tickets SET closes = (SELECT closes FROM draws WHERE draws.id = tickets.draw);
+CREATE INDEX tickets_by_retailer_draw ON tickets(retailer, draw, deleted);
+CREATE INDEX tickets_live_by_closes ON tickets(retailer, game, closes) WHERE deleted IS NULL;
+CREATE INDEX tickets_unpaid_wins ON tickets(retailer, draw)
+WHERE deleted IS NULL AND paid IS NULL AND win > 0;
+)sql",
+    R"sql(
 -- Transfers between retailers: the sender is debited when one is sent; it is decided once.
 CREATE TABLE transfers (
     id INTEGER PRIMARY KEY,
@@ -137,49 +158,12 @@ CREATE INDEX ledger_by_retailer_time ON ledger(retailer, created, amount);
 )sql",
 };
 
-void ensureVersionTable(SqliteConnection& connection) {
-    connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-}
-
 }  // namespace
 
-std::int64_t SqliteSchema::latestVersion() {
-    return static_cast<std::int64_t>(kSteps.size());
-}
-
-std::int64_t SqliteSchema::currentVersion(SqliteConnection& connection) {
-    auto exists = connection.prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
-    exists.bind(1, std::string_view("schema_version"));
-    if (!exists.step()) return 0;
-    auto query = connection.prepare("SELECT MAX(version) FROM schema_version");
-    if (!query.step() || query.isNull(0)) return 0;
-    return query.int64(0);
-}
-
-void SqliteSchema::migrate(SqliteConnection& connection) {
-    SqliteTransaction transaction(connection);
-    ensureVersionTable(connection);
-    const std::int64_t current = currentVersion(connection);
-    const std::int64_t latest = latestVersion();
-    if (current > latest) {
-        throw StorageError("database schema version " + std::to_string(current) +
-                           " is newer than this program supports (" + std::to_string(latest) +
-                           "); use a newer drawdesk-backoffice");
-    }
-    if (current == latest) return;
-    for (std::int64_t version = current + 1; version <= latest; ++version) {
-        try {
-            connection.exec(kSteps[static_cast<std::size_t>(version - 1)]);
-        } catch (const StorageError& error) {
-            throw StorageError("schema migration to version " + std::to_string(version) +
-                               " failed: " + error.what());
-        }
-    }
-    connection.exec("DELETE FROM schema_version");
-    auto record = connection.prepare("INSERT INTO schema_version (version) VALUES (?1)");
-    record.bind(1, latest);
-    record.run();
-    transaction.commit();
+const SqlSchema& sqliteSchema() {
+    static const SqlSchema instance(
+        kSteps, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+    return instance;
 }
 
 }  // namespace dd::backoffice

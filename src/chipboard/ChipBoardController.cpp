@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "documents/TicketCode.h"
 #include "documents/TicketDocument.h"
 #include "documents/infoAB.h"
 #include "platform/DateTimeFormat.h"
@@ -152,7 +153,8 @@ void ChipBoardController::buildNodes() {
         ticketLayout(table_.game),
         TicketDocument::Services{runtime(), context_.clock, context_.fileOpener,
                                  context_.printCommand, context_.state.login,
-                                 context_.folders.privateStorage},
+                                 context_.folders.privateStorage, PdfWriter::kDefaultFontFolder,
+                                 TicketCode::enabled(context_.settings)},
         [this] { return ticketSource(); }, reprintObj);
     std::vector<std::string> pictures;
     for (std::size_t i = 0; i < table_.cells.size(); ++i) {
@@ -160,6 +162,7 @@ void ChipBoardController::buildNodes() {
     }
     abinfo_ = std::make_unique<infoAB>(context_.server, tasks(), root().group("abinfo"),
                                        serverKind(table_.game), pictures, kRecentResults);
+    setScanInput("abinfo/scanNum");
     menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
 }
 

@@ -1,5 +1,6 @@
 #include "documents/LotteryTicketDocument.h"
 
+#include "documents/TicketCode.h"
 #include "documents/TicketPrint.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -45,6 +46,7 @@ std::optional<std::string> LotteryTicketDocument::GenerateFile(const LotteryTick
     columns_ = std::move(text.columns);
     PdfWriter writer(edition_.page, services_.fontFolder);
     for (auto& block : text.blocks) writer.add(std::move(block));
+    if (services_.ticketCode) TicketCode::place(writer, ticket.tickNum, edition_.codeIndent);
     if (auto error = writer.save(*path_)) return error;
 
     PrintFiles();

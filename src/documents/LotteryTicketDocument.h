@@ -32,6 +32,8 @@ class LotteryTicketDocument {
         Preferences& preferences;
         std::filesystem::path privateStorage;
         std::filesystem::path fontFolder = PdfWriter::kDefaultFontFolder;
+        // The ticket number's scannable code under the text.
+        bool ticketCode = true;
     };
 
     static constexpr int kHistorySlots = 8;

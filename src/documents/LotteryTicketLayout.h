@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "documents/LotteryTicket.h"
+#include "documents/TicketCode.h"
 #include "documents/TicketLayout.h"
 #include "platform/DateTime.h"
 #include "platform/PdfWriter.h"
@@ -27,6 +28,9 @@ struct LotteryTicketLayout {
     PdfPageSetup page{210, 800, 1, 1, 1, 1};
     PdfFont headerFont{"Arial", 8, true, {}};
     PdfFont betFont{"Arial", 7, true, {}};
+    // Where the ticket-number code sits, from the left margin, below the last line: its quiet
+    // zone away from the page's edge.
+    float codeIndent = TicketCode::kQuietZone;
 
     static const LotteryTicketLayout& hockey();
     static const LotteryTicketLayout& vorla();

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "documents/TicketCode.h"
 #include "documents/TicketPrint.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -63,6 +64,7 @@ std::optional<std::string> TicketDocument::GenerateFile() {
     if (layout_.keepsColumns) columns_ = std::move(text.columns);
     PdfWriter writer(layout_.page, services_.fontFolder);
     for (auto& block : text.blocks) writer.add(std::move(block));
+    if (services_.ticketCode) TicketCode::place(writer, ticket.ticketNumprint, layout_.codeIndent);
     if (auto error = writer.save(*path_)) return error;
 
     if (layout_.printsAfterGenerate) PrintFiles();

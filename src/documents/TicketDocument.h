@@ -37,6 +37,8 @@ class TicketDocument {
         const LoginState& login;
         std::filesystem::path privateStorage;
         std::filesystem::path fontFolder = PdfWriter::kDefaultFontFolder;
+        // The ticket number's scannable code under the text.
+        bool ticketCode = true;
     };
     // Reads the ticket from the game controller the screen wires it to.
     using SourceReader = std::function<TicketSource()>;

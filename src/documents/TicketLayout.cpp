@@ -1,5 +1,6 @@
 #include "documents/TicketLayout.h"
 
+#include "documents/TicketCode.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/NumberText.h"
 
@@ -49,11 +50,16 @@ std::vector<TicketTextLine> chipFooter() {
             line(84, {text("FOR AMUSEMENT PURPOSE ONLY.")})};
 }
 
+// The A4 layouts push their text 87 spaces of the 8-point header font to the right: the code
+// sits under the start of that column.
+constexpr float kA4CodeIndent = 190.f;
+
 TicketLayout makeCard16() {
     TicketLayout layout;
     layout.game = "Card-16";
     layout.folder = "card";
     layout.page = PdfPageSetup::a4Portrait(10, 10, 10, 0);
+    layout.codeIndent = kA4CodeIndent;
     layout.headerFont = arialBold(8);
     layout.betFont = arialBold(9);
     layout.header = {
@@ -88,6 +94,7 @@ TicketLayout makeHorseGame() {
     layout.game = "Horse Game";
     layout.folder = "horse";
     layout.page = PdfPageSetup::a4Portrait(10, 10, 10, 0);
+    layout.codeIndent = kA4CodeIndent;
     layout.headerFont = arialBold(8);
     layout.betFont = arialBold(8);
     layout.header = {
@@ -118,6 +125,7 @@ TicketLayout makeFootballGame() {
     layout.game = "Football Game";
     layout.folder = "football";
     layout.page = {210, 800, 1, 1, 1, 1};
+    layout.codeIndent = TicketCode::kQuietZone;
     layout.headerFont = arialBold(8);
     layout.betFont = arialBold(7);
     layout.header = {

@@ -96,6 +96,9 @@ struct TicketLayout {
     int tableNameGap = 0;
     int tableFillerCells = 0;
 
+    // Where the ticket-number code sits, from the left margin, below the last line.
+    float codeIndent = 0.f;
+
     bool printsAfterGenerate = false;
     // Whether the document keeps the text of its last bet line (`columns`).
     bool keepsColumns = false;

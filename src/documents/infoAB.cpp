@@ -77,6 +77,8 @@ infoAB::infoAB(ServerContext& server, TaskScope& tasks, Node& abinfo, GameServer
       })) {
     assert(game != GameServerKind::Lottery && "the lottery has no inquiry panel");
     if (game_ == GameServerKind::FootballGame) winText_ = &ticketInfoText_.label("winText");
+    // Enter in the field, or a scanner's Enter, inquires as the button does.
+    scanNum_.onSubmit = [this] { scanfunc(); };
     abinfo.button("scanfunc", [this] { scanfunc(); });
     abinfo.button("gifDone", [this] { gifDone(); });
     for (std::size_t i = 0; i < resultSlots; ++i) latestResults_.addRow();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "documents/LotteryTicketDocument.h"
+#include "documents/TicketCode.h"
 #include "documents/TicketLayout.h"
 #include "lottery/LotteryResultsPanel.h"
 #include "lottery/LotteryTable.h"
@@ -158,9 +159,10 @@ void apiMain::buildNodes() {
     assert(layout && "both lottery editions have a ticket layout");
     print_ = std::make_unique<LotteryTicketDocument>(
         *layout,
-        LotteryTicketDocument::Services{runtime(), context_.clock, context_.fileOpener,
-                                        context_.printCommand, context_.prefs,
-                                        context_.folders.privateStorage},
+        LotteryTicketDocument::Services{
+            runtime(), context_.clock, context_.fileOpener, context_.printCommand, context_.prefs,
+            context_.folders.privateStorage, PdfWriter::kDefaultFontFolder,
+            TicketCode::enabled(context_.settings)},
         root().group("rePrintObj"));
     require("rePrintObj").setShown(false);
     root().button("Reprint", [this] { print_->reprint(); });

@@ -224,6 +224,34 @@ struct Layout {
             top -= height;
         }
     }
+
+    // One filled rectangle per run of dark modules in a row.
+    void matrixCode(const PdfMatrixCode& code) {
+        const auto modules = static_cast<std::size_t>(std::max(code.modules, 0));
+        if (modules == 0 || code.dark.size() != modules * modules || !page) return;
+        const float codeTop = top - code.gapAbove;
+        if (codeTop - code.side() < setup.marginBottom) return;
+        const float left = setup.marginLeft + code.indent;
+        HPDF_Page_SetRGBFill(page, 0, 0, 0);
+        bool drawn = false;
+        for (std::size_t row = 0; row < modules; ++row) {
+            const float y = codeTop - static_cast<float>(row + 1) * code.moduleSize;
+            for (std::size_t column = 0; column < modules;) {
+                if (!code.dark[row * modules + column]) {
+                    ++column;
+                    continue;
+                }
+                const std::size_t start = column;
+                while (column < modules && code.dark[row * modules + column]) ++column;
+                HPDF_Page_Rectangle(page, left + static_cast<float>(start) * code.moduleSize, y,
+                                    static_cast<float>(column - start) * code.moduleSize,
+                                    code.moduleSize);
+                drawn = true;
+            }
+        }
+        // A fill with no path is an error in libharu.
+        if (drawn) HPDF_Page_Fill(page);
+    }
 };
 
 }  // namespace
@@ -268,6 +296,7 @@ std::optional<std::string> PdfWriter::save(const std::filesystem::path& path) co
             layout.table(std::get<PdfTable>(block));
         }
     }
+    if (code_ && errors.code == HPDF_OK) layout.matrixCode(*code_);
     if (errors.code == HPDF_OK) HPDF_SaveToStream(doc.get());
     if (errors.code != HPDF_OK) return describe(errors);
 

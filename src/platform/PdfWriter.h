@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,21 @@ struct PdfTable {
 
 using PdfBlock = std::variant<PdfParagraph, PdfTable>;
 
+// A square two-dimensional code (the modules of a QR code), drawn in black below the last block.
+// It takes no line of its own: the text above keeps its place, and when the page has no room
+// left below the text the code is left out rather than starting a page of its own.
+struct PdfMatrixCode {
+    int modules = 0;
+    // modules * modules, row by row from the top.
+    std::vector<bool> dark;
+    float moduleSize = 2.f;
+    // From the left margin, and below the last line of text.
+    float indent = 0.f;
+    float gapAbove = 0.f;
+
+    float side() const { return static_cast<float>(modules) * moduleSize; }
+};
+
 // Page size and margins in points (1/72 inch).
 struct PdfPageSetup {
     float width = 0.f;
@@ -80,6 +96,8 @@ class PdfWriter {
     void add(PdfBlock block);
     void add(PdfParagraph paragraph);
     void add(PdfTable table);
+    void setCodeBelow(PdfMatrixCode code) { code_ = std::move(code); }
+    const std::optional<PdfMatrixCode>& codeBelow() const { return code_; }
     const std::vector<PdfBlock>& blocks() const { return blocks_; }
     const PdfPageSetup& page() const { return page_; }
 
@@ -91,6 +109,7 @@ class PdfWriter {
     PdfPageSetup page_;
     std::filesystem::path fontFolder_;
     std::vector<PdfBlock> blocks_;
+    std::optional<PdfMatrixCode> code_;
 };
 
 }  // namespace dd

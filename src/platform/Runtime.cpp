@@ -82,6 +82,22 @@ void Runtime::removeFramePoller(std::uint64_t id) {
     pollers_.erase(id);
 }
 
+std::uint64_t Runtime::addOutsideWork(std::function<bool()> busy) {
+    const auto id = nextId_++;
+    outsideWork_.emplace(id, std::move(busy));
+    return id;
+}
+
+void Runtime::removeOutsideWork(std::uint64_t id) {
+    outsideWork_.erase(id);
+}
+
+bool Runtime::waitingOnOutside() const {
+    if (http_.inFlight() > 0) return true;
+    return std::any_of(outsideWork_.begin(), outsideWork_.end(),
+                       [](const auto& entry) { return entry.second(); });
+}
+
 std::uint64_t Runtime::addTimer(double due, std::coroutine_handle<> handle) {
     const auto id = nextId_++;
     timers_.emplace(id, Timer{due, handle});
@@ -340,6 +356,10 @@ bool Runtime::setToggle(std::string_view path, bool on) {
 void Runtime::keyDown(Key key) {
     keysNextFrame_.push_back(key);
     if (current_) current_->keyDown(key);
+    auto scan = keyBurst_.key(key, time_);
+    if (!scan || !current_ || current_->scanInput().empty()) return;
+    const std::string input = current_->scanInput();
+    if (type(input, std::move(*scan))) submit(input);
 }
 
 bool Runtime::keyDownThisFrame(Key key) const {

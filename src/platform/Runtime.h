@@ -13,6 +13,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Key.h"
+#include "platform/KeyBurst.h"
 #include "platform/Screen.h"
 #include "platform/Task.h"
 
@@ -53,6 +54,12 @@ class Runtime {
     // Called once every frame until the returned id is removed (adapters' polling).
     std::uint64_t addFramePoller(std::function<void()> poll);
     void removeFramePoller(std::uint64_t id);
+    // Work done outside the frame loop that the terminal is waiting for (a print job): `busy`
+    // says whether any is under way. Together with the HTTP transfers in flight it makes
+    // waitingOnOutside(), which keeps a simulated clock from running ahead of the world.
+    std::uint64_t addOutsideWork(std::function<bool()> busy);
+    void removeOutsideWork(std::uint64_t id);
+    bool waitingOnOutside() const;
 
     // --- screens --------------------------------------------------------------------------
     void registerScreen(int buildIndex, std::string name, ScreenFactory factory);
@@ -89,6 +96,8 @@ class Runtime {
     bool submit(std::string_view path);
     bool choose(std::string_view path, int index);
     bool setToggle(std::string_view path, bool on);
+    // A burst of keys ending in Enter, faster than a person types, is also typed into the open
+    // screen's scan input and submitted there.
     void keyDown(Key key);
     // True during the frame after the key went down.
     bool keyDownThisFrame(Key key) const;
@@ -139,6 +148,7 @@ class Runtime {
     std::map<std::uint64_t, FrameWait> frameWaits_;
     std::unordered_map<HttpRequestId, HttpWaitEntry> httpWaits_;
     std::map<std::uint64_t, std::function<void()>> pollers_;
+    std::map<std::uint64_t, std::function<bool()>> outsideWork_;
 
     std::vector<ScreenEntry> screens_;
     std::unique_ptr<Screen> current_;
@@ -152,6 +162,7 @@ class Runtime {
     std::string selectedName_;
     std::vector<Key> keysThisFrame_;
     std::vector<Key> keysNextFrame_;
+    KeyBurst keyBurst_;
 
   public:
     struct WaitSeconds {

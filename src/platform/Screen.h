@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Key.h"
@@ -32,6 +33,10 @@ class Screen {
     // A node the screen's layout must have: a missing one is a broken invariant.
     Node& require(std::string_view pathOrName);
     TaskScope& tasks() { return tasks_; }
+    // The text input that a barcode scanner's burst of keys goes to (and is submitted in) when
+    // it reaches the screen rather than a field; empty on a screen that takes no scans.
+    void setScanInput(std::string path) { scanInput_ = std::move(path); }
+    const std::string& scanInput() const { return scanInput_; }
 
     LiveObject& addObject(std::unique_ptr<LiveObject> object);
     LiveObject* findObject(std::string_view name) const;
@@ -59,6 +64,7 @@ class Screen {
     Runtime& runtime_;
     std::string name_;
     int buildIndex_;
+    std::string scanInput_;
     Node root_;
     std::vector<std::unique_ptr<LiveObject>> objects_;
     std::vector<std::unique_ptr<LiveObject>> destroyed_;

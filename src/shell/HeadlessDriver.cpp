@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/Runtime.h"
 #include "shell/Terminal.h"
@@ -54,30 +55,23 @@ void dumpTree(const Node& root, std::ostream& out) {
 }
 
 void ScriptRunner::frame() {
-    if (!simulatedTime_) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
+    using Clock = std::chrono::steady_clock;
+    if (simulatedTime_ && !runtime_.waitingOnOutside()) {
+        runtime_.tick(kFrameSeconds);
+        lastFrame_ = Clock::now();
+        return;
     }
-    runtime_.tick(kFrameSeconds);
+    // Paced to the wall clock: the frame gets the real time it took. A simulated clock does the
+    // same while a transfer or a print job is under way, so it never runs ahead of a reply.
+    std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
+    const auto now = Clock::now();
+    runtime_.tick(std::chrono::duration<double>(now - lastFrame_).count());
+    lastFrame_ = now;
 }
 
 void ScriptRunner::runFor(double seconds) {
-    if (simulatedTime_) {
-        const double end = runtime_.timeSinceStart() + seconds;
-        while (runtime_.timeSinceStart() < end && !runtime_.quitRequested()) {
-            runtime_.tick(kFrameSeconds);
-        }
-        return;
-    }
-    // Paced to the wall clock: each frame gets the real time it took.
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    auto last = Clock::now();
-    while (Clock::now() < end && !runtime_.quitRequested()) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
-        const auto now = Clock::now();
-        runtime_.tick(std::chrono::duration<double>(now - last).count());
-        last = now;
-    }
+    const double end = runtime_.timeSinceStart() + seconds;
+    while (runtime_.timeSinceStart() < end && !runtime_.quitRequested()) frame();
 }
 
 int ScriptRunner::step(const std::string& line) {
@@ -208,6 +202,12 @@ int ScriptRunner::step(const std::string& line) {
              << *actual << "\"\n";
         return 1;
     }
+    if (command == "expect-quit") {
+        // Reached only while the terminal still runs: a quit ends the script before this line.
+        out_ << "expected the terminal to quit, it is running screen "
+             << (runtime_.currentScreen() ? runtime_.currentScreen()->name() : "(none)") << '\n';
+        return 1;
+    }
     if (command == "dump") {
         if (const Screen* screen = runtime_.currentScreen()) {
             out_ << "screen " << screen->name() << " (" << screen->buildIndex() << ")\n";
@@ -219,28 +219,44 @@ int ScriptRunner::step(const std::string& line) {
 }
 
 int ScriptRunner::run(const std::string& script) {
-    std::istringstream lines(script);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
+    std::vector<std::string> lines;
+    std::istringstream text(script);
+    for (std::string line; std::getline(text, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const int outcome = step(line);
+        lines.push_back(std::move(line));
+    }
+    for (std::size_t done = 0; done <= lines.size(); ++done) {
+        if (runtime_.quitRequested()) return quitAfter(lines, done);
+        if (done == lines.size()) break;
+        const int outcome = step(lines[done]);
         if (outcome == 2) {
-            out_ << "line " << number << " not understood: " << line << '\n';
+            out_ << "line " << done + 1 << " not understood: " << lines[done] << '\n';
             return 2;
         }
         if (outcome == 1) {
-            out_ << "failed at line " << number << ": " << line << '\n';
+            out_ << "failed at line " << done + 1 << ": " << lines[done] << '\n';
             return 1;
         }
-        if (runtime_.quitRequested()) {
-            out_ << "the terminal quit at line " << number << '\n';
-            return 0;
-        }
     }
-    out_ << "script passed (" << number << " lines)\n";
+    out_ << "script passed (" << lines.size() << " lines)\n";
     return 0;
+}
+
+int ScriptRunner::quitAfter(const std::vector<std::string>& lines, std::size_t done) {
+    std::vector<std::string> notRun;
+    for (std::size_t i = done; i < lines.size(); ++i) {
+        std::string_view rest(lines[i]);
+        const std::string command = nextWord(rest);
+        if (!command.empty() && command[0] != '#') notRun.push_back(command);
+    }
+    const std::string when = done == 0 ? "before line 1" : "at line " + std::to_string(done);
+    if (notRun.empty() || (notRun.size() == 1 && notRun[0] == "expect-quit")) {
+        out_ << "the terminal quit " << when << '\n';
+        return 0;
+    }
+    out_ << "the terminal quit " << when << "; " << notRun.size()
+         << (notRun.size() == 1 ? " line did" : " lines did") << " not run\n";
+    return 1;
 }
 
 int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool simulatedTime,

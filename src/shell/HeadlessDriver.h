@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace dd {
 
@@ -12,10 +14,17 @@ class Terminal;
 // Runs the terminal with no display from a script of lines: type NODE TEXT, click NODE,
 // press NODE, release NODE, submit NODE, choose NODE INDEX, toggle NODE true|false, key KEY,
 // wait SECONDS, wait-until NODE PROPERTY SECONDS VALUE, open NAME-OR-INDEX,
-// expect NODE PROPERTY VALUE, expect-screen NAME-OR-INDEX, dump. Blank lines and lines starting
-// with '#' are skipped. Every action is followed by one frame. Returns 0 when the script ran
-// through, 1 at the first failed step (said on `out`), 2 when the script cannot be read or has a
-// line it does not understand.
+// expect NODE PROPERTY VALUE, expect-screen NAME-OR-INDEX, expect-quit, dump. Blank lines and
+// lines starting with '#' are skipped. Every action is followed by one frame. Returns 0 when the
+// script ran through, 1 at the first failed step (said on `out`) and when the terminal quit
+// with lines left to run (other than a last `expect-quit`), 2 when the script cannot be read or
+// has a line it does not understand.
+//
+// With a simulated clock a frame takes no wall time and advances the clock by 1/60 s, except
+// while the terminal waits on the outside world (Runtime::waitingOnOutside: an HTTP transfer or
+// a print job): such frames are paced to the wall clock and advance it by the wall time they
+// took, so a reply always arrives at the simulated time it would have at the real one. Every
+// transfer ends by its own time-out at the latest.
 int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool simulatedTime,
                       std::ostream& out);
 
@@ -37,9 +46,12 @@ class ScriptRunner {
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
   private:
+    int quitAfter(const std::vector<std::string>& lines, std::size_t done);
+
     Runtime& runtime_;
     bool simulatedTime_;
     std::ostream& out_;
+    std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace dd

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "ManualClock.h"
-#include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -100,13 +99,13 @@ class AccountHttpTest : public ::testing::Test {
     }
 
     std::int64_t balance(const std::string& id) { return storage.balance(id).value_or(-1); }
-    std::int64_t ledgerRows() {
-        return test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM ledger");
-    }
+    std::int64_t ledgerRows() { return database.number("SELECT COUNT(*) FROM ledger"); }
 
     dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "ManualClock.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -69,7 +69,9 @@ class BackOfficeHttpTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock;
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;
@@ -256,6 +258,44 @@ TEST_F(BackOfficeHttpTest, OversizedRequestsAreRefusedAndTheConnectionClosed) {
     const auto bigBody = other.post("/horse/Home/GetSP_GET_POINT_BALANCE/",
                                     "application/x-www-form-urlencoded", std::string(100, 'b'));
     EXPECT_EQ(bigBody.status, 413u);
+}
+
+TEST_F(BackOfficeHttpTest, BodyFramingOtherThanOneChunkedCodingIsRefusedAndClosed) {
+    signIn("1001", kPassword);
+    // The body, were it left unread, would be taken for a second request.
+    const std::string smuggled =
+        "GET /card16/Home/GetSP_GET_POINT_BALANCE/?username=1001 HTTP/1.1\r\nHost: x\r\n\r\n";
+    struct Case {
+        const char* codings;
+        unsigned status;
+    };
+    const Case cases[] = {
+        {"Transfer-Encoding: chunked, identity\r\n", 400},
+        {"Transfer-Encoding: identity\r\n", 400},
+        {"Transfer-Encoding: gzip, chunked\r\n", 400},
+        {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", 400},
+        {"Transfer-Encoding: xchunked\r\n", 400},
+        // Read whole and routed: the balance call is a GET.
+        {"Transfer-Encoding: chunked\r\n", 405},
+        {"Transfer-Encoding:  Chunked \r\n", 405},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codings);
+        TestHttpClient connection(backOffice->port());
+        const bool chunked = c.status == 405;
+        const std::string body = chunked ? "0\r\n\r\n" : smuggled;
+        const auto response = connection.raw(
+            "POST /card16/Home/GetSP_GET_POINT_BALANCE/?username=1001 HTTP/1.1\r\nHost: x\r\n" +
+            std::string(c.codings) + "\r\n" + body);
+        EXPECT_EQ(response.status, c.status);
+        if (chunked) {
+            EXPECT_TRUE(response.keepAlive);
+            continue;
+        }
+        EXPECT_FALSE(response.keepAlive);
+        EXPECT_THROW(connection.raw(""), std::exception)
+            << "no second reply, the connection closed";
+    }
 }
 
 TEST_F(BackOfficeHttpTest, AccessLogHasPathsButNeverQueriesOrPasswords) {

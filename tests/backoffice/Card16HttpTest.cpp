@@ -11,10 +11,10 @@
 
 #include "ManualClock.h"
 #include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -169,12 +169,14 @@ class Card16HttpTest : public ::testing::Test {
 
     std::int64_t balance(const std::string& id) { return storage.balance(id).value_or(-1); }
     std::int64_t rows(const std::string& table) {
-        return test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM " + table);
+        return database.number("SELECT COUNT(*) FROM " + table);
     }
 
     dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;
@@ -466,6 +468,17 @@ TEST_F(Card16HttpTest, OnlyTheOwnLastTicketIsDeletedAndOnlyWhileBetsAreTaken) {
     EXPECT_EQ(remove("2002", late), reply("Betting on this draw has closed", 430));
 }
 
+TEST_F(Card16HttpTest, ReplayingTheSaveOfADeletedTicketIsRefused) {
+    const std::string number = newNumber();
+    const TicketForm form = ticket("1001", number, {{4, "25"}}, "25");
+    EXPECT_EQ(save(form), R"({"api_result":[{"Balance":9975,"Status":"True"}]})");
+    body("Fun_delete_last_ticket/?retailerid=1001&drawid=" + number);
+    // A terminal retrying after a lost reply must not print a ticket that is no longer live.
+    EXPECT_EQ(save(form), R"({"api_result":[{"Balance":10000,"Status":"False"}]})");
+    EXPECT_EQ(balance("1001"), 10000);
+    EXPECT_EQ(rows("ledger"), 5) << "three openings, the stake and its refund";
+}
+
 TEST_F(Card16HttpTest, TicketDetailsGiveEveryVerdict) {
     const std::string win = bet("1001", 7, 10);
     const std::string lose = bet("1001", 0, 10);
@@ -579,7 +592,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
     for (auto& thread : takers) thread.join();
     EXPECT_EQ(failures.load(), 0);
 
-    const std::string db = dir.file("bo.db");
+    const std::string db = database.db();
     EXPECT_GT(rows("tickets"), 0);
     for (const auto& [retailer, opening] :
          std::vector<std::pair<std::string, std::int64_t>>{{"1001", 10000}, {"2002", 500}}) {

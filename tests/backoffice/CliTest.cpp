@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "ManualClock.h"
+#include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/OpenStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -26,6 +28,17 @@ struct CliRun {
 
 // Every row of every table, so that a refused command can be shown to have changed nothing.
 std::string dumpDatabase(const std::string& path) {
+    if (path.starts_with("postgresql://")) {
+        std::string dump;
+        for (const char* table : {"agents", "retailers", "ledger", "sessions"}) {
+            dump +=
+                test::sqlRun(path, std::string("SELECT string_agg(CAST(t AS TEXT), '|') FROM ") +
+                                       table + " AS t")
+                    .value_or("error") +
+                "\n--\n";
+        }
+        return dump;
+    }
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::string dump;
@@ -71,11 +84,12 @@ class CliTest : public ::testing::Test {
 
     std::string storedHash(const std::string& id) {
         test::ManualClock clock;
-        return SqliteStorage(db, clock).findRetailer(id)->passwordHash;
+        return openStorage(db, clock)->findRetailer(id)->passwordHash;
     }
 
     dd::test::TempFolder dir;
-    std::string db = dir.file("bo.db");
+    test::TestDatabase database{dir};
+    std::string db = database.db();
 };
 
 TEST_F(CliTest, ManagesAgentsRetailersAndBalances) {
@@ -267,7 +281,7 @@ TEST_F(CliTest, CommissionRatesAreSetPerRetailerAndTicketReasonsAreReserved) {
             run({"retailer", "commission", "--db", db, "--id", "1001", "--percent", c.percent});
         EXPECT_EQ(result.code, c.code);
         if (c.code != Cli::kOk) continue;
-        EXPECT_EQ(SqliteStorage(db, clock).accounts().commissionBasisPoints("1001"), c.stored);
+        EXPECT_EQ(openStorage(db, clock)->accounts().commissionBasisPoints("1001"), c.stored);
     }
     EXPECT_EQ(run({"retailer", "commission", "--db", db, "--id", "9", "--percent", "5"}).code,
               Cli::kRefused);
@@ -337,7 +351,7 @@ TEST(CliServeTest, DemoCreatesOneRetailerWithAFreshPasswordOnce) {
     EXPECT_NE(second.str().find("demo retailer: 1001 exists already"), std::string::npos);
     EXPECT_EQ(second.str().find("password: "), std::string::npos);
     test::ManualClock clock;
-    EXPECT_EQ(SqliteStorage(db, clock).retailerCount(), 1);
+    EXPECT_EQ(openStorage(db, clock)->retailerCount(), 1);
 }
 
 }  // namespace

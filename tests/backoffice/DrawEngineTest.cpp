@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <set>
 #include <sstream>
 
 #include "ManualClock.h"
-#include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "backoffice/draws/GameCatalog.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -54,7 +55,9 @@ class DrawEngineTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     DrawStorage& draws = storage.draws();
     TimeZone zone = TimeZone::fixed(seconds(0));
     std::ostringstream logText;
@@ -138,7 +141,7 @@ TEST_F(DrawEngineTest, TestResultsAreHonouredOnlyWhenAllowedAndUsedOnce) {
             matches += draws.recentResults("card16", 1).at(0).result == 11 ? 1 : 0;
         }
         EXPECT_LT(matches, 5);
-        EXPECT_EQ(test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM test_results"), 0);
+        EXPECT_EQ(database.number("SELECT COUNT(*) FROM test_results"), 0);
         EXPECT_NE(logText.str().find("ignored and discarded"), std::string::npos) << logText.str();
     }
     auto allowed = engine(true);

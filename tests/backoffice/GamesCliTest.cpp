@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/app/Cli.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/LotteryEdition.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/OpenStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -37,7 +38,8 @@ class GamesCliTest : public ::testing::Test {
     }
 
     dd::test::TempFolder dir;
-    std::string db = dir.file("bo.db");
+    test::TestDatabase database{dir};
+    std::string db = database.db();
     SystemClock clock;
 };
 
@@ -49,6 +51,11 @@ TEST_F(GamesCliTest, GamesJsonListsCellsInBoardOrderAndThePayoutTable) {
         R"({"card16":{"cells":["JS","JH","JD","JC","QS","QH","QD","QC","KS","KH","KD","KC",)"
         R"("AS","AH","AD","AC"],"payouts":{"JS":14,"JH":14,"JD":14,"JC":14,"QS":14,"QH":14,)"
         R"("QD":14,"QC":14,"KS":14,"KH":14,"KD":14,"KC":14,"AS":14,"AH":14,"AD":14,"AC":14}},)"
+        R"("horse":{"cells":["H1","H2","H3","H4","H5","H6","H7","H8","H9","H10"],)"
+        R"("payouts":{"H1":9,"H2":9,"H3":9,"H4":9,"H5":9,"H6":9,"H7":9,"H8":9,"H9":9,"H10":9}},)"
+        R"("football":{"cells":["F0","F1","F2","F3","F4","F5","F6","F7","F8","F9","F10","F11"],)"
+        R"("payouts":{"F0":11,"F1":11,"F2":11,"F3":11,"F4":11,"F5":11,"F6":11,"F7":11,"F8":11,)"
+        R"("F9":11,"F10":11,"F11":11}},)"
         R"("vorla":{"cells":["A","B","C","D","E","F","G","H","I","J","K","L","M","N","O","P",)"
         R"("Q","R","S","T"],"payouts":{"straight":90}},)"
         R"("hockey":{"cells":["0","1","2","3","4","5","6","7","8","9"],)"
@@ -91,7 +98,9 @@ TEST_F(GamesCliTest, BadGameCommandsAreRefusedWithoutWriting) {
         {{"test", "next-result", "--db", db, "--game", "card16", "--result", "16"}, Cli::kUsage},
         {{"test", "next-result", "--db", db, "--game", "card16", "--result", "-1"}, Cli::kUsage},
         {{"test", "next-result", "--db", db, "--game", "card16", "--result", "7.0"}, Cli::kUsage},
-        {{"test", "next-result", "--db", db, "--game", "horse", "--result", "1"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "chess", "--result", "1"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "horse", "--result", "10"}, Cli::kUsage},
+        {{"test", "next-result", "--db", db, "--game", "football", "--result", "12"}, Cli::kUsage},
         {{"games", "payout", "--db", db, "--game", "vorla", "--cell", "box", "--multiplier", "9"},
          Cli::kUsage},
         {{"games", "payout", "--db", db, "--game", "hockey", "--cell", "A", "--multiplier", "9"},
@@ -143,7 +152,8 @@ TEST_F(GamesCliTest, RetailerTicketsListsEveryTicketAsItWasSent) {
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-        SqliteStorage storage(db, clock);
+        const auto opened = openStorage(db, clock);
+        Storage& storage = *opened;
         ASSERT_EQ(storage.addRetailer({"1001", "A1", "hash", 1000}), Storage::AddOutcome::Added);
         DrawStorage& draws = storage.draws();
         const auto save = [&](const char* game, const char* number,

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "ManualClock.h"
-#include "SqlProbe.h"
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -145,12 +144,14 @@ class LotteryHttpTest : public ::testing::Test {
 
     std::int64_t balance(const std::string& id) { return storage.balance(id).value_or(-1); }
     std::int64_t rows(const std::string& sql) {
-        return test::sqlNumber(dir.file("bo.db"), "SELECT COUNT(*) FROM " + sql);
+        return database.number("SELECT COUNT(*) FROM " + sql);
     }
 
     dd::test::TempFolder dir;
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
     PasswordHasher hasher{PasswordHasher::minimum()};
     BackOfficeSettings settings;
     std::ostringstream accessLog;
@@ -333,9 +334,8 @@ TEST_F(LotteryHttpTest, AnAdvanceRunLandsOnItsOwnDrawsAndCostsOneTicketEach) {
         EXPECT_NE(reply.find(R"("Status":"True")"), std::string::npos) << reply;
     }
     EXPECT_EQ(balance("1001"), 10000 - 3 * 10);
-    EXPECT_EQ(rows("(SELECT DISTINCT draw FROM tickets)"), 3);
-    EXPECT_EQ(test::sqlNumber(dir.file("bo.db"),
-                              "SELECT MAX(d.closes) - MIN(d.closes) FROM tickets t "
+    EXPECT_EQ(rows("(SELECT DISTINCT draw FROM tickets) AS draws_bought"), 3);
+    EXPECT_EQ(database.number("SELECT MAX(d.closes) - MIN(d.closes) FROM tickets t "
                               "JOIN draws d ON d.id = t.draw"),
               600);
 

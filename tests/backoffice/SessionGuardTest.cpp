@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ManualClock.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "TestDatabase.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -24,7 +24,9 @@ class SessionGuardTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::ManualClock clock;
-    SqliteStorage storage{dir.file("bo.db"), clock};
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> opened = database.open(clock);
+    Storage& storage = *opened;
 };
 
 TEST_F(SessionGuardTest, AdmitsOnlyTheSignedInRetailerFromItsAddressWithinTheWindow) {

@@ -35,7 +35,9 @@ class PanelScreen : public Screen {
     PanelScreen(Runtime& runtime, ServerContext& server, Kind game)
         : Screen(runtime, "Game", 5),
           panel(server, tasks(), root().group("abinfo"), game,
-                pictures(game == Kind::HorseGame ? "horse-" : "card-", 16), 3) {}
+                pictures(game == Kind::HorseGame ? "horse-" : "card-", 16), 3) {
+        setScanInput("abinfo/scanNum");
+    }
 
     infoAB panel;
 };
@@ -217,6 +219,75 @@ TEST_F(InquiryPanelTest, OneCharacterNumberSendsNothing) {
     }
     inquire("71");
     EXPECT_EQ(http.requests.size(), 1u);
+}
+
+TEST_F(InquiryPanelTest, EnterInTheFieldInquiresInEveryGame) {
+    for (Kind kind : {Kind::Card16, Kind::HorseGame, Kind::FootballGame}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        open(kind);
+        http.requests.clear();
+        runtime.type("abinfo/scanNum", "4821");
+        ASSERT_TRUE(runtime.submit("abinfo/scanNum"));
+        ASSERT_EQ(http.requests.size(), 1u);
+        EXPECT_NE(http.requests.back().url.find("=4821"), std::string::npos);
+        answer("{}");
+    }
+}
+
+// Keys reach the screen one by one, `gap` seconds apart, as they would with no field holding
+// the keyboard; "\n" is Enter and "^" a function key.
+TEST_F(InquiryPanelTest, OnlyAScannerBurstEndingInEnterGoesToTheFieldAndInquires) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        double gap;
+        std::string asked;  // the number sent, empty for no request
+    };
+    const Case cases[] = {
+        {"a scanner's burst", "48213\n", 0.005, "48213"},
+        {"one key each frame", "48213\n", 1.0 / 60, "48213"},
+        {"a person typing", "48213\n", 0.12, ""},
+        {"no Enter at the end", "48213", 0.005, ""},
+        {"too short to be a code", "48\n", 0.005, ""},
+        {"cut by another key", "482^13\n", 0.005, ""},
+        {"letters and digits alike", "ab12\n", 0.005, "ab12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(Kind::Card16);
+        runtime.tick(1);  // well apart from the keys of the case before
+        http.requests.clear();
+        runtime.type("abinfo/scanNum", "earlier");
+        for (const char key : c.keys) {
+            runtime.tick(c.gap);
+            runtime.keyDown(key == '\n'  ? Key::of(KeyCode::Enter)
+                            : key == '^' ? Key::of(KeyCode::F2)
+                                         : Key::letterKey(key));
+        }
+        if (c.asked.empty()) {
+            EXPECT_TRUE(http.requests.empty());
+            EXPECT_EQ(node("scanNum").text(), "earlier");
+            continue;
+        }
+        ASSERT_EQ(http.requests.size(), 1u);
+        EXPECT_EQ(http.requests.back().url,
+                  "http://game.test/Home/Get_TICKETDETAILS?username=7001&TICKETNUMBER=" + c.asked);
+        EXPECT_EQ(node("scanNum").text(), c.asked);
+        answer(R"({"Get_TICKETDETAILS_Result":[{"NARRATION":"INVALID TICKET"}]})");
+        EXPECT_EQ(node("anim/winImage").picture(), "invalid");
+    }
+}
+
+TEST_F(InquiryPanelTest, ScreenWithoutAScanInputIgnoresABurst) {
+    runtime.openScreen(0);
+    runtime.applyPendingScreen();
+    for (const char key : std::string("48213")) {
+        runtime.tick(0.005);
+        runtime.keyDown(Key::letterKey(key));
+    }
+    runtime.keyDown(Key::of(KeyCode::Enter));
+    runtime.tick(0.01);
+    EXPECT_TRUE(http.requests.empty());
 }
 
 TEST_F(InquiryPanelTest, FootballPanelAsksByTicketNumberAndWrapsTheBareList) {

@@ -68,7 +68,7 @@ class LotteryTicketDocumentTest : public ::testing::Test {
         document = std::make_unique<LotteryTicketDocument>(
             edition,
             LotteryTicketDocument::Services{runtime, clock, opener, *printer, preferences,
-                                            storage()},
+                                            storage(), PdfWriter::kDefaultFontFolder, ticketCode},
             *panel);
         return *document;
     }
@@ -115,6 +115,7 @@ class LotteryTicketDocumentTest : public ::testing::Test {
     test::FixedClock clock;
     test::RecordingFileOpener opener;
     std::string scriptBody = "exit 0";
+    bool ticketCode = true;
     Node* panel = nullptr;
     std::unique_ptr<PrintCommand> printer;
     std::unique_ptr<LotteryTicketDocument> document;
@@ -157,6 +158,29 @@ TEST_F(LotteryTicketDocumentTest, EachEditionWritesInItsFolderAndPrints) {
               squeezed(c.title), std::string("0412 3"), std::string("1007 9"), squeezed(c.points),
               std::string("FOR AMUSEMENT PURPOSE ONLY.")}) {
             EXPECT_NE(text.find(part), std::string::npos) << part << " not in\n" << text;
+        }
+    }
+}
+
+// The code under the text carries the ticket number and leaves every text line as it was: the
+// extracted text is the same with the code turned off, for a short bet and a long one.
+TEST_F(LotteryTicketDocumentTest, PrintedCodeScansAsTheTicketNumberAndMovesNoText) {
+    LotteryTicket longBet = ticket("2026122301");
+    for (int number = 0; number < 60; ++number) longBet.betvalue[std::to_string(1000 + number)] = 5;
+    for (const LotteryTicketLayout* edition :
+         {&LotteryTicketLayout::hockey(), &LotteryTicketLayout::vorla()}) {
+        for (const LotteryTicket& sold : {ticket("48213"), longBet}) {
+            SCOPED_TRACE(edition->edition + " ticket " + sold.tickNum);
+            std::string texts[2];
+            for (const bool withCode : {true, false}) {
+                ticketCode = withCode;
+                auto& doc = open(*edition);
+                ASSERT_EQ(doc.GenerateFile(sold), std::nullopt);
+                texts[withCode] = test::pdfLayoutText(*doc.path());
+                EXPECT_EQ(test::scannedCodes(*doc.path()), withCode ? sold.tickNum + "\n" : "");
+            }
+            EXPECT_FALSE(texts[1].empty());
+            EXPECT_EQ(texts[1], texts[0]);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/TicketCode.h"
 #include "support/PdfTools.h"
 #include "support/TempFolder.h"
 
@@ -171,6 +172,27 @@ TEST(PdfWriter, LinesPastTheBottomMarginStartANewPage) {
     const std::string lastPage = runPdfTool("pdftotext -f 3 -l 3", file, "-");
     EXPECT_NE(lastPage.find("line20"), std::string::npos);
     EXPECT_EQ(lastPage.find("line19"), std::string::npos);
+}
+
+// Three 8-point lines take 36 points below the 1-point margin; the code needs 8 more points of
+// quiet zone and 42 of its own, so 88 points of page hold it and 87 do not.
+TEST(PdfWriter, CodeGoesBelowTheTextOnlyWhereThePageHasRoom) {
+    struct Case {
+        float pageHeight;
+        const char* scanned;
+    };
+    const Case cases[] = {{120, "4711\n"}, {87, ""}, {40, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pageHeight);
+        TempFolder folder;
+        PdfWriter writer({210, c.pageHeight, 1, 1, 1, 1});
+        for (const char* text : {"first", "second", "third"}) writer.add(line(text));
+        TicketCode::place(writer, "4711", TicketCode::kQuietZone);
+        const auto file = folder.path() / "code.pdf";
+        ASSERT_EQ(writer.save(file), std::nullopt);
+        EXPECT_NE(runPdfTool("pdfinfo", file).find("Pages:           1"), std::string::npos);
+        EXPECT_EQ(test::scannedCodes(file), c.scanned);
+    }
 }
 
 TEST(PdfWriter, TextIsWrittenInWinAnsi) {

@@ -66,7 +66,9 @@ class TicketDocumentTest : public ::testing::Test {
         printer = std::make_unique<PrintCommand>(command);
         panel = &runtime.currentScreen()->root().group("reprintObj");
         document = std::make_unique<TicketDocument>(
-            layout, TicketDocument::Services{runtime, clock, opener, *printer, login, storage()},
+            layout,
+            TicketDocument::Services{runtime, clock, opener, *printer, login, storage(),
+                                     PdfWriter::kDefaultFontFolder, ticketCode},
             [this] { return ticket; }, *panel);
         return *document;
     }
@@ -112,6 +114,7 @@ class TicketDocumentTest : public ::testing::Test {
     test::RecordingFileOpener opener;
     LoginState login;
     std::string scriptBody = "exit 0";
+    bool ticketCode = true;
     TicketSource ticket;
     Node* panel = nullptr;
     std::unique_ptr<PrintCommand> printer;
@@ -185,6 +188,39 @@ TEST_F(TicketDocumentTest, HorseAndFootballPrintWhatTheyWrote) {
         const std::string text = test::pdfLayoutText(path);
         EXPECT_TRUE(spacedApart(text, c.bet, "40")) << text;
         EXPECT_NE(text.find("FOR AMUSEMENT PURPOSE ONLY."), std::string::npos) << text;
+    }
+}
+
+// The code under the text carries the ticket number and leaves every text line as it was: the
+// extracted text is the same with the code turned off. A full board checks that the code still
+// finds room below the longest bet list.
+TEST_F(TicketDocumentTest, PrintedCodeScansAsTheTicketNumberAndMovesNoText) {
+    TicketSource fullBoard = card16Ticket();
+    fullBoard.ticketNumprint = "90412";
+    fullBoard.all.clear();
+    for (int i = 0; i < 16; ++i) fullBoard.all.push_back({"C" + std::to_string(i), 1500});
+    fullBoard.betMoneyTarget = 24000;
+    TicketSource horse = card16Ticket();
+    horse.ticketNumprint = "7301";
+    horse.all = {{"Blaze", 20}, {"Ace", 40}};
+    for (const TicketLayout* layout :
+         {&TicketLayout::card16(), &TicketLayout::horseGame(), &TicketLayout::footballGame()}) {
+        for (const TicketSource* source : {&fullBoard, &horse}) {
+            SCOPED_TRACE(layout->game + " ticket " + source->ticketNumprint);
+            ticket = *source;
+            std::string texts[2];
+            for (const bool withCode : {true, false}) {
+                ticketCode = withCode;
+                auto& doc = use(*layout);
+                doc.createFolder();
+                ASSERT_EQ(doc.GenerateFile(), std::nullopt);
+                texts[withCode] = test::pdfLayoutText(*doc.path());
+                EXPECT_EQ(test::scannedCodes(*doc.path()),
+                          withCode ? source->ticketNumprint + "\n" : "");
+            }
+            EXPECT_FALSE(texts[1].empty());
+            EXPECT_EQ(texts[1], texts[0]);
+        }
     }
 }
 

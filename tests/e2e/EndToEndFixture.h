@@ -45,7 +45,15 @@ class EndToEndFixture : public ::testing::Test {
                 << said;
         }
     }
-    void startBackOffice(std::vector<std::string> extra = {}) {
+    // The test says which hours it needs (`--always-open`, or `--hours` with a window worked out
+    // from the clock): whether a draw is open decides what the terminal shows, and the suite also
+    // runs at other hours and in other zones.
+    void startBackOffice(std::vector<std::string> extra) {
+        ASSERT_TRUE(std::find_if(extra.begin(), extra.end(),
+                                 [](const std::string& arg) {
+                                     return arg == "--always-open" || arg == "--hours";
+                                 }) != extra.end())
+            << "say the hours the test needs: --always-open or --hours HH:MM-HH:MM";
         std::vector<std::string> args{DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db()};
         args.insert(args.end(), extra.begin(), extra.end());
         server = std::make_unique<ChildProcess>(args);
@@ -60,11 +68,16 @@ class EndToEndFixture : public ::testing::Test {
         const std::filesystem::path file =
             folder.path() / ("script-" + std::to_string(scripts_++) + ".txt");
         std::ofstream(file) << script;
-        return std::make_unique<ChildProcess>(std::vector<std::string>{
-            DRAWDESK_TERMINAL, "--headless", "--backoffice", backOffice.empty() ? url : backOffice,
-            "--script", file.string(), "--set", "folders.private=" + privateFolder().string(),
-            "--set", "folders.desktop=" + (folder.path() / "desktop").string(), "--set",
-            "app.productName=drawdesk-e2e-" + std::to_string(::getpid())});
+        std::vector<std::string> args{
+            DRAWDESK_TERMINAL, "--headless",
+            "--backoffice",    backOffice.empty() ? url : backOffice,
+            "--script",        file.string(),
+            "--set",           "folders.private=" + privateFolder().string(),
+            "--set",           "folders.desktop=" + (folder.path() / "desktop").string(),
+            "--set",           "app.productName=drawdesk-e2e-" + std::to_string(::getpid())};
+        if (simulatedTime) args.emplace_back("--simulated-time");
+        args.insert(args.end(), terminalSettings.begin(), terminalSettings.end());
+        return std::make_unique<ChildProcess>(args);
     }
     // Waits for a started terminal; its exit code, with its output in `said`.
     int finish(ChildProcess& run, std::chrono::seconds limit = std::chrono::seconds(150)) {
@@ -104,6 +117,12 @@ class EndToEndFixture : public ::testing::Test {
         return text;
     }
 
+    // A suite whose waits are all the terminal's own runs it on the simulated clock (it keeps to
+    // the wall clock while a call is in flight). Suites that wait for the back office's draws,
+    // which run on the wall clock, keep the terminal there too.
+    bool simulatedTime = false;
+    // More terminal arguments (`--set KEY=VALUE` pairs).
+    std::vector<std::string> terminalSettings;
     TempFolder folder;
     std::unique_ptr<ChildProcess> server;
     std::string url;

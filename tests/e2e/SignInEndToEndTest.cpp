@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 // Sign-in against the real back office: two retailers, terminals with their own folders.
 class SignInEndToEndTest : public test::EndToEndFixture {
   protected:
+    SignInEndToEndTest() { simulatedTime = true; }
     void startBackOffice(const std::string& appVersion = DRAWDESK_VERSION) {
         addRetailers({{"1001", "5000"}, {"2002", "5000"}}, {"first pass", "second&pass"});
         // The home screen stays open only while a draw closes within five minutes.

@@ -1,5 +1,6 @@
 #include "shell/HeadlessDriver.h"
 
+#include <chrono>
 #include <sstream>
 
 #include "support/ShellFixture.h"
@@ -69,6 +70,63 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndTheDifference) {
         EXPECT_EQ(run(c.script), c.code);
         EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
     }
+}
+
+// A quit is sticky, so each script gets a terminal of its own.
+struct QuitCase {
+    std::string script;
+    int code;
+    std::string said;
+};
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.script;
+}
+
+class HeadlessDriverQuitTest : public HeadlessDriverTest,
+                               public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(HeadlessDriverQuitTest, TerminalQuittingWithLinesLeftFailsTheScript) {
+    EXPECT_EQ(run(GetParam().script), GetParam().code);
+    EXPECT_NE(out.str().find(GetParam().said), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, HeadlessDriverQuitTest,
+    ::testing::Values(
+        QuitCase{"click exitFunc\n", 0, "the terminal quit at line 1"},
+        QuitCase{"click exitFunc\n# nothing after\n\n", 0, "the terminal quit at line 1"},
+        QuitCase{"click exitFunc\nexpect-quit\n", 0, "the terminal quit at line 1"},
+        QuitCase{"click exitFunc\nexpect-screen Login\nexpect exclam shown true\n", 1,
+                 "the terminal quit at line 1; 2 lines did not run"},
+        QuitCase{"click exitFunc\nwait 1\nexpect-quit\n", 1, "2 lines did not run"},
+        QuitCase{"click exitFunc\nwait 1\n", 1, "1 line did not run"},
+        QuitCase{"expect-quit\n", 1, "expected the terminal to quit, it is running screen Login"}));
+
+TEST_F(HeadlessDriverTest, SimulatedClockKeepsToTheWallClockWhileATransferIsInFlight) {
+    using Wall = std::chrono::steady_clock;
+    ScriptRunner runner(runtime, true, out);
+    // Nothing in flight: thirty simulated seconds take next to no wall time.
+    auto started = Wall::now();
+    double before = runtime.timeSinceStart();
+    ASSERT_EQ(runner.step("wait 30"), 0);
+    EXPECT_GE(runtime.timeSinceStart() - before, 30.0);
+    EXPECT_LT(Wall::now() - started, std::chrono::seconds(10));
+
+    // A sign-in call that has not been answered: the simulated clock goes no faster than the
+    // wall clock, and the reply still finds its call waiting.
+    http.responder = nullptr;
+    ASSERT_EQ(runner.run("type logId 1001\ntype passwordId pw\nclick EnterFunc\n"), 0);
+    ASSERT_EQ(http.pendingCount(), 1u);
+    started = Wall::now();
+    before = runtime.timeSinceStart();
+    ASSERT_EQ(runner.step("wait 0.25"), 0);
+    const double simulated = runtime.timeSinceStart() - before;
+    const double wall = std::chrono::duration<double>(Wall::now() - started).count();
+    EXPECT_GE(simulated, 0.25);
+    EXPECT_LE(simulated, wall + ScriptRunner::kFrameSeconds);
+    http.replyBody(R"({"LoginClient_Result":[{"Status":true,"BALANCE_POINTS":750,)"
+                   R"("AgentID":"A","version":"9.9.9"}]})");
+    EXPECT_EQ(runner.run("wait 1.5\nexpect-screen Vorla\n"), 0) << out.str();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ Rectangle {
     // "primary", "success", "secondary", "danger", "ghost" or "tile".
     property string variant: "secondary"
     property int fontSize: Theme.body
+    // A plain button draws no caption of its own: its children show what it stands for.
+    property bool plain: false
     readonly property var n: core.node(node)
     readonly property bool usable: n.usable
     readonly property bool down: area.pressed
@@ -46,6 +48,7 @@ Rectangle {
 
     Column {
         id: content
+        visible: !button.plain
         anchors.centerIn: parent
         spacing: 10
         Image {

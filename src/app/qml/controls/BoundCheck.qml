@@ -1,17 +1,17 @@
 import QtQuick
 
-// A compact check box bound to a toggle node, for the dense rows of the lottery board; flipping
-// it tells the core the new state.
+// A check box bound to a toggle node; flipping it tells the core the new state. However small
+// the box is drawn, the whole control, caption included, takes a fingertip.
 Item {
     id: check
     property string node
     property string caption
     property int size: 30
-    property int fontSize: 15
+    property int fontSize: Theme.small
     readonly property var n: core.node(node)
 
-    implicitWidth: box.width + (label.text !== "" ? label.implicitWidth + 8 : 0)
-    implicitHeight: size
+    implicitWidth: Math.max(Theme.minTouch, box.width + (label.text !== "" ? label.implicitWidth + 8 : 0))
+    implicitHeight: Math.max(Theme.minTouch, size)
     visible: n.visibleInTree
     opacity: n.usable ? 1 : 0.4
     activeFocusOnTab: n.usable

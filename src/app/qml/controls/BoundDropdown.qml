@@ -5,6 +5,8 @@ import QtQuick.Controls.Basic
 ComboBox {
     id: box
     property string node
+    // A narrow box keeps its room for the value.
+    property bool compact: false
     readonly property var n: core.node(node)
 
     implicitHeight: Theme.touch
@@ -13,12 +15,16 @@ ComboBox {
     enabled: n.usable
     model: n.options
     currentIndex: n.index
+    // A new list of options puts the box back on its first; the core's choice stands.
+    function showCoreChoice() { if (currentIndex !== n.index) currentIndex = Qt.binding(() => n.index) }
+    onModelChanged: Qt.callLater(showCoreChoice)
+    onCountChanged: Qt.callLater(showCoreChoice)
     font.family: Theme.family
-    font.pixelSize: Theme.body
+    font.pixelSize: compact ? 18 : Theme.body
     onActivated: (index) => core.choose(node, index)
 
     contentItem: Text {
-        leftPadding: 18
+        leftPadding: box.compact ? 10 : 18
         text: box.displayText
         color: Theme.text
         font: box.font

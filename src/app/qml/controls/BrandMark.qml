@@ -19,6 +19,8 @@ Item {
         color: Theme.gold
         Text {
             anchors.centerIn: parent
+            // Part of the mark, not a text to read.
+            readonly property bool isArtwork: true
             text: "D"
             color: "#1a2230"
             font.family: Theme.family

@@ -9,19 +9,19 @@ Row {
     readonly property real unit: (width - 4 * spacing) / 5
     Repeater {
         model: [
-            { node: "stanButton", caption: "Straight", share: 1.45 },
-            { node: "BoxButton", caption: "Box", share: 0.8 },
+            { node: "stanButton", caption: "Straight", share: 1.35 },
+            { node: "BoxButton", caption: "Box", share: 0.88 },
             { node: "fpButton", caption: "Front", share: 0.95 },
-            { node: "bpButton", caption: "Back", share: 0.9 },
-            { node: "spButton", caption: "Split", share: 0.9 }
+            { node: "bpButton", caption: "Back", share: 0.91 },
+            { node: "spButton", caption: "Split", share: 0.91 }
         ]
         delegate: BoundButton {
             required property var modelData
             node: modelData.node
             caption: modelData.caption
-            fontSize: 13
+            fontSize: Theme.small
             implicitWidth: bar.unit * modelData.share
-            implicitHeight: 44
+            implicitHeight: Theme.minTouch
             border.width: usable ? 0 : 2
             border.color: Theme.gold
             opacity: 1

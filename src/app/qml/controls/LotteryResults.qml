@@ -1,13 +1,16 @@
 import QtQuick
 
 // The results of a chosen day: the date, then either the draw times to pick from or the list
-// of draws, in one column (Hockey) or two (Vorla).
+// of draws, in one list (Hockey) or two (Vorla), side by side when there is room, else one
+// over the other.
 ModalPanel {
     id: results
     node: "resultPanel"
     title: "Results by date"
     dialogWidth: 960
     dialogHeight: 660
+    readonly property real inner: (docked ? area.width : dialogWidth) - 40
+    readonly property bool narrow: inner < 600
 
     component ResultList: ListView {
         id: list
@@ -28,16 +31,16 @@ ModalPanel {
             color: Theme.surfaceRaised
             BoundLabel {
                 node: draw.path + "/nums/0"
-                x: 14
-                width: 170
+                x: 10
+                width: 84
                 height: parent.height
                 font.family: Theme.mono
                 font.pixelSize: 16
             }
             BoundLabel {
                 node: draw.path + "/nums/1"
-                x: 190
-                width: parent.width - 200
+                x: 100
+                width: parent.width - 106
                 height: parent.height
                 defaultColor: Theme.gold
                 font.family: Theme.mono
@@ -49,9 +52,10 @@ ModalPanel {
     }
 
     Row {
-        x: 28
-        y: 74
-        spacing: 16
+        id: date
+        x: 20
+        y: 60
+        spacing: 8
         Repeater {
             model: [
                 { caption: "YEAR", node: "resultPanel/year" },
@@ -62,42 +66,43 @@ ModalPanel {
                 required property var modelData
                 spacing: 6
                 Caption { text: modelData.caption }
-                BoundDropdown { node: modelData.node; implicitWidth: 190 }
+                BoundDropdown { node: modelData.node; implicitWidth: (results.inner - 2 * date.spacing) / 3; implicitHeight: 52; compact: results.narrow }
             }
         }
     }
     BoundLabel {
         node: "resultPanel/label"
-        x: 28
-        y: 170
-        width: parent.width - 56
-        height: 30
+        x: 20
+        y: 138
+        width: results.inner
+        height: 26
         defaultColor: Theme.textMuted
         font.pixelSize: 17
     }
 
     BoundPanel {
         node: "resultPanel/mainPanel"
-        x: 28
-        y: 210
-        width: parent.width - 56
-        height: 90
+        x: 20
+        y: 170
+        width: results.inner
+        height: 200
         Column {
             spacing: 6
             Caption { text: "DRAW TIME" }
-            Row {
-                spacing: 16
-                BoundDropdown { node: "resultPanel/mainPanel/timesDrop"; implicitWidth: 260 }
+            Flow {
+                width: results.inner
+                spacing: 12
+                BoundDropdown { node: "resultPanel/mainPanel/timesDrop"; implicitWidth: Math.min(260, results.inner) }
                 BoundLabel {
                     node: "resultPanel/mainPanel/timeSelectText"
                     height: Theme.touch
-                    width: 300
+                    width: Math.min(300, results.inner)
                     font.pixelSize: 18
                 }
                 BoundLabel {
                     node: "resultPanel/mainPanel/timeResultText"
                     height: Theme.touch
-                    width: 300
+                    width: Math.min(300, results.inner)
                     defaultColor: Theme.gold
                     font.family: Theme.mono
                     font.pixelSize: 18
@@ -108,33 +113,39 @@ ModalPanel {
     }
 
     BoundPanel {
+        id: draws
         node: "resultPanel/indiPanel"
-        x: 28
-        y: 210
-        width: parent.width - 56
-        height: parent.height - y - 100
+        x: 20
+        y: 170
+        width: results.inner
+        height: parent.height - y - (results.narrow ? 136 : 100)
+        readonly property bool two: core.node("resultPanel/indiPanel/indiParentTwo").rowCount > 0
         ResultList {
             rows: "resultPanel/indiPanel/indiParent"
-            width: core.node("resultPanel/indiPanel/indiParentTwo").rowCount > 0
-                   ? (parent.width - 12) / 2 : parent.width
-            height: parent.height
+            width: draws.two && !results.narrow ? (parent.width - 12) / 2 : parent.width
+            height: draws.two && results.narrow ? (parent.height - 12) / 2 : parent.height
         }
         ResultList {
             rows: "resultPanel/indiPanel/indiParentTwo"
-            x: (parent.width + 12) / 2
-            width: (parent.width - 12) / 2
-            height: parent.height
+            x: results.narrow ? 0 : (parent.width + 12) / 2
+            y: results.narrow ? (parent.height + 12) / 2 : 0
+            width: results.narrow ? parent.width : (parent.width - 12) / 2
+            height: results.narrow ? (parent.height - 12) / 2 : parent.height
         }
     }
 
-    Row {
-        anchors.right: parent.right
-        anchors.rightMargin: 28
+    // Beside each other when there is room, else the two views over Close.
+    Flow {
+        id: actions
+        x: 20
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        spacing: 12
-        BoundButton { node: "resultPanel/currentPanel"; caption: "Draw times"; fontSize: 18; implicitWidth: 170 }
-        BoundButton { node: "resultPanel/indiresultPress"; caption: "Show draws"; fontSize: 18; implicitWidth: 170 }
-        BoundButton { node: "resultPanel/exitResults"; caption: "Close"; variant: "ghost"; fontSize: 18; implicitWidth: 150 }
+        anchors.bottomMargin: 16
+        width: results.inner
+        layoutDirection: Qt.RightToLeft
+        spacing: 8
+        readonly property real each: results.narrow ? (results.inner - spacing) / 2 : 170
+        BoundButton { node: "resultPanel/exitResults"; caption: "Close"; variant: "ghost"; fontSize: 18; implicitWidth: results.narrow ? results.inner : actions.each; implicitHeight: 52 }
+        BoundButton { node: "resultPanel/indiresultPress"; caption: "Show draws"; fontSize: 18; implicitWidth: actions.each; implicitHeight: 52 }
+        BoundButton { node: "resultPanel/currentPanel"; caption: "Draw times"; fontSize: 18; implicitWidth: actions.each; implicitHeight: 52 }
     }
 }

@@ -34,10 +34,8 @@ Item {
                 node: figure.node
                 width: parent.width
                 defaultColor: figure.tone
-                font.pixelSize: figure.wraps ? 16 : 18
+                font.pixelSize: figure.wraps ? Theme.small : 18
                 font.bold: true
-                fontSizeMode: figure.wraps ? Text.FixedSize : Text.HorizontalFit
-                minimumPixelSize: 11
                 wrapMode: figure.wraps ? Text.WordWrap : Text.NoWrap
                 maximumLineCount: 2
             }
@@ -90,6 +88,8 @@ Item {
             height: 800
             anchors.centerIn: parent
             scale: Math.min(safe.width / width, safe.height / height)
+            // The panels dock over the sets, beside the board, under no clock or balance.
+            readonly property rect sheetArea: Qt.rect(sets.x, sets.y, sets.width, sets.height)
 
             Rectangle { anchors.fill: parent; color: Theme.background }
 
@@ -97,7 +97,7 @@ Item {
             Rectangle {
                 id: topBar
                 width: parent.width
-                height: 64
+                height: 56
                 color: Theme.surface
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
                 Row {
@@ -118,19 +118,20 @@ Item {
                             text: "DrawDesk lottery"
                             color: Theme.textMuted
                             font.family: Theme.family
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.small
                         }
                     }
                 }
                 Row {
+                    id: switches
                     anchors.centerIn: parent
                     anchors.horizontalCenterOffset: -30
                     spacing: 6
-                    BoundButton { node: page.otherEdition; caption: page.otherEdition; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 44 }
-                    BoundButton { node: "Card16"; caption: "Card-16"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 44 }
-                    BoundButton { node: "HorseGame"; caption: "Horse Game"; variant: "ghost"; fontSize: 16; implicitWidth: 124; implicitHeight: 44 }
-                    BoundButton { node: "FootballGame"; caption: "Football Game"; variant: "ghost"; fontSize: 16; implicitWidth: 144; implicitHeight: 44 }
-                    BoundButton { node: "Lobby"; caption: "Lobby"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 44 }
+                    BoundButton { node: page.otherEdition; caption: page.otherEdition; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 48 }
+                    BoundButton { node: "Card16"; caption: "Card-16"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 48 }
+                    BoundButton { node: "HorseGame"; caption: "Horse Game"; variant: "ghost"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                    BoundButton { node: "FootballGame"; caption: "Football Game"; variant: "ghost"; fontSize: 16; implicitWidth: 144; implicitHeight: 48 }
+                    BoundButton { node: "Lobby"; caption: "Lobby"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 48 }
                 }
                 Row {
                     anchors.right: parent.right
@@ -145,6 +146,7 @@ Item {
                     // with each server reply; until the first, the board's shows.
                     Column {
                         id: balance
+                        objectName: "balance"
                         readonly property bool replied: core.node("mainMoneyText").text !== ""
                         Caption { text: "BALANCE" }
                         BoundLabel {
@@ -159,10 +161,10 @@ Item {
 
             SetStrip {
                 id: sets
-                x: 16
-                y: 76
-                width: 330
-                height: 640
+                x: 12
+                y: 62
+                width: 311
+                height: 676
                 setNames: page.setNames
             }
 
@@ -170,42 +172,49 @@ Item {
             BoundPanel {
                 id: camOne
                 node: "camOne"
-                x: 358
-                y: 76
+                x: sets.x + sets.width + 12
+                y: 62
                 width: board.width
-                height: 640
+                height: 676
 
                 NumberBoard { id: board }
 
+                // Each button as wide as its caption needs, the row as wide as the board.
                 Row {
-                    y: board.height + 8
-                    spacing: 6
-                    readonly property real buttonWidth: (board.width - 6 * spacing) / 7
-                    BoundButton { node: "evenButtons"; caption: "Odd only"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
-                    BoundButton { node: "oddButtons"; caption: "Even only"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
-                    BoundButton { node: "allButtons"; caption: "Show all"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
-                    BoundButton { node: "cancelBetRight"; caption: "Wipe board"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
-                    BoundButton { node: "cancelbetClear"; caption: "Wipe cells"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
-                    BoundButton { node: "clearFunc"; caption: "Clear bet"; variant: "danger"; fontSize: 14; implicitWidth: parent.buttonWidth; implicitHeight: 44 }
+                    y: board.height + 6
+                    spacing: 3
+                    readonly property real unit: (board.width - 6 * spacing) / 603
+                    BoundButton { node: "evenButtons"; caption: "Odd only"; fontSize: Theme.small; implicitWidth: 80 * parent.unit; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "oddButtons"; caption: "Even only"; fontSize: Theme.small; implicitWidth: 88 * parent.unit; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "allButtons"; caption: "Show all"; fontSize: Theme.small; implicitWidth: 80 * parent.unit; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "cancelBetRight"; caption: "Wipe board"; fontSize: Theme.small; implicitWidth: 100 * parent.unit; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "cancelbetClear"; caption: "Wipe cells"; fontSize: Theme.small; implicitWidth: 94 * parent.unit; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "clearFunc"; caption: "Clear bet"; variant: "danger"; fontSize: Theme.small; implicitWidth: 86 * parent.unit; implicitHeight: Theme.minTouch }
                     Item {
-                        width: parent.buttonWidth
-                        height: 44
-                        BoundCheck { node: "familyTogg"; caption: "Family"; size: 28; anchors.centerIn: parent }
+                        width: 75 * parent.unit
+                        height: Theme.minTouch
+                        BoundCheck { node: "familyTogg"; caption: "Family"; size: 24; anchors.centerIn: parent }
                     }
                 }
+            }
 
-                Banner {
-                    node: "lowBalance"
-                    fallback: "Balance too low for this bet"
-                    tone: "#b3261e"
-                    anchors.centerIn: board
-                    width: 460
-                }
-                Banner {
-                    node: "betSent"
-                    textNode: "betSent/betSentText"
-                    anchors.centerIn: board
-                }
+            // Word of the ticket or of a refused bet, over the game switches, never over the
+            // board.
+            Banner {
+                node: "lowBalance"
+                fallback: "Balance too low for this bet"
+                tone: "#b3261e"
+                x: switches.x + (switches.width - width) / 2
+                y: 4
+                width: 460
+                height: 48
+            }
+            Banner {
+                node: "betSent"
+                textNode: "betSent/betSentText"
+                x: switches.x + (switches.width - width) / 2
+                y: 4
+                height: 48
             }
 
             BoundPanel {
@@ -226,11 +235,13 @@ Item {
             Column {
                 id: side
                 x: camOne.x + camOne.width + 12
-                y: 76
-                width: canvas.width - x - 16
-                spacing: 8
+                y: 62
+                width: canvas.width - x - 12
+                spacing: 6
+                readonly property real half: (width - 6) / 2
 
                 Rectangle {
+                    objectName: "drawClock"
                     width: parent.width
                     height: 80
                     radius: 14
@@ -244,7 +255,7 @@ Item {
                         Row {
                             spacing: 8
                             Caption { text: "DRAW AT"; anchors.verticalCenter: parent.verticalCenter }
-                            BoundLabel { node: "nextDrawText"; font.pixelSize: 16 }
+                            BoundLabel { node: "nextDrawText"; font.pixelSize: Theme.small }
                         }
                     }
                 }
@@ -253,9 +264,9 @@ Item {
                 Row {
                     spacing: 6
                     readonly property real room: side.width - 2 * spacing
-                    Figure { caption: "QTY"; node: "betText"; width: parent.room * 0.24; height: 56 }
+                    Figure { caption: "QTY"; node: "betText"; width: parent.room * 0.26; height: 56 }
                     Figure { caption: "POINTS"; node: "betDoubleText"; tone: Theme.gold; width: parent.room * 0.35; height: 56 }
-                    Figure { caption: "BALANCE"; node: "mainmoneyText"; width: parent.room * 0.41; height: 56 }
+                    Figure { caption: "BALANCE"; node: "mainmoneyText"; width: parent.room * 0.39; height: 56 }
                 }
                 KindBar { width: side.width }
                 Rectangle {
@@ -264,23 +275,24 @@ Item {
                     radius: 14
                     color: "#10261d"
                     border.color: "#1f4d3a"
-                    ChipRack { id: chips; chipSize: 46; anchors.centerIn: parent }
+                    ChipRack { id: chips; chipSize: Theme.minTouch; anchors.centerIn: parent }
                 }
                 Row {
                     spacing: 6
-                    BoundButton { node: "ftwo"; caption: "F2 \u00d7 rows"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 40 }
-                    BoundButton { node: "fthree"; caption: "F3 flat"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 40 }
+                    BoundButton { node: "ftwo"; caption: "F2 \u00d7 rows"; fontSize: Theme.small; implicitWidth: side.half; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "fthree"; caption: "F3 flat"; fontSize: Theme.small; implicitWidth: side.half; implicitHeight: Theme.minTouch }
                 }
                 BoundPanel {
                     node: "toggleDisable"
                     width: parent.width
-                    height: 30
+                    height: Theme.minTouch
                     Row {
                         spacing: 4
-                        BoundCheck { node: "toggleDisable/twoMult"; caption: "\u00d72"; size: 26; fontSize: 14 }
-                        BoundCheck { node: "toggleDisable/fourMult"; caption: "\u00d74"; size: 26; fontSize: 14 }
-                        BoundCheck { node: "toggleDisable/sixMult"; caption: "\u00d76"; size: 26; fontSize: 14 }
-                        BoundCheck { node: "toggleDisable/tenMult"; caption: "\u00d710"; size: 26; fontSize: 14 }
+                        readonly property real each: (side.width - 3 * spacing) / 4
+                        BoundCheck { node: "toggleDisable/twoMult"; caption: "\u00d72"; size: 26; width: parent.each }
+                        BoundCheck { node: "toggleDisable/fourMult"; caption: "\u00d74"; size: 26; width: parent.each }
+                        BoundCheck { node: "toggleDisable/sixMult"; caption: "\u00d76"; size: 26; width: parent.each }
+                        BoundCheck { node: "toggleDisable/tenMult"; caption: "\u00d710"; size: 26; width: parent.each }
                     }
                 }
                 BoundButton {
@@ -290,12 +302,12 @@ Item {
                     variant: "primary"
                     fontSize: 24
                     implicitWidth: side.width
-                    implicitHeight: 50
+                    implicitHeight: 52
                 }
                 Row {
                     spacing: 6
-                    BoundButton { node: "advancedBetFunc"; caption: "F5 Advance"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 42 }
-                    BoundButton { node: "advanceBetSend"; caption: "Send advance"; fontSize: 14; implicitWidth: (side.width - 6) / 2; implicitHeight: 42 }
+                    BoundButton { node: "advancedBetFunc"; caption: "F5 Advance"; fontSize: Theme.small; implicitWidth: side.half; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "advanceBetSend"; caption: "Send advance"; fontSize: Theme.small; implicitWidth: side.half; implicitHeight: Theme.minTouch }
                 }
                 Row {
                     spacing: 6
@@ -304,9 +316,9 @@ Item {
                 }
                 Row {
                     spacing: 6
-                    Figure { caption: "WIN"; node: "result"; tone: "#56d364"; width: (side.width - 6) / 2; height: 50 }
+                    Figure { caption: "WIN"; node: "result"; tone: "#56d364"; width: side.half; height: 50 }
                     Item {
-                        width: (side.width - 6) / 2
+                        width: side.half
                         height: 50
                         // Winnings wait here: the Take button glows, pulsing while the core
                         // plays the highlight.
@@ -336,17 +348,17 @@ Item {
 
             // --- bottom bar: records, the views and leaving ---
             Rectangle {
-                y: 728
+                y: 740
                 width: parent.width
-                height: 72
+                height: 60
                 color: Theme.surface
                 Rectangle { width: parent.width; height: 1; color: Theme.border }
                 Row {
                     x: 20
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    BoundButton { node: "reports"; caption: "Reports"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
-                    BoundButton { node: "accountPanel"; caption: "Account"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                    BoundButton { node: "reports"; caption: "Reports"; fontSize: Theme.small; implicitWidth: 124; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "accountPanel"; caption: "Account"; fontSize: Theme.small; implicitWidth: 124; implicitHeight: Theme.minTouch }
                     BoundButton { node: "resultsOpen"; caption: "Results"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                     BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                 }
@@ -361,9 +373,9 @@ Item {
                             required property int index
                             node: "hideButtons/" + index
                             caption: String(index + 1)
-                            fontSize: 16
+                            fontSize: Theme.small
                             implicitWidth: 56
-                            implicitHeight: 44
+                            implicitHeight: Theme.minTouch
                         }
                     }
                 }
@@ -380,17 +392,17 @@ Item {
                 }
             }
 
-            // The ticket inquiry's verdict over the board, until it is dismissed.
+            // The ticket inquiry's verdict over the sets, beside the board, until it is dismissed.
             BoundPanel {
                 node: "gifObj"
                 anchors.fill: parent
                 Item {
                     readonly property var info: core.node("ticketInfoText")
                     visible: core.node("anim").visibleInTree && info.visibleInTree && info.text !== ""
-                    x: camOne.x + (camOne.width - width) / 2
-                    y: camOne.y + 180
-                    width: 520
-                    height: 180
+                    x: sets.x
+                    y: sets.y + 120
+                    width: sets.width
+                    height: 200
                     Rectangle {
                         anchors.fill: parent
                         radius: 16
@@ -400,9 +412,9 @@ Item {
                     }
                     BoundLabel {
                         node: "ticketInfoText"
-                        x: 24; y: 20
-                        width: parent.width - 48
-                        height: 70
+                        x: 16; y: 16
+                        width: parent.width - 32
+                        height: 90
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         font.pixelSize: 22
@@ -413,8 +425,8 @@ Item {
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 18
                         spacing: 12
-                        BoundButton { node: "winCheck"; caption: "Done"; fontSize: 18; implicitWidth: 150; implicitHeight: 52 }
-                        BoundButton { node: "gifDone"; caption: "OK"; variant: "primary"; fontSize: 18; implicitWidth: 150; implicitHeight: 52 }
+                        BoundButton { node: "winCheck"; caption: "Done"; fontSize: 18; implicitWidth: 130; implicitHeight: 52 }
+                        BoundButton { node: "gifDone"; caption: "OK"; variant: "primary"; fontSize: 18; implicitWidth: 130; implicitHeight: 52 }
                     }
                 }
             }
@@ -435,63 +447,10 @@ Item {
                 }
             }
 
-            // --- panels over the page ---
-            AdvancePanel {}
-            LotteryResults {}
-
-            ModalPanel {
-                node: "rePrintObj"
-                title: "Reprint a ticket"
-                dialogWidth: 620
-                dialogHeight: 600
-                Column {
-                    x: 28
-                    y: 76
-                    width: parent.width - 56
-                    spacing: 6
-                    Repeater {
-                        model: core.node("rePrintObj/reprintRows").rowCount
-                        delegate: Rectangle {
-                            id: printRow
-                            required property int index
-                            readonly property string path: "rePrintObj/reprintRows/" + index
-                            visible: core.node(path).visibleInTree
-                            width: parent.width
-                            height: 52
-                            radius: Theme.radius
-                            color: Theme.surfaceRaised
-                            BoundLabel {
-                                node: printRow.path + "/textName"
-                                x: 16
-                                width: parent.width - 160
-                                height: parent.height
-                                font.family: Theme.mono
-                                font.pixelSize: 16
-                            }
-                            BoundButton {
-                                node: printRow.path + "/button"
-                                caption: "Select"
-                                fontSize: 15
-                                implicitWidth: 120
-                                implicitHeight: 40
-                                anchors.right: parent.right
-                                anchors.rightMargin: 6
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
-                    }
-                }
-                Row {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 28
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 24
-                    spacing: 12
-                    BoundButton { node: "rePrintObj/closePrint"; caption: "Close"; variant: "ghost"; fontSize: 18; implicitWidth: 140 }
-                    BoundButton { node: "rePrintObj/ViewFile"; caption: "View"; fontSize: 18; implicitWidth: 140 }
-                    BoundButton { node: "rePrintObj/ReprintButton"; caption: "Reprint"; variant: "primary"; fontSize: 18; implicitWidth: 170 }
-                }
-            }
+            // --- panels over the sets ---
+            AdvancePanel { area: canvas.sheetArea }
+            LotteryResults { area: canvas.sheetArea }
+            ReprintSheet { panel: "rePrintObj"; area: canvas.sheetArea }
 
             AccountPanel {}
 

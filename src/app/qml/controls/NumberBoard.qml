@@ -5,26 +5,29 @@ import QtQuick
 // frame takes the colour of the set shown; a held cell or line shows its amount in a bubble.
 Item {
     id: board
+    objectName: "board"
 
-    readonly property int cellWidth: 50
-    readonly property int cellHeight: 46
-    readonly property int gap: 4
-    readonly property int leftEdge: 38
-    readonly property int topEdge: 32
-    readonly property int lineWidth: 58
-    readonly property int lineHeight: 44
+    // Every cell and line button takes a fingertip.
+    readonly property int cellWidth: Theme.minTouch
+    readonly property int cellHeight: Theme.minTouch
+    readonly property int gap: 3
+    readonly property int margin: 6
+    readonly property int leftEdge: margin + cellWidth + gap
+    readonly property int topEdge: margin + cellHeight + gap
+    readonly property int lineWidth: Theme.minTouch
+    readonly property int lineHeight: Theme.minTouch
     readonly property var frame: core.node("border")
 
-    width: leftEdge + 10 * (cellWidth + gap) + lineWidth + 12
-    height: topEdge + 10 * (cellHeight + gap) + lineHeight + 12
+    width: leftEdge + 10 * (cellWidth + gap) + lineWidth + margin
+    height: topEdge + 10 * (cellHeight + gap) + lineHeight + margin
 
     function cellX(column) { return leftEdge + column * (cellWidth + gap) }
     function cellY(row) { return topEdge + row * (cellHeight + gap) }
 
     component LineLabel: Text {
-        color: Theme.textMuted
+        color: "#9fb7d6"
         font.family: Theme.family
-        font.pixelSize: 12
+        font.pixelSize: Theme.small
         font.bold: true
     }
 
@@ -41,10 +44,10 @@ Item {
     BoundButton {
         node: "allRowsthree"
         caption: "\u21bb"
-        fontSize: 16
-        x: 4; y: 4
-        implicitWidth: board.leftEdge - 8
-        implicitHeight: board.topEdge - 8
+        fontSize: 20
+        x: board.margin; y: board.margin
+        implicitWidth: board.cellWidth
+        implicitHeight: board.cellHeight
     }
     BoundPanel {
         node: "verticalRows"
@@ -55,11 +58,11 @@ Item {
             required property int index
             node: "verticalRows/" + index
             caption: "\u2193"
-            fontSize: 14
+            fontSize: 18
             x: board.cellX(index)
-            y: 4
+            y: board.margin
             implicitWidth: board.cellWidth
-            implicitHeight: board.topEdge - 8
+            implicitHeight: board.cellHeight
         }
         }
     }
@@ -72,10 +75,10 @@ Item {
             required property int index
             node: "horiZontalRows/" + (index * 10)
             caption: "\u2192"
-            fontSize: 14
-            x: 4
+            fontSize: 18
+            x: board.margin
             y: board.cellY(index)
-            implicitWidth: board.leftEdge - 8
+            implicitWidth: board.cellWidth
             implicitHeight: board.cellHeight
         }
         }
@@ -118,21 +121,23 @@ Item {
             }
             BoundLabel {
                 node: cell.path + "/nameText"
-                x: 4; y: 2
-                width: parent.width - 8
-                height: 18
+                x: 4; y: 1
+                width: parent.width - 6
+                height: 19
                 horizontalAlignment: Text.AlignLeft
-                defaultColor: Theme.textMuted
+                defaultColor: "#c9d4df"
                 font.family: Theme.mono
-                font.pixelSize: 12
+                font.pixelSize: Theme.small
             }
             BoundLabel {
                 node: cell.path + "/qty"
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 2
+                anchors.bottomMargin: 1
                 anchors.right: parent.right
-                anchors.rightMargin: 5
+                anchors.rightMargin: 3
+                width: parent.width - 6
                 height: 24
+                horizontalAlignment: Text.AlignRight
                 defaultColor: Theme.gold
                 font.pixelSize: 18
                 font.bold: true
@@ -167,16 +172,18 @@ Item {
                 border.color: line.activeFocus ? Theme.focus : "#2c4a6e"
             }
             LineLabel {
-                x: 5; y: 3
+                x: 4; y: 1
                 text: line.isColumn ? "\u2191" : "\u2190"
             }
             BoundLabel {
                 node: line.path + "/qty"
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 2
+                anchors.bottomMargin: 1
                 anchors.right: parent.right
-                anchors.rightMargin: 5
+                anchors.rightMargin: 3
+                width: parent.width - 6
                 height: 22
+                horizontalAlignment: Text.AlignRight
                 defaultColor: Theme.gold
                 font.pixelSize: 16
                 font.bold: true

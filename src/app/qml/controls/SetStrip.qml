@@ -1,14 +1,40 @@
 import QtQuick
 
-// One row per set: its marker and view button, its toggle, the button that bets on it alone, its
-// multiplier, its row total and its last result; the all-sets, half and series toggles below.
+// The sets as a grid of tiles, each with its colour, name, multiplier, row total and last
+// result. A tap on a tile turns the set on or off; "Only" or "View" arms the next tap to bet on
+// that set alone or to show it on the board, then the tiles go back to turning sets on and off.
+// The all-sets, half and series toggles sit below.
 Item {
     id: strip
     // The names of the set-view buttons, by set index.
     property var setNames: []
     readonly property int count: setNames.length
-    readonly property int footer: 86
-    readonly property real rowHeight: Math.min(54, (height - 30 - footer) / Math.max(1, count))
+    readonly property int columns: 4
+    readonly property int gap: 4
+    readonly property int pad: 8
+    // What the next tap on a tile does: "toggle", "only" or "view".
+    property string mode: "toggle"
+    readonly property var colours: core.node("colorSets")
+    readonly property var toggles: core.node("setsObj/sets")
+    readonly property var onlyButtons: core.node("setsObj/setsClear")
+    readonly property var viewButtons: core.node("setsObj/setsView")
+    readonly property var multipliers: core.node("multiplyTexts")
+    readonly property var totals: core.node("rowTexts")
+    readonly property var lastResults: core.node("resultText")
+
+    function tap(index) {
+        const path = mode === "only" ? "setsObj/setsClear/" + index
+                     : mode === "view" ? "setsObj/setsView/" + setNames[index]
+                     : "setsObj/sets/" + index
+        if (mode === "toggle") {
+            core.setToggle(path, !core.node(path).on)
+        } else {
+            core.press(path)
+            core.release(path)
+            core.click(path)
+            mode = "toggle"
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -17,151 +43,171 @@ Item {
         border.color: Theme.border
     }
 
-    Row {
-        x: 10
-        y: 8
-        spacing: 0
-        Caption { width: 64; text: "SET" }
-        Caption { width: 40; text: "ON" }
-        Caption { width: 58; text: "ONLY" }
-        Caption { width: 42; text: "\u00d7" }
-        Caption { width: 62; text: "TOTAL" }
-        Caption { text: "LAST" }
-    }
-
     BoundPanel {
         id: sets
         node: "setsObj"
-        y: 30
-        width: parent.width
-        height: parent.height - 30
-        // Each column is the core's group of that control, one row per set.
-        component SetColumn: BoundPanel {
-            id: column
-            default property alias cell: repeater.delegate
-            height: strip.count * strip.rowHeight
-            Repeater { id: repeater; model: strip.count }
-        }
-        readonly property real control: Math.min(strip.rowHeight - 4, 40)
+        anchors.fill: parent
 
-        SetColumn {
-            node: "colorSets"
-            x: 10
-            width: 8
-            BoundImage {
-                required property int index
-                node: "colorSets/" + index
-                y: index * strip.rowHeight + (strip.rowHeight - height) / 2
-                width: 8
-                height: sets.control
+        Row {
+            id: modes
+            x: strip.pad
+            y: strip.pad
+            spacing: strip.gap
+            readonly property real buttonWidth: (strip.width - 2 * strip.pad - 2 * spacing) / 3
+            Repeater {
+                model: [
+                    { mode: "toggle", caption: "On / off", group: strip.toggles },
+                    { mode: "only", caption: "Only\u2026", group: strip.onlyButtons },
+                    { mode: "view", caption: "View\u2026", group: strip.viewButtons }
+                ]
+                delegate: Rectangle {
+                    id: modeButton
+                    required property var modelData
+                    readonly property bool chosen: strip.mode === modelData.mode
+                    objectName: "setMode-" + modelData.mode
+                    visible: modelData.group.visibleInTree
+                    width: modes.buttonWidth
+                    height: Theme.minTouch
+                    radius: Theme.radius
+                    color: chosen ? Theme.accent : Theme.surfaceRaised
+                    border.width: modeArea.pressed ? 2 : 0
+                    border.color: Theme.focus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.caption
+                    Text {
+                        anchors.centerIn: parent
+                        text: modeButton.modelData.caption
+                        color: Theme.text
+                        font.family: Theme.family
+                        font.pixelSize: Theme.small
+                        font.bold: modeButton.chosen
+                    }
+                    MouseArea {
+                        id: modeArea
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: strip.mode = modeButton.chosen ? "toggle" : modeButton.modelData.mode
+                    }
+                }
             }
         }
-        SetColumn {
-            node: "setsObj/setsView"
-            x: 22
-            width: 46
-            BoundButton {
-                required property int index
-                node: "setsObj/setsView/" + strip.setNames[index]
-                caption: strip.setNames[index]
-                fontSize: 15
-                y: index * strip.rowHeight + (strip.rowHeight - height) / 2
-                implicitWidth: 46
-                implicitHeight: sets.control
-            }
-        }
-        SetColumn {
-            node: "setsObj/sets"
-            x: 74
-            width: 32
-            BoundCheck {
-                required property int index
-                node: "setsObj/sets/" + index
-                size: Math.min(sets.control, 30)
-                y: index * strip.rowHeight + (strip.rowHeight - height) / 2
-            }
-        }
-        SetColumn {
-            node: "setsObj/setsClear"
-            x: 114
-            width: 52
-            BoundButton {
-                required property int index
-                node: "setsObj/setsClear/" + index
-                caption: "Only"
-                fontSize: 13
-                y: index * strip.rowHeight + (strip.rowHeight - height) / 2
-                implicitWidth: 52
-                implicitHeight: sets.control
-            }
-        }
-        SetColumn {
-            node: "multiplyTexts"
-            x: 172
-            width: 40
-            BoundLabel {
-                required property int index
-                node: "multiplyTexts/" + index
-                y: index * strip.rowHeight
-                width: 40
-                height: strip.rowHeight
-                defaultColor: Theme.textMuted
-                font.pixelSize: 14
-            }
-        }
-        SetColumn {
-            node: "rowTexts"
-            x: 214
-            width: 60
-            BoundLabel {
-                required property int index
-                node: "rowTexts/" + index
-                y: index * strip.rowHeight
-                width: 60
-                height: strip.rowHeight
-                defaultColor: Theme.gold
-                font.pixelSize: 16
-                font.bold: true
-            }
-        }
-        SetColumn {
-            node: "resultText"
-            x: 276
-            width: strip.width - 286
-            BoundLabel {
-                required property int index
-                node: "resultText/" + index
-                y: index * strip.rowHeight
-                width: strip.width - 286
-                height: strip.rowHeight
-                font.family: Theme.mono
-                font.pixelSize: 15
-                font.bold: true
+
+        Grid {
+            id: tiles
+            x: strip.pad
+            y: modes.y + Theme.minTouch + strip.gap + 2
+            columns: strip.columns
+            spacing: strip.gap
+            readonly property real tileWidth: (strip.width - 2 * strip.pad - (strip.columns - 1) * spacing) / strip.columns
+            readonly property real tileHeight: Math.min(100, (footer.y - y - strip.gap - (rowsNeeded - 1) * spacing) / rowsNeeded)
+            readonly property int rowsNeeded: Math.max(1, Math.ceil(strip.count / strip.columns))
+            Repeater {
+                model: strip.count
+                delegate: Rectangle {
+                    id: tile
+                    required property int index
+                    readonly property var toggle: core.node("setsObj/sets/" + index)
+                    readonly property var only: core.node("setsObj/setsClear/" + index)
+                    readonly property var view: core.node("setsObj/setsView/" + (strip.setNames[index] ?? ""))
+                    readonly property var target: strip.mode === "only" ? only
+                                                  : strip.mode === "view" ? view : toggle
+                    readonly property bool usable: target.visibleInTree && target.usable
+                    objectName: "setTile-" + index
+                    width: tiles.tileWidth
+                    height: tiles.tileHeight
+                    radius: 8
+                    color: tileArea.pressed ? "#2b3646" : toggle.on ? "#1d3557" : Theme.surfaceRaised
+                    border.width: toggle.on || strip.mode !== "toggle" ? 2 : 1
+                    border.color: strip.mode !== "toggle" && usable ? Theme.gold
+                                  : toggle.on ? Theme.accent : Theme.border
+                    opacity: usable ? 1 : 0.45
+                    Accessible.role: strip.mode === "toggle" ? Accessible.CheckBox : Accessible.Button
+                    Accessible.name: "Set " + strip.setNames[index]
+                    Accessible.checked: toggle.on
+
+                    BoundImage {
+                        node: "colorSets/" + tile.index
+                        x: 4
+                        y: 6
+                        width: 6
+                        height: parent.height - 12
+                    }
+                    Column {
+                        x: 14
+                        y: 4
+                        width: parent.width - 18
+                        spacing: 0
+                        Row {
+                            spacing: 6
+                            Text {
+                                text: strip.setNames[tile.index] ?? ""
+                                visible: strip.viewButtons.visibleInTree
+                                color: Theme.text
+                                font.family: Theme.family
+                                font.pixelSize: 22
+                                font.bold: true
+                            }
+                            BoundLabel {
+                                node: "multiplyTexts/" + tile.index
+                                height: 28
+                                defaultColor: "#c9d4df"
+                                font.pixelSize: Theme.small
+                            }
+                        }
+                        BoundLabel {
+                            node: "rowTexts/" + tile.index
+                            width: parent.width
+                            height: 22
+                            defaultColor: Theme.gold
+                            font.pixelSize: Theme.small
+                            font.bold: true
+                        }
+                        BoundLabel {
+                            node: "resultText/" + tile.index
+                            width: parent.width
+                            height: 22
+                            font.family: Theme.mono
+                            font.pixelSize: Theme.small
+                            font.bold: true
+                        }
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 5
+                        y: 4
+                        visible: tile.toggle.on
+                        text: "\u2714"
+                        color: "#79b0ff"
+                        font.family: Theme.family
+                        font.pixelSize: Theme.small
+                    }
+                    MouseArea {
+                        id: tileArea
+                        anchors.fill: parent
+                        enabled: tile.usable
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: strip.tap(tile.index)
+                    }
+                }
             }
         }
 
         Flow {
-            x: 10
-            y: strip.count * strip.rowHeight + 6
-            width: parent.width - 20
-            spacing: 10
-            BoundCheck { node: "setsObj/allSets"; caption: "All sets"; size: 28 }
-            BoundCheck { node: "setsObj/half"; caption: "1st half"; size: 28 }
-            BoundCheck { node: "setsObj/secondHalf"; caption: "2nd half"; size: 28 }
+            id: footer
+            x: strip.pad
+            y: strip.height - strip.pad - height
+            width: strip.width - 2 * strip.pad
+            spacing: 6
+            BoundCheck { node: "setsObj/allSets"; caption: "All sets"; size: 24 }
+            BoundCheck { node: "setsObj/half"; caption: "1st half"; size: 24 }
+            BoundCheck { node: "setsObj/secondHalf"; caption: "2nd half"; size: 24 }
+            BoundPanel {
+                node: "series"
+                width: seriesCheck.width
+                height: seriesCheck.height
+                BoundCheck { id: seriesCheck; node: "series/0"; caption: "Series"; size: 24 }
+            }
+            BoundCheck { node: "allSeries"; caption: "All series"; size: 24 }
         }
-    }
-
-    Row {
-        x: 10
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 8
-        spacing: 14
-        BoundPanel {
-            node: "series"
-            width: seriesCheck.width
-            height: seriesCheck.height
-            BoundCheck { id: seriesCheck; node: "series/0"; caption: "Series"; size: 26; fontSize: 14 }
-        }
-        BoundCheck { node: "allSeries"; caption: "All series"; size: 26; fontSize: 14 }
     }
 }

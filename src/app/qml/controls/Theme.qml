@@ -20,6 +20,8 @@ QtObject {
     readonly property color focus: "#79c0ff"
 
     readonly property int touch: 64
+    // The smallest control a fingertip hits without fail.
+    readonly property int minTouch: 48
     readonly property int radius: 10
     readonly property int gap: 16
     readonly property int margin: 32

@@ -1,10 +1,10 @@
-#include "backoffice/storage/SqliteAccountStorage.h"
+#include "backoffice/storage/SqlAccountStorage.h"
 
 #include <algorithm>
 
 #include "backoffice/storage/LedgerReason.h"
-#include "backoffice/storage/SqliteLedger.h"
-#include "backoffice/storage/SqliteTransaction.h"
+#include "backoffice/storage/SqlLedger.h"
+#include "backoffice/storage/SqlTransaction.h"
 
 namespace dd::backoffice {
 namespace {
@@ -21,7 +21,7 @@ struct RetailerRow {
     bool active = false;
 };
 
-RetailerRow retailerRow(SqliteConnection& connection, std::string_view id) {
+RetailerRow retailerRow(SqlConnection& connection, std::string_view id) {
     auto query = connection.prepare("SELECT active FROM retailers WHERE id = ?1");
     query.bind(1, id);
     if (!query.step()) return {};
@@ -30,21 +30,21 @@ RetailerRow retailerRow(SqliteConnection& connection, std::string_view id) {
 
 }  // namespace
 
-SqliteAccountStorage::SqliteAccountStorage(SqliteConnectionPool& pool, const Clock& clock)
+SqlAccountStorage::SqlAccountStorage(SqlConnectionPool& pool, const Clock& clock)
     : pool_(pool), clock_(clock) {}
 
-std::int64_t SqliteAccountStorage::nowSeconds() const {
+std::int64_t SqlAccountStorage::nowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
         .count();
 }
 
-AccountStorage::Sent SqliteAccountStorage::sendTransfer(std::string_view sender,
-                                                        std::string_view receiver,
-                                                        std::int64_t points) {
+AccountStorage::Sent SqlAccountStorage::sendTransfer(std::string_view sender,
+                                                     std::string_view receiver,
+                                                     std::int64_t points) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     if (!retailerRow(*connection, sender).exists) return {SendOutcome::UnknownSender, 0, 0};
-    const std::int64_t balance = SqliteLedger::balance(*connection, sender);
+    const std::int64_t balance = SqlLedger::balance(*connection, sender);
     const auto refuse = [balance](SendOutcome outcome) { return Sent{outcome, 0, balance}; };
     if (points <= 0) return refuse(SendOutcome::InvalidPoints);
     if (sender == receiver) return refuse(SendOutcome::SameRetailer);
@@ -64,20 +64,19 @@ AccountStorage::Sent SqliteAccountStorage::sendTransfer(std::string_view sender,
     }
     const Storage::Entry debit{std::string(sender), -points,
                                LedgerReason::transferSent(id, receiver)};
-    if (SqliteLedger::apply(*connection, std::span(&debit, 1), now) !=
-        Storage::MoveOutcome::Applied) {
+    if (SqlLedger::apply(*connection, std::span(&debit, 1), now) != Storage::MoveOutcome::Applied) {
         return refuse(SendOutcome::InsufficientBalance);
     }
     transaction.commit();
     return {SendOutcome::Sent, id, balance - points};
 }
 
-AccountStorage::Decided SqliteAccountStorage::decideTransfer(std::int64_t transfer,
-                                                             std::string_view decider,
-                                                             Decision decision) {
+AccountStorage::Decided SqlAccountStorage::decideTransfer(std::int64_t transfer,
+                                                          std::string_view decider,
+                                                          Decision decision) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
-    const auto deciderBalance = [&] { return SqliteLedger::balance(*connection, decider); };
+    SqlTransaction transaction(*connection);
+    const auto deciderBalance = [&] { return SqlLedger::balance(*connection, decider); };
     std::string sender, receiver, status;
     std::int64_t points = 0;
     {
@@ -118,8 +117,7 @@ AccountStorage::Decided SqliteAccountStorage::decideTransfer(std::int64_t transf
         next == Status::Accepted
             ? Storage::Entry{receiver, points, LedgerReason::transferReceived(transfer, sender)}
             : Storage::Entry{sender, points, LedgerReason::transferRefunded(transfer)};
-    if (SqliteLedger::apply(*connection, std::span(&entry, 1), now) !=
-        Storage::MoveOutcome::Applied) {
+    if (SqlLedger::apply(*connection, std::span(&entry, 1), now) != Storage::MoveOutcome::Applied) {
         return {DecideOutcome::UnknownTransfer, deciderBalance()};
     }
     const std::int64_t balance = deciderBalance();
@@ -127,9 +125,9 @@ AccountStorage::Decided SqliteAccountStorage::decideTransfer(std::int64_t transf
     return {DecideOutcome::Decided, balance};
 }
 
-std::vector<AccountStorage::Transfer> SqliteAccountStorage::transfers(std::string_view sql,
-                                                                      std::string_view retailer,
-                                                                      std::size_t limit) {
+std::vector<AccountStorage::Transfer> SqlAccountStorage::transfers(std::string_view sql,
+                                                                   std::string_view retailer,
+                                                                   std::size_t limit) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(sql);
     query.bind(1, retailer).bind(2, static_cast<std::int64_t>(limit));
@@ -141,7 +139,7 @@ std::vector<AccountStorage::Transfer> SqliteAccountStorage::transfers(std::strin
     return rows;
 }
 
-std::vector<AccountStorage::Transfer> SqliteAccountStorage::transfersReceived(
+std::vector<AccountStorage::Transfer> SqlAccountStorage::transfersReceived(
     std::string_view retailer, std::size_t limit) {
     return transfers(
         "SELECT id, sender, receiver, points, status, created FROM transfers "
@@ -149,15 +147,15 @@ std::vector<AccountStorage::Transfer> SqliteAccountStorage::transfersReceived(
         retailer, limit);
 }
 
-std::vector<AccountStorage::Transfer> SqliteAccountStorage::transfersSent(std::string_view retailer,
-                                                                          std::size_t limit) {
+std::vector<AccountStorage::Transfer> SqlAccountStorage::transfersSent(std::string_view retailer,
+                                                                       std::size_t limit) {
     return transfers(
         "SELECT id, sender, receiver, points, status, created FROM transfers "
         "WHERE sender = ?1 ORDER BY id DESC LIMIT ?2",
         retailer, limit);
 }
 
-std::int64_t SqliteAccountStorage::commissionBasisPoints(std::string_view retailer) {
+std::int64_t SqlAccountStorage::commissionBasisPoints(std::string_view retailer) {
     auto connection = pool_.acquire();
     auto query =
         connection->prepare("SELECT basis_points FROM commission_rates WHERE retailer = ?1");
@@ -165,11 +163,11 @@ std::int64_t SqliteAccountStorage::commissionBasisPoints(std::string_view retail
     return query.step() ? query.int64(0) : 0;
 }
 
-bool SqliteAccountStorage::setCommissionBasisPoints(std::string_view retailer,
-                                                    std::int64_t basisPoints) {
+bool SqlAccountStorage::setCommissionBasisPoints(std::string_view retailer,
+                                                 std::int64_t basisPoints) {
     if (basisPoints < 0 || basisPoints > 10000) return false;
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     if (!retailerRow(*connection, retailer).exists) return false;
     auto upsert = connection->prepare(
         "INSERT INTO commission_rates (retailer, basis_points) VALUES (?1, ?2) "
@@ -180,16 +178,17 @@ bool SqliteAccountStorage::setCommissionBasisPoints(std::string_view retailer,
     return true;
 }
 
-AccountStorage::LedgerDays SqliteAccountStorage::ledgerDays(std::string_view retailer,
-                                                            std::span<const std::int64_t> bounds) {
+AccountStorage::LedgerDays SqlAccountStorage::ledgerDays(std::string_view retailer,
+                                                         std::span<const std::int64_t> bounds) {
     LedgerDays days;
     if (bounds.size() < 2) return days;
     days.spans.resize(bounds.size() - 1);
     auto connection = pool_.acquire();
-    SqliteTransaction snapshot(*connection, SqliteTransaction::Kind::Read);
+    SqlTransaction snapshot(*connection, SqlTransaction::Kind::Read);
     {
         auto opening = connection->prepare(
-            "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE retailer = ?1 AND created < ?2");
+            "SELECT CAST(COALESCE(SUM(amount), 0) AS BIGINT) FROM ledger "
+            "WHERE retailer = ?1 AND created < ?2");
         opening.bind(1, retailer).bind(2, bounds.front());
         opening.step();
         days.opening = opening.int64(0);

@@ -1,4 +1,4 @@
-#include "backoffice/storage/SqliteStatement.h"
+#include "backoffice/storage/SqliteCursor.h"
 
 #include <sqlite3.h>
 
@@ -14,32 +14,27 @@ void check(sqlite3_stmt* statement, int rc, const char* what) {
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
-
-SqliteStatement::~SqliteStatement() {
+void SqliteCursor::reset() {
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }
 
-SqliteStatement& SqliteStatement::bind(int index, std::string_view text) {
+void SqliteCursor::bind(int index, std::string_view text) {
     check(statement_,
           sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
                             SQLITE_TRANSIENT),
           "binding a value");
-    return *this;
 }
 
-SqliteStatement& SqliteStatement::bind(int index, std::int64_t value) {
+void SqliteCursor::bind(int index, std::int64_t value) {
     check(statement_, sqlite3_bind_int64(statement_, index, value), "binding a value");
-    return *this;
 }
 
-SqliteStatement& SqliteStatement::bindNull(int index) {
+void SqliteCursor::bindNull(int index) {
     check(statement_, sqlite3_bind_null(statement_, index), "binding a value");
-    return *this;
 }
 
-bool SqliteStatement::step() {
+bool SqliteCursor::step() {
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -47,23 +42,18 @@ bool SqliteStatement::step() {
                        sqlite3_errmsg(sqlite3_db_handle(statement_)));
 }
 
-void SqliteStatement::run() {
-    while (step()) {
-    }
-}
-
-std::int64_t SqliteStatement::int64(int column) const {
+std::int64_t SqliteCursor::int64(int column) const {
     return sqlite3_column_int64(statement_, column);
 }
 
-std::string SqliteStatement::text(int column) const {
+std::string SqliteCursor::text(int column) const {
     const auto* data = sqlite3_column_text(statement_, column);
     const int size = sqlite3_column_bytes(statement_, column);
     if (data == nullptr) return {};
     return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
-bool SqliteStatement::isNull(int column) const {
+bool SqliteCursor::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 

@@ -2,15 +2,15 @@
 
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/DrawStorage.h"
-#include "backoffice/storage/SqliteConnectionPool.h"
+#include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
 // Draws, tickets and settlement in the embedded database, on the connections of the storage
 // that owns the file (and has migrated it). Record times come from the clock it is given.
-class SqliteDrawStorage final : public DrawStorage {
+class SqlDrawStorage final : public DrawStorage {
   public:
-    SqliteDrawStorage(SqliteConnectionPool& pool, const Clock& clock);
+    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock);
 
     void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) override;
     std::vector<std::int64_t> payouts(std::string_view game) override;
@@ -42,7 +42,7 @@ class SqliteDrawStorage final : public DrawStorage {
   private:
     std::int64_t nowSeconds() const;
 
-    SqliteConnectionPool& pool_;
+    SqlConnectionPool& pool_;
     const Clock& clock_;
 };
 

@@ -1,14 +1,14 @@
-#include "backoffice/storage/SqliteDrawStorage.h"
+#include "backoffice/storage/SqlDrawStorage.h"
 
 #include <algorithm>
 
-#include "backoffice/storage/SqliteLedger.h"
-#include "backoffice/storage/SqliteTransaction.h"
+#include "backoffice/storage/SqlLedger.h"
+#include "backoffice/storage/SqlTransaction.h"
 
 namespace dd::backoffice {
 namespace {
 
-using Lease = SqliteConnectionPool::Lease;
+using Lease = SqlConnectionPool::Lease;
 
 // The form a ticket's bets are compared in when its number is saved again.
 std::string betsText(const std::vector<std::pair<int, std::int64_t>>& bets) {
@@ -47,12 +47,12 @@ std::vector<int> parseValues(std::string_view text) {
     return values;
 }
 
-std::optional<int> optionalInt(const SqliteStatement& row, int column) {
+std::optional<int> optionalInt(const SqlStatement& row, int column) {
     if (row.isNull(column)) return std::nullopt;
     return static_cast<int>(row.int64(column));
 }
 
-std::vector<DrawStorage::Draw> drawRows(SqliteStatement& query, std::string_view game) {
+std::vector<DrawStorage::Draw> drawRows(SqlStatement& query, std::string_view game) {
     std::vector<DrawStorage::Draw> draws;
     while (query.step()) {
         DrawStorage::Draw draw{
@@ -67,14 +67,15 @@ std::vector<DrawStorage::Draw> drawRows(SqliteStatement& query, std::string_view
     return draws;
 }
 
-// The retailer's last draw that has a result and holds one of their live tickets.
-std::optional<std::int64_t> lastDrawnDraw(SqliteConnection& connection, std::string_view game,
-                                          std::string_view retailer) {
+// The retailer's last draw that has a result and holds one of their live tickets. Only draws
+// closed by now can have one, so the walk down the retailer's tickets starts there.
+std::optional<std::int64_t> lastDrawnDraw(SqlConnection& connection, std::string_view game,
+                                          std::string_view retailer, std::int64_t now) {
     auto query = connection.prepare(
         "SELECT t.draw FROM tickets t JOIN draws d ON d.id = t.draw "
-        "WHERE t.retailer = ?1 AND t.game = ?2 AND t.deleted IS NULL AND d.result IS NOT NULL "
-        "ORDER BY d.closes DESC LIMIT 1");
-    query.bind(1, retailer).bind(2, game);
+        "WHERE t.retailer = ?1 AND t.game = ?2 AND t.deleted IS NULL AND t.closes <= ?3 "
+        "AND d.result IS NOT NULL ORDER BY t.closes DESC LIMIT 1");
+    query.bind(1, retailer).bind(2, game).bind(3, now);
     if (!query.step()) return std::nullopt;
     return query.int64(0);
 }
@@ -85,7 +86,7 @@ struct UnpaidWin {
 };
 
 // Newest first.
-std::vector<UnpaidWin> unpaidWins(SqliteConnection& connection, std::string_view retailer,
+std::vector<UnpaidWin> unpaidWins(SqlConnection& connection, std::string_view retailer,
                                   std::int64_t draw) {
     auto query = connection.prepare(
         "SELECT number, win FROM tickets WHERE retailer = ?1 AND draw = ?2 AND deleted IS NULL "
@@ -96,15 +97,9 @@ std::vector<UnpaidWin> unpaidWins(SqliteConnection& connection, std::string_view
     return wins;
 }
 
-bool retailerExists(SqliteConnection& connection, std::string_view retailer) {
-    auto query = connection.prepare("SELECT 1 FROM retailers WHERE id = ?1");
-    query.bind(1, retailer);
-    return query.step();
-}
-
 // Pays the given wins as ledger entries and marks their tickets paid, in the caller's
 // transaction.
-std::int64_t pay(SqliteConnection& connection, std::string_view retailer,
+std::int64_t pay(SqlConnection& connection, std::string_view retailer,
                  const std::vector<UnpaidWin>& wins, std::string_view how, std::int64_t now) {
     std::vector<Storage::Entry> entries;
     std::int64_t total = 0;
@@ -116,12 +111,12 @@ std::int64_t pay(SqliteConnection& connection, std::string_view retailer,
         mark.bind(1, win.number).bind(2, now).bind(3, how);
         mark.run();
     }
-    if (!entries.empty()) SqliteLedger::apply(connection, entries, now);
+    if (!entries.empty()) SqlLedger::apply(connection, entries, now);
     return total;
 }
 
 // Every live ticket of the draw gets the sum of its bets' wins under the game's rule.
-void settleByRule(SqliteConnection& connection, const std::string& game,
+void settleByRule(SqlConnection& connection, const std::string& game,
                   const DrawStorage::Closing& closing, std::span<const int> drawn) {
     std::vector<std::int64_t> payouts;
     {
@@ -154,17 +149,17 @@ void settleByRule(SqliteConnection& connection, const std::string& game,
 
 }  // namespace
 
-SqliteDrawStorage::SqliteDrawStorage(SqliteConnectionPool& pool, const Clock& clock)
+SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock)
     : pool_(pool), clock_(clock) {}
 
-std::int64_t SqliteDrawStorage::nowSeconds() const {
+std::int64_t SqlDrawStorage::nowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
         .count();
 }
 
-void SqliteDrawStorage::ensurePayouts(std::string_view game, std::span<const std::int64_t> table) {
+void SqlDrawStorage::ensurePayouts(std::string_view game, std::span<const std::int64_t> table) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     auto any = connection->prepare("SELECT 1 FROM game_payouts WHERE game = ?1");
     any.bind(1, game);
     if (any.step()) return;
@@ -177,7 +172,7 @@ void SqliteDrawStorage::ensurePayouts(std::string_view game, std::span<const std
     transaction.commit();
 }
 
-std::vector<std::int64_t> SqliteDrawStorage::payouts(std::string_view game) {
+std::vector<std::int64_t> SqlDrawStorage::payouts(std::string_view game) {
     auto connection = pool_.acquire();
     auto query =
         connection->prepare("SELECT multiplier FROM game_payouts WHERE game = ?1 ORDER BY cell");
@@ -187,10 +182,10 @@ std::vector<std::int64_t> SqliteDrawStorage::payouts(std::string_view game) {
     return table;
 }
 
-bool SqliteDrawStorage::setPayout(std::string_view game, int cell, std::int64_t multiplier) {
+bool SqlDrawStorage::setPayout(std::string_view game, int cell, std::int64_t multiplier) {
     if (multiplier < 0) return false;
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     auto known = connection->prepare("SELECT 1 FROM game_payouts WHERE game = ?1 AND cell = ?2");
     known.bind(1, game).bind(2, static_cast<std::int64_t>(cell));
     if (!known.step()) return false;
@@ -202,7 +197,7 @@ bool SqliteDrawStorage::setPayout(std::string_view game, int cell, std::int64_t 
     return true;
 }
 
-DrawStorage::Draw SqliteDrawStorage::openDraw(std::string_view game, std::int64_t closes) {
+DrawStorage::Draw SqlDrawStorage::openDraw(std::string_view game, std::int64_t closes) {
     auto connection = pool_.acquire();
     {
         auto insert = connection->prepare(
@@ -217,8 +212,7 @@ DrawStorage::Draw SqliteDrawStorage::openDraw(std::string_view game, std::int64_
     return drawRows(query, game).at(0);
 }
 
-std::vector<DrawStorage::Draw> SqliteDrawStorage::dueDraws(std::string_view game,
-                                                           std::int64_t now) {
+std::vector<DrawStorage::Draw> SqlDrawStorage::dueDraws(std::string_view game, std::int64_t now) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(
         "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NULL AND "
@@ -228,9 +222,9 @@ std::vector<DrawStorage::Draw> SqliteDrawStorage::dueDraws(std::string_view game
     return drawRows(query, game);
 }
 
-std::optional<DrawStorage::Closed> SqliteDrawStorage::closeDraw(const Closing& closing) {
+std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& closing) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     std::string game;
     {
         auto draw = connection->prepare("SELECT game, result FROM draws WHERE id = ?1");
@@ -312,8 +306,8 @@ std::optional<DrawStorage::Closed> SqliteDrawStorage::closeDraw(const Closing& c
     return closed;
 }
 
-std::vector<DrawStorage::Draw> SqliteDrawStorage::recentResults(std::string_view game,
-                                                                std::size_t limit) {
+std::vector<DrawStorage::Draw> SqlDrawStorage::recentResults(std::string_view game,
+                                                             std::size_t limit) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(
         "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT NULL "
@@ -322,9 +316,8 @@ std::vector<DrawStorage::Draw> SqliteDrawStorage::recentResults(std::string_view
     return drawRows(query, game);
 }
 
-std::vector<DrawStorage::Draw> SqliteDrawStorage::resultsBetween(std::string_view game,
-                                                                 std::int64_t from,
-                                                                 std::int64_t to) {
+std::vector<DrawStorage::Draw> SqlDrawStorage::resultsBetween(std::string_view game,
+                                                              std::int64_t from, std::int64_t to) {
     auto connection = pool_.acquire();
     auto query = connection->prepare(
         "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT NULL "
@@ -333,7 +326,7 @@ std::vector<DrawStorage::Draw> SqliteDrawStorage::resultsBetween(std::string_vie
     return drawRows(query, game);
 }
 
-void SqliteDrawStorage::setTestResult(std::string_view game, int cell) {
+void SqlDrawStorage::setTestResult(std::string_view game, int cell) {
     auto connection = pool_.acquire();
     auto upsert = connection->prepare(
         "INSERT INTO test_results (game, cell, created) VALUES (?1, ?2, ?3) "
@@ -343,7 +336,7 @@ void SqliteDrawStorage::setTestResult(std::string_view game, int cell) {
     upsert.run();
 }
 
-void SqliteDrawStorage::setTestValues(std::string_view game, std::span<const int> values) {
+void SqlDrawStorage::setTestValues(std::string_view game, std::span<const int> values) {
     auto connection = pool_.acquire();
     auto upsert = connection->prepare(
         "INSERT INTO test_results (game, cell, numbers, created) VALUES (?1, ?2, ?3, ?4) "
@@ -354,10 +347,10 @@ void SqliteDrawStorage::setTestValues(std::string_view game, std::span<const int
     upsert.run();
 }
 
-bool SqliteDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
-                                          std::string_view number) {
+bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
+                                       std::string_view number) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     auto known = connection->prepare("SELECT 1 FROM ticket_numbers WHERE number = ?1");
     known.bind(1, number);
     if (known.step()) return false;
@@ -369,22 +362,25 @@ bool SqliteDrawStorage::issueTicketNumber(std::string_view game, std::string_vie
     return true;
 }
 
-DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
-                                                 std::int64_t betCloseSeconds) {
+DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
+                                              std::int64_t betCloseSeconds) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
-    if (!retailerExists(*connection, ticket.retailer)) return {SaveOutcome::UnknownRetailer, 0};
-    const std::int64_t balance = SqliteLedger::balance(*connection, ticket.retailer);
+    SqlTransaction transaction(*connection);
+    const auto stored = SqlLedger::storedBalance(*connection, ticket.retailer);
+    if (!stored) return {SaveOutcome::UnknownRetailer, 0};
+    const std::int64_t balance = *stored;
     const std::string bets = betsText(ticket.bets);
     {
         auto existing = connection->prepare(
-            "SELECT retailer, game, draw, bets, stake FROM tickets WHERE number = ?1");
+            "SELECT retailer, game, draw, bets, stake, deleted FROM tickets WHERE number = ?1");
         existing.bind(1, ticket.number);
         if (existing.step()) {
             const bool same = existing.text(0) == ticket.retailer &&
                               existing.text(1) == ticket.game && existing.int64(2) == ticket.draw &&
                               existing.text(3) == bets && existing.int64(4) == ticket.stake;
-            return {same ? SaveOutcome::Repeated : SaveOutcome::NumberUsed, balance};
+            if (!same) return {SaveOutcome::NumberUsed, balance};
+            // A retry must not make the terminal print a ticket that is no longer live.
+            return {existing.isNull(5) ? SaveOutcome::Repeated : SaveOutcome::Deleted, balance};
         }
     }
     {
@@ -406,17 +402,17 @@ DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
         if (now >= draw.int64(1) - betCloseSeconds) return {SaveOutcome::BettingClosed, balance};
     }
     const Storage::Entry stake{ticket.retailer, -ticket.stake, "stake ticket " + ticket.number};
-    if (ticket.stake <= 0 || SqliteLedger::apply(*connection, std::span(&stake, 1), now) !=
-                                 Storage::MoveOutcome::Applied) {
+    if (ticket.stake <= 0 ||
+        SqlLedger::apply(*connection, std::span(&stake, 1), now) != Storage::MoveOutcome::Applied) {
         return {SaveOutcome::InsufficientBalance, balance};
     }
     {
         auto insert = connection->prepare(
-            "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+            "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
+            "closes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         insert.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.draw);
         insert.bind(4, ticket.retailer).bind(5, ticket.stake).bind(6, bets);
-        insert.bind(7, ticket.device).bind(8, now);
+        insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
         insert.run();
     }
     for (const auto& [cell, amount] : ticket.bets) {
@@ -429,22 +425,23 @@ DrawStorage::Saved SqliteDrawStorage::saveTicket(const NewTicket& ticket,
     return {SaveOutcome::Saved, balance - ticket.stake};
 }
 
-DrawStorage::RetailerState SqliteDrawStorage::retailerState(std::string_view game,
-                                                            std::string_view retailer,
-                                                            std::int64_t openDraw) {
+DrawStorage::RetailerState SqlDrawStorage::retailerState(std::string_view game,
+                                                         std::string_view retailer,
+                                                         std::int64_t openDraw) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection, SqliteTransaction::Kind::Read);
+    SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
     RetailerState state;
     {
+        // The draw's id names its game too; asking by (retailer, draw) alone keeps the count to
+        // the draw's tickets.
         auto holds = connection->prepare(
-            "SELECT COUNT(*) FROM tickets WHERE retailer = ?1 AND game = ?2 AND draw = ?3 "
-            "AND deleted IS NULL");
-        holds.bind(1, retailer).bind(2, game).bind(3, openDraw);
+            "SELECT COUNT(*) FROM tickets WHERE retailer = ?1 AND draw = ?2 AND deleted IS NULL");
+        holds.bind(1, retailer).bind(2, openDraw);
         holds.step();
         state.openTickets = holds.int64(0);
         state.holdsOpenTicket = state.openTickets > 0;
     }
-    if (const auto drawn = lastDrawnDraw(*connection, game, retailer)) {
+    if (const auto drawn = lastDrawnDraw(*connection, game, retailer, nowSeconds())) {
         const auto wins = unpaidWins(*connection, retailer, *drawn);
         for (const auto& win : wins) state.unpaidWin += win.win;
         // The claim call sends this number: it must be the one that won.
@@ -460,23 +457,23 @@ DrawStorage::RetailerState SqliteDrawStorage::retailerState(std::string_view gam
     return state;
 }
 
-DrawStorage::Credit SqliteDrawStorage::takeWin(std::string_view game, std::string_view retailer) {
+DrawStorage::Credit SqlDrawStorage::takeWin(std::string_view game, std::string_view retailer) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     const std::int64_t now = nowSeconds();
     std::int64_t paid = 0;
-    if (const auto drawn = lastDrawnDraw(*connection, game, retailer)) {
+    if (const auto drawn = lastDrawnDraw(*connection, game, retailer, nowSeconds())) {
         paid = pay(*connection, retailer, unpaidWins(*connection, retailer, *drawn), "take", now);
     }
-    const std::int64_t balance = SqliteLedger::balance(*connection, retailer);
+    const std::int64_t balance = SqlLedger::balance(*connection, retailer);
     transaction.commit();
     return {paid, balance};
 }
 
-DrawStorage::Credit SqliteDrawStorage::claimTicket(std::string_view game, std::string_view retailer,
-                                                   std::string_view number) {
+DrawStorage::Credit SqlDrawStorage::claimTicket(std::string_view game, std::string_view retailer,
+                                                std::string_view number) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
+    SqlTransaction transaction(*connection);
     std::vector<UnpaidWin> wins;
     {
         auto ticket = connection->prepare(
@@ -486,18 +483,18 @@ DrawStorage::Credit SqliteDrawStorage::claimTicket(std::string_view game, std::s
         if (ticket.step()) wins.push_back({ticket.text(0), ticket.int64(1)});
     }
     const std::int64_t paid = pay(*connection, retailer, wins, "claim", nowSeconds());
-    const std::int64_t balance = SqliteLedger::balance(*connection, retailer);
+    const std::int64_t balance = SqlLedger::balance(*connection, retailer);
     transaction.commit();
     return {paid, balance};
 }
 
-DrawStorage::Deletion SqliteDrawStorage::deleteLastTicket(std::string_view game,
-                                                          std::string_view retailer,
-                                                          std::string_view number,
-                                                          std::int64_t betCloseSeconds) {
+DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
+                                                       std::string_view retailer,
+                                                       std::string_view number,
+                                                       std::int64_t betCloseSeconds) {
     auto connection = pool_.acquire();
-    SqliteTransaction transaction(*connection);
-    const std::int64_t balance = SqliteLedger::balance(*connection, retailer);
+    SqlTransaction transaction(*connection);
+    const std::int64_t balance = SqlLedger::balance(*connection, retailer);
     std::int64_t stake = 0;
     {
         auto ticket = connection->prepare(
@@ -528,7 +525,7 @@ DrawStorage::Deletion SqliteDrawStorage::deleteLastTicket(std::string_view game,
     }
     const Storage::Entry refund{std::string(retailer), stake,
                                 "refund ticket " + std::string(number)};
-    SqliteLedger::apply(*connection, std::span(&refund, 1), now);
+    SqlLedger::apply(*connection, std::span(&refund, 1), now);
     transaction.commit();
     return {DeleteOutcome::Deleted, balance + stake};
 }
@@ -539,7 +536,7 @@ constexpr const char* kTicketColumns =
     "SELECT t.number, t.game, t.retailer, t.draw, d.closes, t.stake, d.result, t.win, "
     "t.deleted, t.paid FROM tickets t JOIN draws d ON d.id = t.draw ";
 
-DrawStorage::Ticket ticketRow(const SqliteStatement& row) {
+DrawStorage::Ticket ticketRow(const SqlStatement& row) {
     DrawStorage::Ticket ticket;
     ticket.number = row.text(0);
     ticket.game = row.text(1);
@@ -554,7 +551,7 @@ DrawStorage::Ticket ticketRow(const SqliteStatement& row) {
     return ticket;
 }
 
-void loadBets(SqliteConnection& connection, DrawStorage::Ticket& ticket) {
+void loadBets(SqlConnection& connection, DrawStorage::Ticket& ticket) {
     auto query =
         connection.prepare("SELECT cell, amount FROM ticket_bets WHERE ticket = ?1 ORDER BY cell");
     query.bind(1, ticket.number);
@@ -565,8 +562,8 @@ void loadBets(SqliteConnection& connection, DrawStorage::Ticket& ticket) {
 
 }  // namespace
 
-std::optional<DrawStorage::Ticket> SqliteDrawStorage::findTicket(std::string_view game,
-                                                                 std::string_view number) {
+std::optional<DrawStorage::Ticket> SqlDrawStorage::findTicket(std::string_view game,
+                                                              std::string_view number) {
     auto connection = pool_.acquire();
     std::optional<Ticket> ticket;
     {
@@ -580,14 +577,15 @@ std::optional<DrawStorage::Ticket> SqliteDrawStorage::findTicket(std::string_vie
     return ticket;
 }
 
-std::vector<DrawStorage::Ticket> SqliteDrawStorage::retailerTickets(
+std::vector<DrawStorage::Ticket> SqlDrawStorage::retailerTickets(
     std::string_view retailer, std::optional<std::string_view> game) {
     auto connection = pool_.acquire();
     std::vector<Ticket> tickets;
     {
-        auto query = connection->prepare(std::string(kTicketColumns) +
-                                         "WHERE t.retailer = ?1 AND (?2 IS NULL OR t.game = ?2) "
-                                         "ORDER BY t.created, t.rowid");
+        auto query = connection->prepare(
+            std::string(kTicketColumns) +
+            "WHERE t.retailer = ?1 AND (CAST(?2 AS TEXT) IS NULL OR t.game = ?2) "
+            "ORDER BY t.created, t.rowid");
         query.bind(1, retailer);
         if (game) {
             query.bind(2, *game);

@@ -2,15 +2,15 @@
 
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/AccountStorage.h"
-#include "backoffice/storage/SqliteConnectionPool.h"
+#include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
-// Transfers, commission rates and the per-day ledger reads in the embedded database, on the
-// connections of the storage that owns the file (and has migrated it).
-class SqliteAccountStorage final : public AccountStorage {
+// Transfers, commission rates and the per-day ledger reads in an SQL database, on the
+// connections of the storage that owns it (and has migrated it).
+class SqlAccountStorage final : public AccountStorage {
   public:
-    SqliteAccountStorage(SqliteConnectionPool& pool, const Clock& clock);
+    SqlAccountStorage(SqlConnectionPool& pool, const Clock& clock);
 
     Sent sendTransfer(std::string_view sender, std::string_view receiver,
                       std::int64_t points) override;
@@ -29,7 +29,7 @@ class SqliteAccountStorage final : public AccountStorage {
     std::vector<Transfer> transfers(std::string_view sql, std::string_view retailer,
                                     std::size_t limit);
 
-    SqliteConnectionPool& pool_;
+    SqlConnectionPool& pool_;
     const Clock& clock_;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
-#include "backoffice/storage/SqliteConnection.h"
+#include "backoffice/storage/SqlConnection.h"
 #include "backoffice/storage/Storage.h"
 
 namespace dd::backoffice {
@@ -12,11 +13,15 @@ namespace dd::backoffice {
 // Ledger reads and writes inside a transaction the caller holds, so that a move of money can
 // share one transaction with the ticket or draw it pays for. Taking the transaction is the
 // caller's.
-class SqliteLedger {
+class SqlLedger {
   public:
-    static std::int64_t balance(SqliteConnection& connection, std::string_view retailer);
+    // The stored running balance; nullopt for an unknown retailer.
+    static std::optional<std::int64_t> storedBalance(SqlConnection& connection,
+                                                     std::string_view retailer);
+    // 0 for an unknown retailer.
+    static std::int64_t balance(SqlConnection& connection, std::string_view retailer);
     // All entries or none: refused when any retailer would end below zero or an amount is 0.
-    static Storage::MoveOutcome apply(SqliteConnection& connection,
+    static Storage::MoveOutcome apply(SqlConnection& connection,
                                       std::span<const Storage::Entry> entries, std::int64_t now);
 };
 

@@ -1,0 +1,175 @@
+#include "backoffice/storage/PgSchema.h"
+
+#include <array>
+
+namespace dd::backoffice {
+namespace {
+
+// Steps are never edited once released; changes come as new steps. Times are Unix seconds,
+// points and counts 64-bit, as in the embedded schema; `rowid` keeps insertion order where the
+// embedded tables have their own.
+constexpr std::array kSteps = {
+    R"sql(
+CREATE FUNCTION refuse_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN RAISE EXCEPTION '% cannot be changed', TG_ARGV[0]; END $$;
+CREATE TABLE agents (
+    id TEXT PRIMARY KEY NOT NULL,
+    created BIGINT NOT NULL
+);
+CREATE TABLE retailers (
+    id TEXT PRIMARY KEY NOT NULL,
+    agent TEXT NOT NULL REFERENCES agents(id),
+    password_hash TEXT NOT NULL,
+    active BIGINT NOT NULL DEFAULT 1 CHECK (active IN (0, 1)),
+    created BIGINT NOT NULL
+);
+CREATE TABLE ledger (
+    id BIGSERIAL PRIMARY KEY,
+    retailer TEXT NOT NULL REFERENCES retailers(id),
+    amount BIGINT NOT NULL CHECK (amount <> 0),
+    reason TEXT NOT NULL,
+    created BIGINT NOT NULL
+);
+CREATE INDEX ledger_by_retailer ON ledger(retailer, amount);
+-- The ledger is the record of money: entries are only ever added. Each retailer's running
+-- balance moves with every entry, in the entry's transaction, and its check refuses an entry
+-- that would take it below zero.
+CREATE TABLE balances (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    points BIGINT NOT NULL CHECK (points >= 0)
+);
+CREATE FUNCTION open_balance() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN INSERT INTO balances (retailer, points) VALUES (NEW.id, 0); RETURN NEW; END $$;
+CREATE TRIGGER retailers_open_balance AFTER INSERT ON retailers
+FOR EACH ROW EXECUTE FUNCTION open_balance();
+CREATE FUNCTION move_balance() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE balances SET points = points + NEW.amount WHERE retailer = NEW.retailer;
+    RETURN NEW;
+END $$;
+CREATE TRIGGER ledger_moves_balance AFTER INSERT ON ledger
+FOR EACH ROW EXECUTE FUNCTION move_balance();
+CREATE TRIGGER ledger_no_update BEFORE UPDATE OR DELETE ON ledger
+FOR EACH ROW EXECUTE FUNCTION refuse_change('ledger entries');
+CREATE TRIGGER ledger_no_truncate BEFORE TRUNCATE ON ledger
+FOR EACH STATEMENT EXECUTE FUNCTION refuse_change('ledger entries');
+CREATE TABLE sessions (
+    retailer TEXT NOT NULL REFERENCES retailers(id),
+    address TEXT NOT NULL,
+    device TEXT NOT NULL,
+    memory_mb TEXT NOT NULL,
+    signed_in BIGINT NOT NULL,
+    PRIMARY KEY (retailer, address)
+);
+CREATE TABLE game_payouts (
+    game TEXT NOT NULL,
+    cell BIGINT NOT NULL CHECK (cell >= 0),
+    multiplier BIGINT NOT NULL CHECK (multiplier >= 0),
+    PRIMARY KEY (game, cell)
+);
+-- Lottery draws hold several values (one per set); result keeps the first.
+CREATE TABLE draws (
+    id BIGSERIAL PRIMARY KEY,
+    game TEXT NOT NULL,
+    closes BIGINT NOT NULL,
+    result BIGINT CHECK (result IS NULL OR result >= 0),
+    drawn BIGINT,
+    numbers TEXT,
+    UNIQUE (game, closes)
+);
+CREATE INDEX draws_open ON draws(game, result, closes);
+-- Results are written once, when the draw closes.
+CREATE FUNCTION result_once() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF (OLD.result IS NOT NULL AND NEW.result IS DISTINCT FROM OLD.result)
+       OR (OLD.numbers IS NOT NULL AND NEW.numbers IS DISTINCT FROM OLD.numbers) THEN
+        RAISE EXCEPTION 'a draw result cannot be changed';
+    END IF;
+    RETURN NEW;
+END $$;
+CREATE TRIGGER draws_result_once BEFORE UPDATE ON draws
+FOR EACH ROW EXECUTE FUNCTION result_once();
+CREATE TRIGGER draws_no_delete BEFORE DELETE ON draws
+FOR EACH ROW EXECUTE FUNCTION refuse_change('draws');
+CREATE TABLE test_results (
+    game TEXT PRIMARY KEY NOT NULL,
+    cell BIGINT NOT NULL CHECK (cell >= 0),
+    created BIGINT NOT NULL,
+    numbers TEXT
+);
+CREATE TABLE ticket_numbers (
+    number TEXT PRIMARY KEY NOT NULL,
+    game TEXT NOT NULL,
+    retailer TEXT NOT NULL REFERENCES retailers(id),
+    issued BIGINT NOT NULL
+);
+CREATE TABLE tickets (
+    rowid BIGSERIAL UNIQUE,
+    number TEXT PRIMARY KEY NOT NULL REFERENCES ticket_numbers(number),
+    game TEXT NOT NULL,
+    draw BIGINT NOT NULL REFERENCES draws(id),
+    retailer TEXT NOT NULL REFERENCES retailers(id),
+    stake BIGINT NOT NULL CHECK (stake > 0),
+    bets TEXT NOT NULL,
+    device TEXT NOT NULL,
+    created BIGINT NOT NULL,
+    deleted BIGINT,
+    win BIGINT,
+    paid BIGINT,
+    paid_by TEXT,
+    closes BIGINT
+);
+CREATE INDEX tickets_by_retailer ON tickets(retailer, game, rowid);
+CREATE INDEX tickets_by_draw ON tickets(draw);
+CREATE INDEX tickets_by_retailer_draw ON tickets(retailer, draw, deleted);
+CREATE INDEX tickets_live_by_closes ON tickets(retailer, game, closes) WHERE deleted IS NULL;
+CREATE INDEX tickets_unpaid_wins ON tickets(retailer, draw)
+WHERE deleted IS NULL AND paid IS NULL AND win > 0;
+CREATE TABLE ticket_bets (
+    ticket TEXT NOT NULL REFERENCES tickets(number),
+    cell BIGINT NOT NULL CHECK (cell >= 0),
+    amount BIGINT NOT NULL CHECK (amount > 0),
+    PRIMARY KEY (ticket, cell)
+);
+)sql",
+    R"sql(
+-- Transfers between retailers: the sender is debited when one is sent; it is decided once.
+CREATE TABLE transfers (
+    id BIGSERIAL PRIMARY KEY,
+    sender TEXT NOT NULL REFERENCES retailers(id),
+    receiver TEXT NOT NULL REFERENCES retailers(id),
+    points BIGINT NOT NULL CHECK (points > 0),
+    status TEXT NOT NULL CHECK (status IN ('PENDING', 'ACCEPTED', 'REJECTED', 'CANCELLED')),
+    created BIGINT NOT NULL,
+    decided BIGINT,
+    CHECK (sender <> receiver)
+);
+CREATE INDEX transfers_by_sender ON transfers(sender, id);
+CREATE INDEX transfers_by_receiver ON transfers(receiver, id);
+CREATE FUNCTION decided_once() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF OLD.status <> 'PENDING' AND NEW.status IS DISTINCT FROM OLD.status THEN
+        RAISE EXCEPTION 'a transfer is decided once';
+    END IF;
+    RETURN NEW;
+END $$;
+CREATE TRIGGER transfers_decided_once BEFORE UPDATE ON transfers
+FOR EACH ROW EXECUTE FUNCTION decided_once();
+CREATE TABLE commission_rates (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    basis_points BIGINT NOT NULL CHECK (basis_points BETWEEN 0 AND 10000)
+);
+-- The reports read a retailer's ledger by time.
+CREATE INDEX ledger_by_retailer_time ON ledger(retailer, created, amount);
+)sql",
+};
+
+}  // namespace
+
+const SqlSchema& pgSchema() {
+    static const SqlSchema instance(kSteps,
+                                    "SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL");
+    return instance;
+}
+
+}  // namespace dd::backoffice

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+#include "backoffice/storage/SqlStatement.h"
+
+namespace dd::backoffice {
+
+// One connection to the database with a cache of its prepared statements; the storage speaks
+// one SQL through it (parameters written ?1, ?2, ...) whichever database is behind. A
+// connection serves one thread at a time; sharing them out is the pool's job.
+class SqlConnection {
+  public:
+    enum class TransactionKind {
+        // Taken at once and alone among writers, so that what it reads cannot change before
+        // what it writes lands.
+        Write,
+        // One snapshot across its statements, without holding up writers.
+        Read,
+    };
+
+    virtual ~SqlConnection() = default;
+
+    // For fixed SQL only (schema, transaction control): outside values are bound.
+    virtual void exec(const char* sql) = 0;
+    virtual SqlStatement prepare(std::string_view sql) = 0;
+    virtual void begin(TransactionKind kind) = 0;
+    // False once the connection is lost; the pool then opens another.
+    virtual bool usable() const { return true; }
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,57 @@
+#include "backoffice/storage/SqlSchema.h"
+
+#include <string>
+
+#include "backoffice/storage/SqlTransaction.h"
+#include "backoffice/storage/StorageError.h"
+
+namespace dd::backoffice {
+namespace {
+
+void ensureVersionTable(SqlConnection& connection) {
+    connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+}
+
+}  // namespace
+
+SqlSchema::SqlSchema(std::span<const char* const> steps, const char* versionTableExists)
+    : steps_(steps), versionTableExists_(versionTableExists) {}
+
+std::int64_t SqlSchema::latestVersion() const {
+    return static_cast<std::int64_t>(steps_.size());
+}
+
+std::int64_t SqlSchema::currentVersion(SqlConnection& connection) const {
+    if (!connection.prepare(versionTableExists_).step()) return 0;
+    auto query = connection.prepare("SELECT MAX(version) FROM schema_version");
+    if (!query.step() || query.isNull(0)) return 0;
+    return query.int64(0);
+}
+
+void SqlSchema::migrate(SqlConnection& connection) const {
+    SqlTransaction transaction(connection);
+    ensureVersionTable(connection);
+    const std::int64_t current = currentVersion(connection);
+    const std::int64_t latest = latestVersion();
+    if (current > latest) {
+        throw StorageError("database schema version " + std::to_string(current) +
+                           " is newer than this program supports (" + std::to_string(latest) +
+                           "); use a newer drawdesk-backoffice");
+    }
+    if (current == latest) return;
+    for (std::int64_t version = current + 1; version <= latest; ++version) {
+        try {
+            connection.exec(steps_[static_cast<std::size_t>(version - 1)]);
+        } catch (const StorageError& error) {
+            throw StorageError("schema migration to version " + std::to_string(version) +
+                               " failed: " + error.what());
+        }
+    }
+    connection.exec("DELETE FROM schema_version");
+    auto record = connection.prepare("INSERT INTO schema_version (version) VALUES (?1)");
+    record.bind(1, latest);
+    record.run();
+    transaction.commit();
+}
+
+}  // namespace dd::backoffice

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "backoffice/storage/SqlConnection.h"
+
+namespace dd::backoffice {
+
+// Brings a database up to the newest schema this program knows, one ordered step at a time,
+// all in one transaction, and refuses a database that a newer program has already moved on.
+// Step N brings the schema from version N-1 to N; each database has its own steps. Reading and
+// writing the tables is the storage's job.
+class SqlSchema {
+  public:
+    // `versionTableExists` returns a row when the version table exists.
+    SqlSchema(std::span<const char* const> steps, const char* versionTableExists);
+
+    std::int64_t latestVersion() const;
+    // Version of an opened database (0 when it was never migrated).
+    std::int64_t currentVersion(SqlConnection& connection) const;
+    // Throws StorageError when the database is newer than latestVersion() or a step fails;
+    // a failed step leaves the database as it was.
+    void migrate(SqlConnection& connection) const;
+
+  private:
+    std::span<const char* const> steps_;
+    const char* versionTableExists_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "backoffice/core/Clock.h"
+#include "backoffice/storage/SqlAccountStorage.h"
+#include "backoffice/storage/SqlConnectionPool.h"
+#include "backoffice/storage/SqlDrawStorage.h"
+#include "backoffice/storage/SqlSchema.h"
+#include "backoffice/storage/SqliteConnection.h"
+#include "backoffice/storage/Storage.h"
+
+namespace dd::backoffice {
+
+// The storage over an SQL database, whichever one the connections reach: migrated when opened,
+// safe to use from many threads through a pool of connections. Record times come from the
+// clock it is given.
+class SqlStorage : public Storage {
+  public:
+    enum class Records { CreateIfMissing, MustExist };
+
+    // Throws StorageError when the schema cannot be brought up to date, or has never been
+    // created and `records` says it must exist.
+    SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
+               const SqlSchema& schema, Records records, const Clock& clock);
+
+    AddOutcome addAgent(const std::string& id) override;
+    bool agentExists(std::string_view id) override;
+    AddOutcome addRetailer(const NewRetailer& retailer) override;
+    std::optional<Retailer> findRetailer(std::string_view id) override;
+    std::int64_t retailerCount() override;
+    bool setPasswordHash(std::string_view id, const std::string& passwordHash) override;
+    bool setActive(std::string_view id, bool active) override;
+
+    std::optional<std::int64_t> balance(std::string_view id) override;
+    MoveOutcome apply(std::span<const Entry> entries) override;
+
+    void recordSignIn(const SignIn& signIn) override;
+    std::optional<SignIn> lastSignIn(std::string_view retailer, std::string_view address) override;
+
+    DrawStorage& draws() override { return draws_; }
+    AccountStorage& accounts() override { return accounts_; }
+
+  private:
+    std::int64_t nowSeconds() const;
+
+    const Clock& clock_;
+    SqlConnectionPool pool_;
+    SqlDrawStorage draws_;
+    SqlAccountStorage accounts_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,154 @@
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ManualClock.h"
+#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/StorageError.h"
+#include "support/TempFolder.h"
+
+namespace dd::backoffice {
+namespace {
+
+constexpr const char* kRetailer = "R1";
+constexpr const char* kGame = "card16";
+constexpr std::int64_t kTicketsPerDraw = 100;
+constexpr std::int64_t kBetCloseSeconds = 10;
+
+// Writes `tickets` drawn and settled tickets for one retailer straight into the file, in one
+// transaction: the history a busy shop builds over months, without months of saves.
+void seedHistory(const std::string& path, std::int64_t tickets, std::int64_t firstClose) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const auto exec = [db](const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const std::string reason = message != nullptr ? message : "?";
+            sqlite3_free(message);
+            throw StorageError("seeding failed: " + reason);
+        }
+    };
+    exec("BEGIN");
+    const std::string per = std::to_string(kTicketsPerDraw);
+    const std::string first = std::to_string(firstClose);
+    // The file has no draws yet, so draw k (from 0) gets id k + 1.
+    exec(
+        "CREATE TEMP TABLE seq AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+        "FROM n WHERE i + 1 < " +
+        std::to_string(tickets) + ") SELECT i FROM n");
+    exec("INSERT INTO draws (id, game, closes, result, drawn) SELECT i / " + per +
+         " + 1, "
+         "'card16', " +
+         first + " + (i / " + per + ") * 300, (i / " + per + ") % 16, 0 FROM seq WHERE i % " + per +
+         " = 0");
+    exec(
+        "INSERT INTO ticket_numbers (number, game, retailer, issued) "
+        "SELECT 'H' || i, 'card16', 'R1', 0 FROM seq");
+    exec(
+        "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, win, "
+        "closes) SELECT 'H' || i, 'card16', i / " +
+        per +
+        " + 1, 'R1', 10, '0:10,', 'bench', 0, "
+        "CASE WHEN (i / " +
+        per + ") % 16 = 0 THEN 140 ELSE 0 END, " + first + " + (i / " + per + ") * 300 FROM seq");
+    exec("INSERT INTO ticket_bets (ticket, cell, amount) SELECT 'H' || i, 0, 10 FROM seq");
+    exec(
+        "INSERT INTO ledger (retailer, amount, reason, created) "
+        "SELECT 'R1', -10, 'stake ticket H' || i, 0 FROM seq");
+    exec("DROP TABLE seq");
+    exec("COMMIT");
+    sqlite3_close(db);
+}
+
+// One database per history size, kept for the whole run: the seeded tickets, then an open
+// draw an hour ahead that the saves go to.
+class History {
+  public:
+    explicit History(std::int64_t tickets) {
+        const auto start =
+            std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
+                .count();
+        {
+            SqliteStorage storage(path_, clock_);
+            storage.addAgent("AG");
+            storage.addRetailer({kRetailer, "AG", "hash", 1'000'000'000'000});
+            storage.draws().ensurePayouts(kGame, std::vector<std::int64_t>(16, 14));
+        }
+        if (tickets > 0) seedHistory(path_, tickets, start - 300 * (tickets / 100 + 2));
+        storage_ = std::make_unique<SqliteStorage>(path_, clock_);
+        open_ = storage_->draws().openDraw(kGame, start + 3600);
+    }
+
+    Storage& storage() { return *storage_; }
+    const DrawStorage::Draw& open() const { return open_; }
+
+    std::string nextNumber() { return "S" + std::to_string(next_++); }
+
+  private:
+    dd::test::TempFolder dir_;
+    std::string path_ = dir_.file("history.db");
+    test::ManualClock clock_;
+    std::unique_ptr<SqliteStorage> storage_;
+    DrawStorage::Draw open_;
+    std::int64_t next_ = 0;
+};
+
+History& history(std::int64_t tickets) {
+    static std::map<std::int64_t, std::unique_ptr<History>> histories;
+    auto& entry = histories[tickets];
+    if (!entry) entry = std::make_unique<History>(tickets);
+    return *entry;
+}
+
+// A sale as the terminal makes it: a ticket number, then the durable save of the ticket.
+void BM_SaveTicket(benchmark::State& state) {
+    History& h = history(state.range(0));
+    DrawStorage& draws = h.storage().draws();
+    for (auto _ : state) {
+        const std::string number = h.nextNumber();
+        draws.issueTicketNumber(kGame, kRetailer, number);
+        const auto saved = draws.saveTicket(
+            {kGame, number, kRetailer, "bench", h.open().id, h.open().closes, {{3, 10}}, 10},
+            kBetCloseSeconds);
+        if (saved.outcome != DrawStorage::SaveOutcome::Saved) {
+            state.SkipWithError("ticket not saved");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Balance(benchmark::State& state) {
+    Storage& storage = history(state.range(0)).storage();
+    for (auto _ : state) benchmark::DoNotOptimize(storage.balance(kRetailer));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// What one last-results poll reads: the retailer's state on the open draw and the last 12.
+void BM_LastResults(benchmark::State& state) {
+    History& h = history(state.range(0));
+    DrawStorage& draws = h.storage().draws();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(draws.retailerState(kGame, kRetailer, h.open().id));
+        benchmark::DoNotOptimize(draws.recentResults(kGame, 12));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_SaveTicket)
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_Balance)->Arg(0)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LastResults)->Arg(0)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dd::backoffice
+
+BENCHMARK_MAIN();

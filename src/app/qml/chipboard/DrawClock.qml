@@ -1,0 +1,50 @@
+import QtQuick
+import "../controls"
+
+// The time left to bet, the next draw's time and the last result's picture.
+Rectangle {
+    objectName: "drawClock"
+    property int resultWidth: 62
+    property int resultHeight: 86
+    height: 112
+    radius: 14
+    color: Theme.surface
+    border.color: Theme.border
+    Column {
+        x: 20
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 0
+        Caption { text: "DRAW CLOSES IN" }
+        BoundLabel {
+            node: "timetext"
+            font.family: Theme.mono
+            font.pixelSize: 56
+            font.bold: true
+        }
+        Row {
+            spacing: 8
+            Caption { text: "NEXT DRAW"; anchors.verticalCenter: parent.verticalCenter }
+            BoundLabel { node: "nextDrawTime"; font.pixelSize: 17 }
+        }
+    }
+    Column {
+        anchors.right: parent.right
+        anchors.rightMargin: 18
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        Caption { text: "LAST RESULT"; anchors.horizontalCenter: parent.horizontalCenter }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: resultWidth
+            height: resultHeight
+            radius: 7
+            color: Theme.field
+            border.color: Theme.border
+            BoundImage {
+                node: "resultImage"
+                anchors.fill: parent
+                anchors.margins: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QmlHarness.h"
+
+namespace dd {
+namespace {
+
+using namespace apptest;
+
+// One state of a screen as the operator meets it, set on the nodes as the core sets them.
+struct Scene {
+    const char* name;
+    std::function<void(Node& root)> prepare;
+    // While betting is open nothing may cover the board, the draw clock or the balance.
+    bool bettingOpen = true;
+};
+
+void show(Node& root, const char* path) {
+    Node* node = root.find(path);
+    ASSERT_NE(node, nullptr) << path;
+    node->setShown(true);
+}
+
+// The reprint list as the core fills it: ticket, draw time and points, apart by 16 spaces.
+void fillReprintRows(Node& root, const char* rowsPath) {
+    Node* rows = root.find(rowsPath);
+    ASSERT_NE(rows, nullptr) << rowsPath;
+    const std::string gap(16, ' ');
+    for (int i = 0; i < static_cast<int>(rows->rowCount()); ++i) {
+        Node& row = *rows->find(std::to_string(i));
+        row.find("textName")->setText(std::to_string(512 + i) + gap + "3:05" + gap + "150");
+        row.find("button")->setUsable(true);
+    }
+}
+
+// The longest figures a chip-board or lottery page shows: six-digit points and balances, a
+// four-digit count of lottery numbers, the longer ticket state.
+void fillLongFigures(Node& root) {
+    for (const char* figure :
+         {"mainMoneyText", "mainmoneyText", "lastPoints", "result", "betText", "betDoubleText"}) {
+        if (Node* node = root.find(figure)) node->setText("139900");
+    }
+    if (root.find("betDoubleText")) root.find("betText")->setText("1250");
+    for (const char* ticket : {"ticketNumPrint", "lastTransaction"}) {
+        if (Node* node = root.find(ticket)) node->setText("Ticket Not Saved");
+    }
+}
+
+std::vector<Scene> chipBoardScenes() {
+    return {
+        {"open", fillLongFigures},
+        {"saved",
+         [](Node& root) {
+             show(root, "betSent");
+             root.find("lastTransaction")->setText("Ticket Saved");
+         }},
+        {"reprint",
+         [](Node& root) {
+             show(root, "reprintObj");
+             fillReprintRows(root, "reprintObj/reprintRows");
+         }},
+        {"results",
+         [](Node& root) {
+             show(root, "resultsPanel");
+             Node& draws = *root.find("resultsPanel/indiParent");
+             for (int i = 0; i < 14; ++i) {
+                 Node& draw = draws.addRow();
+                 draw.find("nums")->setText("12:" + std::to_string(10 + i * 3));
+                 draw.find("image")->setPicture("card-" + std::to_string(i % 16));
+             }
+         }},
+        {"verdict",
+         [](Node& root) {
+             show(root, "abinfo/anim");
+             root.find("abinfo/anim/winImage")->setPicture("card-9");
+             root.find("abinfo/anim/textIm")->setPicture("winImtext");
+             show(root, "abinfo/ticketInfoText");
+             root.find("abinfo/ticketInfoText/scanText")->setText("Win Points : 139900");
+         }},
+        {"latest",
+         [](Node& root) {
+             for (int i = 0; i < 10; ++i) {
+                 const std::string slot = "abinfo/latestResults/" + std::to_string(i);
+                 root.find(slot + "/image")->setPicture("card-" + std::to_string(i));
+                 root.find(slot + "/texts")->setText("12:5" + std::to_string(i));
+             }
+         }},
+        {"reconnecting", [](Node& root) { show(root, "disableAll"); }, false},
+    };
+}
+
+std::vector<Scene> lotteryScenes() {
+    return {
+        {"open", fillLongFigures},
+        {"saved",
+         [](Node& root) {
+             show(root, "betSent");
+             root.find("ticketNumPrint")->setText("Ticket Saved");
+         }},
+        {"low-balance", [](Node& root) { show(root, "lowBalance"); }},
+        {"reprint",
+         [](Node& root) {
+             show(root, "rePrintObj");
+             fillReprintRows(root, "rePrintObj/reprintRows");
+         }},
+        {"results", [](Node& root) { show(root, "resultPanel"); }},
+        {"advance",
+         [](Node& root) {
+             show(root, "advanceObj");
+             show(root, "advanceObj/mainParent");
+         }},
+        {"verdict",
+         [](Node& root) {
+             show(root, "gifObj");
+             show(root, "anim");
+             show(root, "ticketInfoText");
+             root.find("ticketInfoText")->setText("Ticket 512 won 139900 points");
+         }},
+        {"reconnecting", [](Node& root) { show(root, "disableAll"); }, false},
+    };
+}
+
+// The scenes of each page; a page not named here is walked as it opens.
+const std::map<std::string, std::vector<Scene>>& scenesByScreen() {
+    static const std::map<std::string, std::vector<Scene>> scenes = {
+        {"Card16", chipBoardScenes()},
+        {"Vorla", lotteryScenes()},
+        {"Hockey", lotteryScenes()},
+    };
+    return scenes;
+}
+
+// Every screen that has a page.
+QStringList pagedScreens() {
+    QStringList screens;
+    for (const QString& file : QDir(QStringLiteral(":/drawdesk/qml/screens"))
+                                   .entryList({QStringLiteral("*.qml")}, QDir::Files)) {
+        const QString name = file.chopped(4);
+        if (name != QStringLiteral("ScreenUnavailable")) screens.push_back(name);
+    }
+    return screens;
+}
+
+bool derivesFrom(const QObject* object, const char* qmlType) {
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (QByteArray(meta->className()).startsWith(qmlType)) return true;
+    }
+    return false;
+}
+
+bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item) {
+    for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (at == ancestor) return true;
+    }
+    return false;
+}
+
+// Where an item's box is on the window (a text's bounding rectangle is its drawn text instead).
+QRectF box(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+double sceneScale(const QQuickItem* item) {
+    const QRectF unit = item->mapRectToScene(QRectF(0, 0, 100, 100));
+    return unit.height() / 100;
+}
+
+// Draws something the operator would see: a filled rectangle, a picture, a text. (A bare frame
+// leaves what is under it in sight.)
+bool paints(const QQuickItem* item) {
+    if (item->inherits("QQuickRectangle"))
+        return item->property("color").value<QColor>().alpha() > 0;
+    return item->inherits("QQuickImage") || item->inherits("QQuickText");
+}
+
+QString describe(const QQuickItem* item) {
+    const QRectF at = box(item);
+    QString name = QString::fromLatin1(item->metaObject()->className()).section('_', 0, 0);
+    const QString node = item->property("node").toString();
+    const QString text = item->property("text").toString();
+    if (!node.isEmpty()) name += " node=" + node;
+    if (!text.isEmpty()) name += " text=\"" + text.left(40) + "\"";
+    if (!item->objectName().isEmpty()) name += " " + item->objectName();
+    return name + QStringLiteral(" at %1,%2 %3x%4")
+                      .arg(at.x())
+                      .arg(at.y())
+                      .arg(at.width())
+                      .arg(at.height());
+}
+
+class ScreenLayoutTest : public PageFixture {
+  protected:
+    // Walks the drawn page: touch targets, texts and what covers the board, clock or balance.
+    void walk(const MainWindow& main, const Scene& scene, bool fullSize);
+    void walkScreen(const std::string& screen, const std::vector<Scene>& scenes);
+};
+
+void ScreenLayoutTest::walk(const MainWindow& main, const Scene& scene, bool fullSize) {
+    const QList<QQuickItem*> items = main.items();
+    const QRectF page = box(qobject_cast<QQuickItem*>(main.page()));
+    std::vector<const QQuickItem*> guarded;
+    for (QQuickItem* item : items) {
+        if (!item->isVisible()) continue;
+        if (item->property("isHoldControl").toBool() || item->inherits("QQuickMouseArea") ||
+            item->inherits("QQuickTextInput") || item->inherits("QQuickComboBox")) {
+            // Every touch target takes a fingertip at the full size; the page scales down
+            // evenly below it.
+            if (!fullSize || !item->isEnabled()) continue;
+            const QRectF at = box(item);
+            EXPECT_TRUE(at.width() >= 47.5 && at.height() >= 47.5)
+                << "small touch target: " << describe(item).toStdString();
+            EXPECT_TRUE(page.contains(at.adjusted(1, 1, -1, -1)))
+                << "touch target off the page: " << describe(item).toStdString();
+        }
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty() &&
+            item->opacity() > 0 && !item->property("isArtwork").toBool()) {
+            EXPECT_FALSE(item->property("truncated").toBool())
+                << "cut-off text: " << describe(item).toStdString();
+            const QFont font = item->property("font").value<QFont>();
+            const bool fits = item->property("fontSizeMode").toInt() != 0;
+            const double smallest =
+                fits ? item->property("minimumPixelSize").toDouble() : font.pixelSize();
+            const double drawn = smallest * sceneScale(item);
+            const double least = item->property("isCaption").toBool() ? 12 : 16;
+            EXPECT_GE(drawn, least * (fullSize ? 1.0 : 0.75) - 0.01)
+                << "small text: " << describe(item).toStdString();
+        }
+        const QString name = item->objectName();
+        if (name == "board" || name == "drawClock" || name == "balance") guarded.push_back(item);
+    }
+    if (!scene.bettingOpen) return;
+    const QString screen = main.page()->objectName();
+    if (scenesByScreen().count(screen.toStdString())) {
+        EXPECT_EQ(guarded.size(), 3u) << "a game page marks its board, draw clock and balance";
+    }
+    for (const QQuickItem* panel : items) {
+        if (!panel->isVisible() || !derivesFrom(panel, "BoundPanel")) continue;
+        for (const QQuickItem* target : guarded) {
+            if (isAncestor(panel, target) || isAncestor(target, panel)) continue;
+            const QRectF kept = box(target).adjusted(1, 1, -1, -1);
+            for (const QQuickItem* part : items) {
+                if (!part->isVisible() || part->opacity() == 0 || !isAncestor(panel, part) ||
+                    !paints(part)) {
+                    continue;
+                }
+                EXPECT_FALSE(part->mapRectToScene(part->boundingRect()).intersects(kept))
+                    << describe(part).toStdString() << " covers " << describe(target).toStdString();
+            }
+        }
+    }
+}
+
+void ScreenLayoutTest::walkScreen(const std::string& screen, const std::vector<Scene>& scenes) {
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        open(screen);
+        if (HasFatalFailure()) return;
+        ScreenBridge bridge(terminal->runtime());
+        const auto main = show(bridge);
+        ASSERT_NE(main->window(), nullptr);
+        if (scene.prepare) scene.prepare(root());
+        if (HasFatalFailure()) return;
+        // Panels that grow in stand still before they are measured.
+        bridge.sync();
+        letAnimationsRun(400);
+        const struct {
+            int width;
+            int height;
+        } sizes[] = {{1280, 800}, {1024, 600}};
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(size.width);
+            main->window()->resize(size.width, size.height);
+            frames(bridge, 3);
+            // Drawing a frame lays rows, columns and fitted texts out anew.
+            const QImage image = main->window()->grabWindow();
+            walk(*main, scene, size.width == 1280);
+            const QString file = QStringLiteral("%1/layout-%2-%3-%4x%5.png")
+                                     .arg(outputFolder(), QString::fromStdString(screen).toLower(),
+                                          QString::fromLatin1(scene.name))
+                                     .arg(size.width)
+                                     .arg(size.height);
+            EXPECT_TRUE(image.save(file)) << file.toStdString();
+        }
+    }
+}
+
+// Every page at 1280 x 800 and 1024 x 600, in each scene the operator meets it in: touch
+// targets of at least 48 x 48 px at the full size, texts of at least 16 px (captions 12), no
+// text cut off, and no panel or banner over the board, the draw clock or the balance while
+// betting is open. Each drawing goes to the test output folder for review.
+TEST_F(ScreenLayoutTest, EveryPageIsReadableAndTouchableAtBothSizes) {
+    const QStringList screens = pagedScreens();
+    ASSERT_FALSE(screens.isEmpty());
+    for (const QString& name : screens) {
+        const std::string screen = name.toStdString();
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(terminal->runtime().hasScreen(screen))
+            << "the page " << screen << " has no screen in the test terminal";
+        const auto scenes = scenesByScreen().find(screen);
+        walkScreen(screen, scenes != scenesByScreen().end() ? scenes->second
+                                                            : std::vector<Scene>{{"open", {}}});
+    }
+}
+
+// The results panels' drop-downs show the option the core chose, which is the date its
+// request asks for.
+TEST_F(ScreenLayoutTest, ResultsDropDownsShowTheChosenDate) {
+    const struct {
+        const char* screen;
+        const char* panel;
+        const char* opener;
+    } cases[] = {
+        {"Card16", "resultsPanel", "openResults"},
+        {"Vorla", "resultPanel", "resultsOpen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        open(c.screen);
+        if (HasFatalFailure()) return;
+        ScreenBridge bridge(terminal->runtime());
+        const auto main = show(bridge);
+        ASSERT_NE(main->window(), nullptr);
+        ASSERT_TRUE(bridge.click(c.opener));
+        frames(bridge, 3);
+        ASSERT_TRUE(root().find(c.panel)->shown());
+        int checked = 0;
+        for (QQuickItem* item : main->items()) {
+            if (!item->inherits("QQuickComboBox") || !item->isVisible()) continue;
+            const Node* node = root().find(item->property("node").toString().toStdString());
+            ASSERT_NE(node, nullptr);
+            // The draw times come with a server reply this test never gets.
+            if (node->options().empty()) continue;
+            ASSERT_GE(node->index(), 0);
+            ASSERT_LT(node->index(), static_cast<int>(node->options().size()));
+            EXPECT_EQ(item->property("displayText").toString().toStdString(),
+                      node->options()[node->index()])
+                << node->path();
+            ++checked;
+        }
+        EXPECT_GE(checked, 3) << "year, month and day";
+    }
+}
+
+}  // namespace
+}  // namespace dd
