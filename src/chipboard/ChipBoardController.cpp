@@ -89,6 +89,7 @@ ChipBoardController::ChipBoardController(Runtime& runtime, AppContext& context,
       mainMoneyText_(root().label("mainMoneyText")),
       betText_(root().label("betText", "0")),
       lastTransaction_(root().label("lastTransaction")),
+      lastTicketNumber_(root().label("lastTicketNumber")),
       nextDrawTime_(root().label("nextDrawTime")),
       touchDisable_(root().group("touchDisable")),
       disableAll_(root().group("disableAll")),
@@ -289,6 +290,7 @@ void ChipBoardController::onLastResults(const lastfiveObj& reply) {
         }
         setTouchDisable(true);
         ticketNumprint = now.lastticketnuber;
+        lastTicketNumber_.setText(ticketNumprint);
         submitBet = true;
     }
     if (firstFrame) {
@@ -386,6 +388,7 @@ Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
     }
     if (const auto error = print_->GenerateFile()) Log::write("ERROR : " + *error);
     lastTransaction_.setText("Ticket Saved");
+    lastTicketNumber_.setText(ticketNumprint);
     instructions_.setText(std::string(" ") + kBetAccepted);
     betSent_.setShown(true);
 }
@@ -475,11 +478,17 @@ void ChipBoardController::deleteticket() {
 }
 
 Task<> ChipBoardController::deleteAPI(std::string ticket) {
-    const auto reply = co_await server_.deleteLastTicket(std::move(ticket));
+    const float refunded = board_.betMoneyTarget();
+    const auto reply = co_await server_.deleteLastTicket(ticket);
     if (!reply) co_return;
     print_->markDeleted();
     context_.state.mainMoney = reply->Balance;
     board_.showBalance();
+    // The status says what happened, not what was true before the delete.
+    lastTransaction_.setText("Ticket Deleted");
+    instructions_.setText("Ticket " + ticket + " deleted, " + plainNumberText(refunded) +
+                          " points refunded");
+    betSent_.setShown(false);
     setTouchDisable(false);
     require("deleteticket").setUsable(false);
     submitBet = false;

@@ -98,6 +98,8 @@ class ChipBoardController : public Screen {
     Node& mainMoneyText_;
     Node& betText_;
     Node& lastTransaction_;
+    // The number of the last ticket, for the retailer to read out.
+    Node& lastTicketNumber_;
     Node& nextDrawTime_;
     Node& touchDisable_;
     Node& disableAll_;

@@ -305,7 +305,9 @@ void apiMain::onLastResult(const lastfiveObjLottery& reply) {
     timer = DateTime::secondsBetween(context_.clock.localNow(), closing);
     disableAll_.setShown(false);
     if (timer > kDrawPeriod) {
-        // The device's clock is behind the server's: the draw times cannot be trusted.
+        // No draw closes within the period (outside the opening hours, or the device's clock is
+        // behind the server's): betting opens once the next draw is that close.
+        context_.state.login.networkError = "Betting opens at " + format(*drawn, "H:mm");
         runtime().openScreen(screens::kLogin);
         return;
     }
