@@ -6,6 +6,7 @@
 #include "backoffice/storage/SqlConnectionPool.h"
 #include "backoffice/storage/SqlDrawStorage.h"
 #include "backoffice/storage/SqlSchema.h"
+#include "backoffice/storage/SqlSessionStorage.h"
 #include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/Storage.h"
 
@@ -38,6 +39,7 @@ class SqlStorage : public Storage {
     std::optional<SignIn> lastSignIn(std::string_view retailer, std::string_view address) override;
 
     DrawStorage& draws() override { return draws_; }
+    SessionStorage& sessions() override { return sessions_; }
 
   private:
     std::int64_t nowSeconds() const;
@@ -45,6 +47,7 @@ class SqlStorage : public Storage {
     const Clock& clock_;
     SqlConnectionPool pool_;
     SqlDrawStorage draws_;
+    SqlSessionStorage sessions_;
 };
 
 }  // namespace dd::backoffice

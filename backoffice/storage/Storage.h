@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "backoffice/storage/DrawStorage.h"
+#include "backoffice/storage/SessionStorage.h"
 
 namespace dd::backoffice {
 
@@ -76,6 +77,8 @@ class Storage {
 
     // Draws, tickets and settlement, over the same database.
     virtual DrawStorage& draws() = 0;
+    // Live sessions and failed sign-in counts, over the same database.
+    virtual SessionStorage& sessions() = 0;
 };
 
 }  // namespace dd::backoffice

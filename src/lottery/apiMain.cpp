@@ -539,6 +539,7 @@ Task<apiMain::TicketOutcome> apiMain::sendInfoAPI(std::string ticketNumber, std:
         co_return TicketOutcome::Refused;
     }
     showBalance(saved->Balance);
+    context_.state.lastSoldTicket = ticketNumber;
     LotteryTicket ticket;
     ticket.tickNum = ticketNumber;
     ticket.time = drawtime;

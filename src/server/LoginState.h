@@ -24,6 +24,8 @@ struct LoginState {
 struct AppState {
     LoginState login;
     float mainMoney = 0.f;
+    // The ticket number of the last ticket any game sold, for the customer display.
+    std::string lastSoldTicket;
     // The server's clock minus the device's, in seconds, from the last draw-state reply that
     // carried the server's time; empty until one has.
     std::optional<double> clockOffsetSeconds;

@@ -98,6 +98,8 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
             "VALUES ('T1', 'card16', " +
             std::to_string(draw.id) + ", '1001', 5, '0:5,', 'dev', 0)";
         for (const char* sql : {
+                 "DROP TABLE live_sessions",
+                 "DROP TABLE signin_failures",
                  "DROP TRIGGER ledger_moves_balance",
                  "DROP TRIGGER retailers_open_balance",
                  "DROP TABLE balances",

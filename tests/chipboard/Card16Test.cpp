@@ -22,12 +22,6 @@ class Card16Test : public test::Card16Fixture {
         for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
         return files;
     }
-    std::string formField(const HttpRequest& request, const std::string& name) {
-        for (const auto& [key, value] : request.form) {
-            if (key == name) return value;
-        }
-        return "<missing>";
-    }
 };
 
 TEST(ClockTextTest, MinutesAndWholeSecondsWithoutHours) {
