@@ -45,6 +45,7 @@ class BackOffice {
     void stop();
     // Tests close draws by hand through it.
     DrawEngine& engine() { return engine_; }
+    const Router& router() const { return router_; }
 
   private:
     BackOfficeSettings settings_;

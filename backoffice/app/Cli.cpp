@@ -33,6 +33,7 @@ constexpr const char* kUsageText =
     "usage:\n"
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
+    "                            [--session-idle-minutes N] [--session-address-binding]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -462,9 +463,9 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 }
 
 int Cli::serve(std::span<const std::string> args) {
-    CommandLine line(
-        {"port", "db", "bind", "app-version", "threads", "session-hours", "draw-seconds", "hours"},
-        {"demo", "always-open", "allow-test-results"});
+    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
+                      "session-idle-minutes", "draw-seconds", "hours"},
+                     {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
     const auto db = line.value("db");
@@ -492,8 +493,16 @@ int Cli::serve(std::span<const std::string> args) {
         if (!hours || *hours < 0 || *hours > 24 * 366) {
             return usage("--session-hours must be 0 (no check) to 8784");
         }
-        settings.sessionWindow = std::chrono::hours(*hours);
+        settings.sessions.window = std::chrono::hours(*hours);
     }
+    if (const auto text = line.value("session-idle-minutes")) {
+        const auto minutes = CommandLine::integer(*text);
+        if (!minutes || *minutes < 1 || *minutes > 24 * 60 * 366) {
+            return usage("--session-idle-minutes must be 1 to 527040");
+        }
+        settings.sessions.idle = std::chrono::minutes(*minutes);
+    }
+    settings.sessions.addressBinding = line.has("session-address-binding");
     if (const auto text = line.value("draw-seconds")) {
         const auto seconds = CommandLine::integer(*text);
         if (!seconds || *seconds < 1 || *seconds > 3600) {

@@ -7,6 +7,7 @@
 #include "backoffice/storage/SqlConnectionPool.h"
 #include "backoffice/storage/SqlDrawStorage.h"
 #include "backoffice/storage/SqlSchema.h"
+#include "backoffice/storage/SqlSessionStorage.h"
 #include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/Storage.h"
 
@@ -40,6 +41,7 @@ class SqlStorage : public Storage {
 
     DrawStorage& draws() override { return draws_; }
     AccountStorage& accounts() override { return accounts_; }
+    SessionStorage& sessions() override { return sessions_; }
 
   private:
     std::int64_t nowSeconds() const;
@@ -48,6 +50,7 @@ class SqlStorage : public Storage {
     SqlConnectionPool pool_;
     SqlDrawStorage draws_;
     SqlAccountStorage accounts_;
+    SqlSessionStorage sessions_;
 };
 
 }  // namespace dd::backoffice

@@ -9,6 +9,7 @@
 
 #include "backoffice/storage/AccountStorage.h"
 #include "backoffice/storage/DrawStorage.h"
+#include "backoffice/storage/SessionStorage.h"
 
 namespace dd::backoffice {
 
@@ -79,6 +80,8 @@ class Storage {
     virtual DrawStorage& draws() = 0;
     // Transfers, commission rates and the ledger by day, over the same database.
     virtual AccountStorage& accounts() = 0;
+    // Live sessions and failed sign-in counts, over the same database.
+    virtual SessionStorage& sessions() = 0;
 };
 
 }  // namespace dd::backoffice

@@ -248,6 +248,7 @@ TEST_F(AccountHttpTest, FiftyConcurrentDecisionsDecideATransferOnce) {
     for (int i = 0; i < kClients; ++i) {
         threads.emplace_back([&, i] {
             TestHttpClient own(backOffice->port());
+            own.cookies() = connection->cookies();
             // Half accept, half reject: exactly one of all of them wins.
             const std::string code = i % 2 == 0 ? "1" : "2";
             const auto body =

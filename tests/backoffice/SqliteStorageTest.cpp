@@ -102,6 +102,8 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
                  "DROP TABLE transfers",
                  "DROP TABLE commission_rates",
                  "DROP INDEX ledger_by_retailer_time",
+                 "DROP TABLE live_sessions",
+                 "DROP TABLE signin_failures",
                  "DROP TRIGGER ledger_moves_balance",
                  "DROP TRIGGER retailers_open_balance",
                  "DROP TABLE balances",

@@ -139,6 +139,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 28
                     Column {
+                        Caption { text: "PRINTER" }
+                        BoundLabel { node: "printerState"; font.pixelSize: 16; width: 320; wrapMode: Text.WordWrap; maximumLineCount: 2 }
+                        BoundLabel { node: "clockWarning"; font.pixelSize: 16; defaultColor: Theme.gold }
+                    }
+                    Column {
                         Caption { text: "RETAILER" }
                         BoundLabel { node: "playerID"; font.pixelSize: 20; font.bold: true }
                     }
