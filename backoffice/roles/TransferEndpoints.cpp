@@ -90,7 +90,7 @@ Reply TransferEndpoints::pointsList(const RoleRequest& request) {
     const std::string retailer = request.query.value("userid");
     const std::string kind = request.query.value("TRANSTYPE");
     const bool received = kind == "credit";
-    if ((!received && kind != "debit") || !guard_.admit(request, retailer))
+    if (!guard_.admit(request, retailer) || (!received && kind != "debit"))
         return Reply::json(style.emptyList(kListKey));
     auto& accounts = storage_.accounts();
     const auto transfers = received ? accounts.transfersReceived(retailer, kListedTransfers)
