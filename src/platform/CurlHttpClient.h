@@ -8,7 +8,8 @@
 namespace dd {
 
 // The desktop HTTP client: libcurl's multi interface, advanced only from poll(), so the UI
-// thread never waits on the network. Connections to a host are kept alive between requests.
+// thread never waits on the network. Connections to a host are kept alive between requests, and
+// the cookies servers set are kept in memory and sent back, as a browser would.
 // What a body means, and retries, are left to the caller.
 class CurlHttpClient final : public HttpClient {
   public:
