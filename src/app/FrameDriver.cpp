@@ -45,6 +45,7 @@ void FrameDriver::onTimer() {
 void FrameDriver::frame(double dt) {
     terminal_.tick(dt);
     bridge_.sync();
+    for (ScreenBridge* other : otherBridges_) other->sync();
     awake_.setRequested(terminal_.context().device.screenAwakeRequested());
     if (!terminal_.quitRequested()) return;
     timer_.stop();

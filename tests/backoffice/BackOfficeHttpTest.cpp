@@ -197,7 +197,8 @@ TEST_F(BackOfficeHttpTest, AnotherClientOnTheSameAddressIsRefusedOnEveryRetailer
         retailers.push_back(id);
         // Every name the protocol gives a retailer, with what else a call may read.
         const std::string fields = "username=" + id + "&usercode=" + id + "&RETAILERID=" + id +
-                                   "&retailerid=" + id + "&PlayerID=" + id +
+                                   "&retailerid=" + id + "&PlayerID=" + id + "&userid=" + id +
+                                   "&USERNAME=" + id + "&fromid=" + id +
                                    "&TICKETNUMBER=1&drawid=1&amount=10&winval=10&IMEIno=dev-1"
                                    "&DRAWDATE1=2026-12-23";
         for (TestHttpClient* thief : {&otherRetailer, &noCookie}) {
