@@ -11,12 +11,14 @@
 
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/app/CommandLine.h"
+#include "backoffice/app/Verifier.h"
 #include "backoffice/core/AccountRules.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
 #include "backoffice/storage/LedgerReason.h"
 #include "backoffice/storage/OpenStorage.h"
 #include "backoffice/storage/PgConnection.h"
+#include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -49,7 +51,8 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice retailer enable --db FILE --id ID\n"
     "  drawdesk-backoffice games --db FILE --json\n"
     "  drawdesk-backoffice games payout --db FILE --game GAME --cell CELL --multiplier N\n"
-    "  drawdesk-backoffice test next-result --db FILE --game GAME --result N\n";
+    "  drawdesk-backoffice test next-result --db FILE --game GAME --result N\n"
+    "  drawdesk-backoffice verify --db FILE\n";
 
 const SystemClock& systemClock() {
     static const SystemClock clock;
@@ -174,6 +177,13 @@ int Cli::run(std::span<const std::string> args) {
         return kOk;
     }
     if (command == "serve") return serve(args.subspan(1));
+    if (command == "verify") {
+        try {
+            return verify(args.subspan(1));
+        } catch (const std::exception& error) {
+            return refuse(error.what());
+        }
+    }
     if (command == "games" && (args.size() < 2 || args[1].starts_with("--"))) {
         try {
             return games(args.subspan(1));
@@ -679,6 +689,30 @@ int Cli::testNextResult(std::span<const std::string> args) {
     out_ << "next " << *gameId << " result: " << *result
          << " (used only by a server started with --allow-test-results)\n";
     return kOk;
+}
+
+int Cli::verify(std::span<const std::string> args) {
+    CommandLine line({"db"}, {});
+    std::string problem;
+    if (!line.parse(args, problem)) return usage(problem);
+    const auto db = line.value("db");
+    if (!db || db->empty()) return usage("--db FILE is required");
+    // Straight on the rows, past the storage that wrote them.
+    std::unique_ptr<SqlConnection> connection;
+    if (PgConnection::isUri(*db)) {
+        connection = std::make_unique<PgConnection>(*db);
+    } else {
+        connection = std::make_unique<SqliteConnection>(*db, SqliteConnection::Mode::MustExist);
+    }
+    const auto summary = Verifier(*connection, out_).run();
+    out_ << "verified " << summary.retailers << " retailers, " << summary.tickets << " tickets, "
+         << summary.draws << " drawn draws: ";
+    if (summary.disagreements == 0) {
+        out_ << "all agree\n";
+        return kOk;
+    }
+    out_ << summary.disagreements << " disagreement(s)\n";
+    return kRefused;
 }
 
 }  // namespace dd::backoffice
