@@ -3,6 +3,7 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "backoffice/http/AccessLog.h"
+#include "backoffice/http/ConnectionGate.h"
 #include "backoffice/http/Router.h"
 
 namespace dd::backoffice {
@@ -32,6 +34,8 @@ class HttpServer {
         std::size_t headerLimit = 8 * 1024;
         // Covers the wait for a request on an idle connection as well as a slow sender.
         std::chrono::seconds readTimeout{60};
+        // Open connections beyond this are closed at once.
+        std::size_t maxConnections = 10000;
     };
 
     HttpServer(const Router& router, AccessLog& log, Options options);
@@ -55,11 +59,13 @@ class HttpServer {
     // For timers that belong with the server (the draw scheduler); stopped with it.
     boost::asio::io_context& io() { return io_; }
     bool stopping() const { return stopping_.load(); }
+    const ConnectionGate& connections() const { return gate_; }
     void requestStarted();
     void requestFinished();
 
   private:
     void accept();
+    void accepted(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
 
     const Router& router_;
     AccessLog& log_;
@@ -72,9 +78,13 @@ class HttpServer {
     std::condition_variable drained_;
     int inFlight_ = 0;
 
+    // Outlives the context, whose destruction may end the last connections holding a place.
+    ConnectionGate gate_;
     // Destroyed in reverse: workers and acceptor go before the context they post into.
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    // Paces accepting after a failure; on the acceptor's strand.
+    boost::asio::steady_timer acceptPause_;
     boost::asio::thread_pool workers_;
     std::vector<std::thread> ioThreads_;
 };

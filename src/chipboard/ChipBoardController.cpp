@@ -12,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "shell/GameStatusLines.h"
 #include "shell/disableOnenable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -168,6 +169,7 @@ void ChipBoardController::buildNodes() {
     abinfo_ = std::make_unique<infoAB>(context_.server, tasks(), root().group("abinfo"),
                                        serverKind(table_.game), pictures, kRecentResults);
     setScanInput("abinfo/scanNum");
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
 }
 
 std::string ChipBoardController::resultPicture(int index) const {

@@ -19,6 +19,7 @@
 #include "presentations/kickStart.h"
 #include "shell/GameStatusLines.h"
 #include "shell/ScreenTable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -169,6 +170,7 @@ void apiMain::buildNodes() {
 
     resultPanel_ =
         std::make_unique<LotteryResultsPanel>(root(), server_, tasks(), context_.clock, hockey());
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
     addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
 
     if (hockey()) {
