@@ -21,8 +21,10 @@ HttpServer::HttpServer(const Router& router, AccessLog& log, Options options)
     : router_(router),
       log_(log),
       options_(std::move(options)),
+      gate_(options_.maxConnections),
       io_(1),
       acceptor_(asio::make_strand(io_)),
+      acceptPause_(acceptor_.get_executor()),
       workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {
     for (int i = 1; i < options_.ioThreads; ++i) {
         moreIo_.push_back(std::make_unique<asio::io_context>(1));
@@ -71,17 +73,33 @@ asio::io_context& HttpServer::nextContext() {
 void HttpServer::accept() {
     acceptor_.async_accept(asio::make_strand(nextContext()),
                            [this](boost::system::error_code ec, tcp::socket socket) {
-                               if (ec == asio::error::operation_aborted || !acceptor_.is_open())
-                                   return;
-                               if (!ec) {
-                                   boost::system::error_code ignored;
-                                   // Without it keep-alive replies wait on Nagle's delayed
-                                   // acknowledgement.
-                                   socket.set_option(tcp::no_delay(true), ignored);
-                                   std::make_shared<HttpSession>(std::move(socket), *this)->start();
-                               }
-                               accept();
+                               accepted(ec, std::move(socket));
                            });
+}
+
+void HttpServer::accepted(boost::system::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
+    if (ec) {
+        // Retrying at once would spin while, say, no descriptor is free.
+        const auto pause = gate_.acceptFailed(std::chrono::steady_clock::now());
+        if (pause.log) log_.problem("accepting a connection failed: " + ec.message());
+        acceptPause_.expires_after(pause.wait);
+        acceptPause_.async_wait([this](boost::system::error_code waited) {
+            if (!waited && acceptor_.is_open()) accept();
+        });
+        return;
+    }
+    gate_.acceptSucceeded();
+    if (auto slot = gate_.admit()) {
+        boost::system::error_code ignored;
+        // Without it keep-alive replies wait on Nagle's delayed acknowledgement.
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<HttpSession>(std::move(socket), *this, std::move(*slot))->start();
+    } else {
+        boost::system::error_code ignored;
+        socket.close(ignored);
+    }
+    accept();
 }
 
 void HttpServer::stop() {
@@ -91,6 +109,7 @@ void HttpServer::stop() {
     asio::post(acceptor_.get_executor(), [this] {
         boost::system::error_code ignored;
         acceptor_.close(ignored);
+        acceptPause_.cancel();
     });
     {
         std::unique_lock lock(drainMutex_);

@@ -5,6 +5,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "backoffice/http/AccessLog.h"
+#include "backoffice/http/ConnectionGate.h"
 #include "backoffice/http/Router.h"
 
 namespace dd::backoffice {
@@ -36,6 +38,8 @@ class HttpServer {
         std::size_t headerLimit = 8 * 1024;
         // Covers the wait for a request on an idle connection as well as a slow sender.
         std::chrono::seconds readTimeout{60};
+        // Open connections beyond this are closed at once.
+        std::size_t maxConnections = 10000;
     };
 
     HttpServer(const Router& router, AccessLog& log, Options options);
@@ -59,11 +63,13 @@ class HttpServer {
     // For timers that belong with the server (the draw scheduler); stopped with it.
     boost::asio::io_context& io() { return io_; }
     bool stopping() const { return stopping_.load(); }
+    const ConnectionGate& connections() const { return gate_; }
     void requestStarted();
     void requestFinished();
 
   private:
     void accept();
+    void accepted(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
 
     const Router& router_;
     AccessLog& log_;
@@ -81,6 +87,8 @@ class HttpServer {
     boost::asio::io_context& nextContext();
     void run(boost::asio::io_context& context);
 
+    // Outlives the contexts, whose destruction may end the last connections holding a place.
+    ConnectionGate gate_;
     // Destroyed in reverse: workers and acceptor go before the contexts they post into, and the
     // first context (whose pending accept holds a socket of another) before the others. Each
     // I/O thread runs a context of its own (the first also the acceptor and the timers), so
@@ -90,6 +98,8 @@ class HttpServer {
     boost::asio::io_context io_;
     std::atomic<std::size_t> nextIo_{0};
     boost::asio::ip::tcp::acceptor acceptor_;
+    // Paces accepting after a failure; on the acceptor's strand.
+    boost::asio::steady_timer acceptPause_;
     boost::asio::thread_pool workers_;
     std::vector<std::thread> ioThreads_;
 };

@@ -55,8 +55,9 @@ Router::Method methodOf(http::verb verb) {
 
 }  // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server)
-    : stream_(std::move(socket)), server_(server) {
+HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server,
+                         ConnectionGate::Slot slot)
+    : stream_(std::move(socket)), server_(server), slot_(std::move(slot)) {
     clientAddress_ = addressOf(stream_.socket());
 }
 

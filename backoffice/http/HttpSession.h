@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "backoffice/http/ConnectionGate.h"
 #include "backoffice/http/Reply.h"
 
 namespace dd::backoffice {
@@ -22,7 +23,7 @@ class HttpServer;
 // its pending operations hold it; routing and endpoint logic are others'.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
-    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server);
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, ConnectionGate::Slot slot);
 
     void start();
 
@@ -40,6 +41,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
     boost::beast::tcp_stream stream_;
     HttpServer& server_;
+    ConnectionGate::Slot slot_;
     std::string clientAddress_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;

@@ -30,6 +30,7 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::
     : clock_(clock),
       pool_(std::move(first), std::move(open)),
       draws_(pool_, clock),
+      accounts_(pool_, clock),
       sessions_(pool_) {
     auto connection = pool_.acquire();
     if (records == Records::MustExist && schema.currentVersion(*connection) == 0) {

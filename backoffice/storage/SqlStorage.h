@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/core/Clock.h"
+#include "backoffice/storage/SqlAccountStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 #include "backoffice/storage/SqlDrawStorage.h"
 #include "backoffice/storage/SqlSchema.h"
@@ -39,6 +40,7 @@ class SqlStorage : public Storage {
     std::optional<SignIn> lastSignIn(std::string_view retailer, std::string_view address) override;
 
     DrawStorage& draws() override { return draws_; }
+    AccountStorage& accounts() override { return accounts_; }
     SessionStorage& sessions() override { return sessions_; }
 
   private:
@@ -47,6 +49,7 @@ class SqlStorage : public Storage {
     const Clock& clock_;
     SqlConnectionPool pool_;
     SqlDrawStorage draws_;
+    SqlAccountStorage accounts_;
     SqlSessionStorage sessions_;
 };
 

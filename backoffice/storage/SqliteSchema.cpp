@@ -154,6 +154,28 @@ CREATE TABLE signin_failures (
     PRIMARY KEY (scope, retailer, address)
 );
 CREATE INDEX signin_failures_by_age ON signin_failures(last_failure);
+-- Transfers between retailers: the sender is debited when one is sent; it is decided once.
+CREATE TABLE transfers (
+    id INTEGER PRIMARY KEY,
+    sender TEXT NOT NULL REFERENCES retailers(id),
+    receiver TEXT NOT NULL REFERENCES retailers(id),
+    points INTEGER NOT NULL CHECK (points > 0),
+    status TEXT NOT NULL CHECK (status IN ('PENDING', 'ACCEPTED', 'REJECTED', 'CANCELLED')),
+    created INTEGER NOT NULL,
+    decided INTEGER,
+    CHECK (sender <> receiver)
+);
+CREATE INDEX transfers_by_sender ON transfers(sender, id);
+CREATE INDEX transfers_by_receiver ON transfers(receiver, id);
+CREATE TRIGGER transfers_decided_once BEFORE UPDATE OF status ON transfers
+WHEN OLD.status <> 'PENDING'
+BEGIN SELECT RAISE(ABORT, 'a transfer is decided once'); END;
+CREATE TABLE commission_rates (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    basis_points INTEGER NOT NULL CHECK (basis_points BETWEEN 0 AND 10000)
+);
+-- The reports read a retailer's ledger by time.
+CREATE INDEX ledger_by_retailer_time ON ledger(retailer, created, amount);
 )sql",
 };
 

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     }
     terminal.start();
     // A second copy of the terminal quits before it shows anything.
+    if (terminal.anotherCopyRunning()) return 1;
     if (terminal.quitRequested()) return 0;
     return runWindow(argc, argv, terminal, options->windowed);
 }

@@ -12,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "shell/GameStatusLines.h"
 #include "shell/disableOnenable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -89,6 +90,7 @@ ChipBoardController::ChipBoardController(Runtime& runtime, AppContext& context,
       mainMoneyText_(root().label("mainMoneyText")),
       betText_(root().label("betText", "0")),
       lastTransaction_(root().label("lastTransaction")),
+      lastTicketNumber_(root().label("lastTicketNumber")),
       nextDrawTime_(root().label("nextDrawTime")),
       touchDisable_(root().group("touchDisable")),
       disableAll_(root().group("disableAll")),
@@ -167,6 +169,7 @@ void ChipBoardController::buildNodes() {
     abinfo_ = std::make_unique<infoAB>(context_.server, tasks(), root().group("abinfo"),
                                        serverKind(table_.game), pictures, kRecentResults);
     setScanInput("abinfo/scanNum");
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
 }
 
 std::string ChipBoardController::resultPicture(int index) const {
@@ -339,7 +342,10 @@ void ChipBoardController::onLastResults(const DrawReply& reply) {
             if (table_.winReplySetsSubmit) submitBet = true;
         }
         setTouchDisable(true);
-        if (table_.winReplyTakesLastTicket) ticketNumprint = reply.lastTicket;
+        if (table_.winReplyTakesLastTicket) {
+            ticketNumprint = reply.lastTicket;
+            lastTicketNumber_.setText(ticketNumprint);
+        }
         if (table_.winReplySetsSubmit) submitBet = true;
         if (table_.winReplyShowsSavedBet) {
             takeMoneyAnim_.setState("takeMoneyHighlight");
@@ -454,6 +460,7 @@ Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
     context_.state.lastSoldTicket = ticketNumprint;
     if (const auto error = print_->GenerateFile()) Log::write("ERROR : " + *error);
     lastTransaction_.setText("Ticket Saved");
+    lastTicketNumber_.setText(ticketNumprint);
     instructions_.setText(std::string(" ") + kBetAccepted);
     betSent_.setShown(true);
     if (table_.locksTicketButtons) require("deleteticket").setUsable(true);
@@ -573,11 +580,17 @@ void ChipBoardController::deleteticket() {
 }
 
 Task<> ChipBoardController::deleteAPI(std::string ticket) {
-    const auto reply = co_await server_.deleteLastTicket(std::move(ticket));
+    const float refunded = board_.betMoneyTarget();
+    const auto reply = co_await server_.deleteLastTicket(ticket);
     if (!reply) co_return;
     print_->markDeleted();
     context_.state.mainMoney = reply->Balance;
     board_.showBalance();
+    // The status says what happened, not what was true before the delete.
+    lastTransaction_.setText("Ticket Deleted");
+    instructions_.setText("Ticket " + ticket + " deleted, " + plainNumberText(refunded) +
+                          " points refunded");
+    betSent_.setShown(false);
     setTouchDisable(false);
     require("deleteticket").setUsable(false);
     submitBet = false;

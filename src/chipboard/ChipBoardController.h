@@ -17,6 +17,7 @@ namespace dd {
 
 class TicketDocument;
 class infoAB;
+class menuPanel;
 
 // The controller that the three chip-board game screens share: the draw clock on the frame
 // tick, bet close and draw end, the synchronisation with each last-results reply, sending the
@@ -118,6 +119,8 @@ class ChipBoardController : public Screen {
     Node& mainMoneyText_;
     Node& betText_;
     Node& lastTransaction_;
+    // The number of the last ticket, for the retailer to read out.
+    Node& lastTicketNumber_;
     Node& nextDrawTime_;
     Node& touchDisable_;
     Node& disableAll_;
@@ -148,6 +151,7 @@ class ChipBoardController : public Screen {
 
     std::unique_ptr<TicketDocument> print_;
     std::unique_ptr<infoAB> abinfo_;
+    std::unique_ptr<menuPanel> menuPanel_;
 };
 
 // The clock label: minutes part and whole seconds of what is left, hours not shown.

@@ -19,6 +19,7 @@
 #include "presentations/kickStart.h"
 #include "shell/GameStatusLines.h"
 #include "shell/ScreenTable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -169,6 +170,7 @@ void apiMain::buildNodes() {
 
     resultPanel_ =
         std::make_unique<LotteryResultsPanel>(root(), server_, tasks(), context_.clock, hockey());
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
     addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
 
     if (hockey()) {
@@ -305,7 +307,9 @@ void apiMain::onLastResult(const lastfiveObjLottery& reply) {
     timer = DateTime::secondsBetween(context_.clock.localNow(), closing);
     disableAll_.setShown(false);
     if (timer > kDrawPeriod) {
-        // The device's clock is behind the server's: the draw times cannot be trusted.
+        // No draw closes within the period (outside the opening hours, or the device's clock is
+        // behind the server's): betting opens once the next draw is that close.
+        context_.state.login.networkError = "Betting opens at " + format(*drawn, "H:mm");
         runtime().openScreen(screens::kLogin);
         return;
     }

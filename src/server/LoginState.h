@@ -29,6 +29,9 @@ struct AppState {
     // The server's clock minus the device's, in seconds, from the last draw-state reply that
     // carried the server's time; empty until one has.
     std::optional<double> clockOffsetSeconds;
+    // Whether this process has made its single-instance check, and what it found.
+    bool instanceChecked = false;
+    bool anotherCopyRunning = false;
 };
 
 }  // namespace dd

@@ -23,7 +23,8 @@ class Terminal {
     // Settings keys: "backoffice" (root URL of a back office serving every role), "url.<role>",
     // "app.productName", "folders.private", "folders.data", "folders.desktop",
     // "open.command", "print.command", "print.printer", "print.status", "print.server",
-    // "print.timeout", "demo.folder" (where the template
+    // "print.timeout", "login.retailer" (the id the login screen shows until a retailer has
+    // signed in on this terminal), "demo.folder" (where the template
     // demonstration copies its document).
     explicit Terminal(Settings settings);
     Terminal(const Terminal&) = delete;
@@ -38,6 +39,8 @@ class Terminal {
     void start();
     void tick(double dt) { runtime_->tick(dt); }
     bool quitRequested() const { return runtime_->quitRequested(); }
+    // Another copy of the terminal ran for this user when this one started: it quits.
+    bool anotherCopyRunning() const { return state_.anotherCopyRunning; }
 
     static std::string version() { return DRAWDESK_VERSION; }
 

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "ManualClock.h"
 #include "TestDatabase.h"
@@ -196,7 +197,8 @@ TEST_F(BackOfficeHttpTest, AnotherClientOnTheSameAddressIsRefusedOnEveryRetailer
         retailers.push_back(id);
         // Every name the protocol gives a retailer, with what else a call may read.
         const std::string fields = "username=" + id + "&usercode=" + id + "&RETAILERID=" + id +
-                                   "&retailerid=" + id + "&PlayerID=" + id +
+                                   "&retailerid=" + id + "&PlayerID=" + id + "&userid=" + id +
+                                   "&USERNAME=" + id + "&fromid=" + id +
                                    "&TICKETNUMBER=1&drawid=1&amount=10&winval=10&IMEIno=dev-1"
                                    "&DRAWDATE1=2026-12-23";
         for (TestHttpClient* thief : {&otherRetailer, &noCookie}) {
@@ -380,6 +382,25 @@ TEST_F(BackOfficeHttpTest, BodyFramingOtherThanOneChunkedCodingIsRefusedAndClose
         EXPECT_THROW(connection.raw(""), std::exception)
             << "no second reply, the connection closed";
     }
+}
+
+TEST_F(BackOfficeHttpTest, ConnectionsBeyondTheCapAreClosedAtOnceUntilAPlaceIsFree) {
+    settings.http.maxConnections = 2;
+    const std::string balance = TestHttpClient::balanceTarget("vorla", "1001");
+    EXPECT_EQ(client().get(balance).status, 200u);
+    auto second = std::make_unique<TestHttpClient>(backOffice->port());
+    EXPECT_EQ(second->get(balance).status, 200u);
+    TestHttpClient third(backOffice->port());
+    EXPECT_THROW(third.get(balance), std::exception) << "closed without an answer";
+    EXPECT_EQ(backOffice->server().connections().refused(), 1u);
+    second.reset();
+    // The server notices the closed connection on its own time.
+    for (int attempt = 0; attempt < 200 && backOffice->server().connections().open() > 1;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    TestHttpClient fourth(backOffice->port());
+    EXPECT_EQ(fourth.get(balance).status, 200u);
 }
 
 TEST_F(BackOfficeHttpTest, AccessLogHasPathsButNeverQueriesOrPasswords) {
