@@ -140,23 +140,25 @@ class Load {
         co_return ok;
     }
 
-    asio::awaitable<void> connect(beast::tcp_stream& stream) {
-        co_await stream.async_connect(
-            tcp::endpoint(asio::ip::make_address("127.0.0.1"), settings_.port),
-            asio::use_awaitable);
-        stream.socket().set_option(tcp::no_delay(true));
+    // False, counted as an error of `call`, when the server does not take the connection.
+    asio::awaitable<bool> connect(beast::tcp_stream& stream, const std::string& call) {
+        try {
+            co_await stream.async_connect(
+                tcp::endpoint(asio::ip::make_address("127.0.0.1"), settings_.port),
+                asio::use_awaitable);
+            stream.socket().set_option(tcp::no_delay(true));
+            co_return true;
+        } catch (const std::exception&) {
+        }
+        std::lock_guard lock(mutex_);
+        ++samples_[call].errors;
+        co_return false;
     }
 
     asio::awaitable<void> signIn(std::string retailer) {
         beast::tcp_stream stream(io_);
         Response response;
-        try {
-            co_await connect(stream);
-        } catch (const std::exception&) {
-            std::lock_guard lock(mutex_);
-            ++samples_["sign-in"].errors;
-            co_return;
-        }
+        if (!co_await connect(stream, "sign-in")) co_return;
         const std::string target = "/card16/Home/LoginClient/?username=" + percent(retailer) +
                                    "&password=" + percent(settings_.password) +
                                    "&IMEIno=load&mobiledesc=4096";
@@ -176,13 +178,7 @@ class Load {
         std::mt19937 random(static_cast<unsigned>(index));
         std::uniform_real_distribution<double> unit(0, 1);
         beast::tcp_stream stream(io_);
-        try {
-            co_await connect(stream);
-        } catch (const std::exception&) {
-            std::lock_guard lock(mutex_);
-            ++samples_["connect"].errors;
-            co_return;
-        }
+        if (!co_await connect(stream, "connect")) co_return;
         ++connected_;
         const std::string balance = "/card16/Home/GetSP_GET_POINT_BALANCE/?username=" + retailer;
         const std::string results =
