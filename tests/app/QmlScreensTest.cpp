@@ -107,6 +107,14 @@ TEST_F(QmlScreensTest, Card16PageLoadsCleanly) {
     checkPage("Card16", {"disableGlow", "wheelFix"});
 }
 
+TEST_F(QmlScreensTest, ReportsPageLoadsCleanly) {
+    checkPage("Reports", {});
+}
+
+TEST_F(QmlScreensTest, ResultsHistoryPageLoadsCleanly) {
+    checkPage("ResultsHistory", {});
+}
+
 TEST_F(QmlScreensTest, LoginPageRendersOffscreen) {
     renderPage("Login");
 }
