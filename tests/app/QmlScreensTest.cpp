@@ -584,7 +584,8 @@ TEST(ScreenPagesLookup, FindsBuiltPagesAndRefusesPathsInNames) {
     } cases[] = {
         {"Login", "qrc:/drawdesk/qml/screens/Login.qml"},
         {"Lobby", "qrc:/drawdesk/qml/screens/Lobby.qml"},
-        {"Reports", "qrc:/drawdesk/qml/screens/ScreenUnavailable.qml"},
+        {"Reports", "qrc:/drawdesk/qml/screens/Reports.qml"},
+        {"Nowhere", "qrc:/drawdesk/qml/screens/ScreenUnavailable.qml"},
         {"../Main", "qrc:/drawdesk/qml/screens/ScreenUnavailable.qml"},
         {"", ""},
     };
