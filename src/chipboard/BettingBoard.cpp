@@ -15,14 +15,18 @@ std::string amountText(float amount) {
     return amount > 0 ? plainNumberText(amount) : "";
 }
 
-// Between black and white at the fraction PingPong(time × 5, 0.9).
-std::string blinkColour(double timeSinceStart) {
+// Between the table's two colours at the fraction PingPong(time × 5, 0.9).
+std::string blinkColour(double timeSinceStart, const std::array<int, 3>& from,
+                        const std::array<int, 3>& to) {
     const double length = 0.9;
     const double t = std::fmod(timeSinceStart * 5, length * 2);
     const double fraction = t <= length ? t : length * 2 - t;
-    const int level = static_cast<int>(std::lround(fraction * 255));
+    int level[3];
+    for (int c = 0; c < 3; ++c) {
+        level[c] = static_cast<int>(std::lround(from[c] + (to[c] - from[c]) * fraction));
+    }
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", level, level, level);
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", level[0], level[1], level[2]);
     return text;
 }
 
@@ -58,22 +62,24 @@ BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContex
             cellFrame(i, context_.runtime.lastFrameDuration());
         };
     }
-    auto& groups = root.rows("multatwo", [](Node& row) {
-        row.button("button");
-        row.label("moneyText");
-    });
-    multatwo_.resize(table.groups.size());
-    for (std::size_t g = 0; g < multatwo_.size(); ++g) {
-        Node& row = groups.addRow();
-        auto& group = multatwo_[g];
-        group.holds = table.groups[g];
-        group.button = row.find("button");
-        group.moneyText = row.find("moneyText");
-        group.button->onPress = [this, g] { groupDown(g); };
-        group.button->onRelease = [this, g] { groupUp(g); };
-        group.button->onSelectedFrame = [this, g] {
-            groupFrame(g, context_.runtime.lastFrameDuration());
-        };
+    if (!table.groups.empty()) {
+        auto& groups = root.rows("multatwo", [](Node& row) {
+            row.button("button");
+            row.label("moneyText");
+        });
+        multatwo_.resize(table.groups.size());
+        for (std::size_t g = 0; g < multatwo_.size(); ++g) {
+            Node& row = groups.addRow();
+            auto& group = multatwo_[g];
+            group.holds = table.groups[g];
+            group.button = row.find("button");
+            group.moneyText = row.find("moneyText");
+            group.button->onPress = [this, g] { groupDown(g); };
+            group.button->onRelease = [this, g] { groupUp(g); };
+            group.button->onSelectedFrame = [this, g] {
+                groupFrame(g, context_.runtime.lastFrameDuration());
+            };
+        }
     }
     for (std::size_t c = 0; c < kChips.size(); ++c) {
         root.button(kChips[c].handler, [this, c] { selectChip(c); });
@@ -401,7 +407,9 @@ void BettingBoard::startBlink(std::size_t cellIndex) {
 
 void BettingBoard::updateBlinkers(double timeSinceStart) {
     for (auto& cell : all_) {
-        if (cell.startBlink) cell.glow->setColor(blinkColour(timeSinceStart));
+        if (cell.startBlink) {
+            cell.glow->setColor(blinkColour(timeSinceStart, table_.blinkFrom, table_.blinkTo));
+        }
     }
 }
 

@@ -121,6 +121,8 @@ const ChipGameTable& footballTable() {
         t.chipMarker = "passer";
         t.chipMarkerPositions = {0, 0, 1, 2, 3, 4, 5, 6};
         t.colorGroups = {{0, 4, 8}, {1, 5, 9}, {2, 6, 10}, {3, 7, 11}};
+        t.blinkFrom = {255, 0, 0};
+        t.blinkTo = {0, 255, 0};
         return t;
     }();
     return table;

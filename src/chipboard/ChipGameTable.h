@@ -101,6 +101,9 @@ struct ChipGameTable {
     std::vector<int> even{};
     // Football Game: the colour-group buttons and their cells.
     std::vector<std::vector<int>> colorGroups{};
+    // The result's blinker swings between these colours (red, green, blue 0 to 255).
+    std::array<int, 3> blinkFrom{0, 0, 0};
+    std::array<int, 3> blinkTo{255, 255, 255};
 };
 
 // The per-cell bound shared by Card-16, the Football Game and the number lottery.

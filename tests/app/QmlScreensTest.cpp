@@ -115,6 +115,14 @@ TEST_F(QmlScreensTest, ResultsHistoryPageLoadsCleanly) {
     checkPage("ResultsHistory", {});
 }
 
+TEST_F(QmlScreensTest, HorseGamePageLoadsCleanly) {
+    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck"});
+}
+
+TEST_F(QmlScreensTest, FootballGamePageLoadsCleanly) {
+    checkPage("FootballGame", {"disableGlow", "wheelFix", "winCheck", "pointTransfer"});
+}
+
 TEST_F(QmlScreensTest, LoginPageRendersOffscreen) {
     renderPage("Login");
 }

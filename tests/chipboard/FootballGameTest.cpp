@@ -202,5 +202,16 @@ TEST_F(FootballGameTest, GroupButtonsNeedFiftyPointsAndARefusedTicketReopensTheB
     EXPECT_FALSE(game().submitBet);
 }
 
+TEST_F(FootballGameTest, TheWinningNumberBlinksBetweenRedAndGreen) {
+    openGame();
+    game().board().startBlink(6);
+    const std::pair<double, const char*> cases[] = {{0, "#ff0000"}, {0.1, "#808000"}};
+    for (const auto& [time, colour] : cases) {
+        SCOPED_TRACE(time);
+        game().board().updateBlinkers(time);
+        EXPECT_EQ(node("all/6/glow").color(), colour);
+    }
+}
+
 }  // namespace
 }  // namespace dd
