@@ -107,16 +107,28 @@ ChipBoardPage {
         }
         Repeater {
             model: core.node("colorButtonsone").rowCount
-            delegate: BoundButton {
+            delegate: Column {
+                id: colour
                 required property int index
                 readonly property var row: core.node("colorButtonsone/" + index)
-                node: "colorButtonsone/" + index + "/numsBalance"
-                visible: row.visibleInTree && n.visibleInTree
-                plain: true
-                width: 56
-                height: 48
-                color: page.colours[index]
-                Accessible.name: "Colour " + index
+                visible: row.visibleInTree
+                spacing: 2
+                BoundButton {
+                    node: "colorButtonsone/" + colour.index + "/numsBalance"
+                    plain: true
+                    width: 56
+                    height: 30
+                    color: page.colours[colour.index]
+                    Accessible.name: "Colour " + colour.index
+                }
+                BoundButton {
+                    node: "colorButtonsone/" + colour.index + "/cancelbalance"
+                    caption: "\u00D7"
+                    width: 56
+                    height: 16
+                    fontSize: Theme.small
+                    Accessible.name: "Cancel colour " + colour.index
+                }
             }
         }
     }
@@ -146,6 +158,19 @@ ChipBoardPage {
             font.bold: true
         }
     }
+    // The clock's tick after a take or claim, shown as a note by the board's corner while it
+    // plays (the terminal has no sound of its own).
+    Text {
+        readonly property var tick: core.node("tickSound")
+        objectName: "tickSound"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        text: "\u266A"
+        visible: tick.visibleInTree && tick.state === "play"
+        color: Theme.gold
+        font.pixelSize: 22
+    }
+
     ChipMarker { node: "passer"; tray: page.tray }
 
     // The running light and the winning number's blink stay bright over the closed board.
