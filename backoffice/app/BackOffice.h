@@ -46,6 +46,7 @@ class BackOffice {
     // Tests close draws by hand through it.
     DrawEngine& engine() { return engine_; }
     const Router& router() const { return router_; }
+    const HttpServer& server() const { return server_; }
 
   private:
     BackOfficeSettings settings_;
