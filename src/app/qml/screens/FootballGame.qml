@@ -105,9 +105,15 @@ ChipBoardPage {
                 }
             }
         }
+    }
+
+    // The colour groups, each with its cancel beside it.
+    Row {
+        y: 3 * (page.cellHeight + page.cellGap) + 54
+        spacing: 10
         Repeater {
             model: core.node("colorButtonsone").rowCount
-            delegate: Column {
+            delegate: Row {
                 id: colour
                 required property int index
                 readonly property var row: core.node("colorButtonsone/" + index)
@@ -116,17 +122,16 @@ ChipBoardPage {
                 BoundButton {
                     node: "colorButtonsone/" + colour.index + "/numsBalance"
                     plain: true
-                    width: 56
-                    height: 30
+                    width: 64
+                    height: 48
                     color: page.colours[colour.index]
                     Accessible.name: "Colour " + colour.index
                 }
                 BoundButton {
                     node: "colorButtonsone/" + colour.index + "/cancelbalance"
                     caption: "\u00D7"
-                    width: 56
-                    height: 16
-                    fontSize: Theme.small
+                    width: 48
+                    height: 48
                     Accessible.name: "Cancel colour " + colour.index
                 }
             }
@@ -136,7 +141,7 @@ ChipBoardPage {
     // The pitch: the kick, and the marker under the selected chip.
     Rectangle {
         objectName: "pitch"
-        y: 3 * (page.cellHeight + page.cellGap) + 56
+        y: 3 * (page.cellHeight + page.cellGap) + 110
         width: 4 * (page.cellWidth + page.cellGap) - page.cellGap
         height: page.boardHeight - 24 - y
         radius: 12
