@@ -108,7 +108,7 @@ TEST_F(QmlScreensTest, Card16PageLoadsCleanly) {
 }
 
 TEST_F(QmlScreensTest, HorseGamePageLoadsCleanly) {
-    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck"});
+    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck", "animresult"});
 }
 
 TEST_F(QmlScreensTest, FootballGamePageLoadsCleanly) {

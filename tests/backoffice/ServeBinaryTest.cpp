@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -17,7 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
+#include "backoffice/core/PasswordHasher.h"
+#include "backoffice/core/SystemClock.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -249,6 +253,73 @@ TEST(ServeBinaryTest, OutOfDescriptorsTheListenerWaitsQuietlyAndServesOnceTheyAr
     }
     EXPECT_GE(lines, 1u) << log;
     EXPECT_LE(lines, 4u) << "at most once a second";
+}
+
+std::int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Two back offices on one database answer the same retailers: a sign-in on one is honoured by
+// the other, and when one is killed the other goes on closing every draw, once, and settling
+// every ticket.
+TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) {
+    dd::test::TempFolder dir;
+    const test::TestDatabase database(dir);
+    const SystemClock clock;
+    auto storage = database.open(clock);
+    storage->addAgent("A1");
+    storage->addRetailer(
+        {"1001", "A1", PasswordHasher(PasswordHasher::minimum()).hash("pw"), 1000});
+    const std::vector<std::string> args = {"serve",       "--port",         "0", "--db",
+                                           database.db(), "--draw-seconds", "2", "--always-open"};
+    auto first = std::make_unique<ServedBinary>(args, dir.file("first.txt"));
+    ServedBinary second(args, dir.file("second.txt"));
+    const unsigned short firstPort = first->port();
+    const unsigned short secondPort = second.port();
+    ASSERT_NE(firstPort, 0);
+    ASSERT_NE(secondPort, 0);
+
+    // The session cookie the first one sets is honoured by the second.
+    test::TestHttpClient onFirst(firstPort);
+    onFirst.get(test::TestHttpClient::signInTarget("card16", "1001", "pw"));
+    test::TestHttpClient onSecond(secondPort);
+    onSecond.cookies() = onFirst.cookies();
+    const auto balanceTarget = test::TestHttpClient::balanceTarget("card16", "1001");
+    EXPECT_EQ(onSecond.get(balanceTarget).body, R"({"api_result":[{"BALANCE_POINTS":1000}]})");
+
+    // Tickets on the draws both servers run, bought while both are up and after one is gone.
+    DrawStorage& draws = storage->draws();
+    int sold = 0;
+    const auto sell = [&] {
+        for (int i = 0; i < 3; ++i) {
+            const auto open = draws.openDraw("card16", (unixNow() / 2 + 2) * 2);
+            const std::string number = "T" + std::to_string(sold);
+            draws.issueTicketNumber("card16", "1001", number);
+            const auto saved = draws.saveTicket(
+                {"card16", number, "1001", "dev", open.id, open.closes, {{sold % 16, 10}}, 10}, 0);
+            ASSERT_EQ(saved.outcome, DrawStorage::SaveOutcome::Saved);
+            ++sold;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+    };
+    sell();
+    first.reset();
+    sell();
+    const std::int64_t lastClose = (unixNow() / 2 + 2) * 2;
+    while (unixNow() < lastClose + 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(onSecond.get(balanceTarget).body,
+              R"({"api_result":[{"BALANCE_POINTS":)" + std::to_string(1000 - 10 * sold) + "}]}");
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM draws WHERE game = 'card16' AND closes <= " +
+                              std::to_string(lastClose) + " AND result IS NULL"),
+              0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE win IS NULL"), 0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), sold);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
+              sold);
+    EXPECT_EQ(storage->balance("1001"), 1000 - 10 * sold);
 }
 
 }  // namespace
