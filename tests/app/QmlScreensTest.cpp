@@ -116,7 +116,7 @@ TEST_F(QmlScreensTest, ResultsHistoryPageLoadsCleanly) {
 }
 
 TEST_F(QmlScreensTest, HorseGamePageLoadsCleanly) {
-    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck"});
+    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck", "animresult"});
 }
 
 TEST_F(QmlScreensTest, FootballGamePageLoadsCleanly) {
