@@ -6,6 +6,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,7 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
     "                            [--session-idle-minutes N] [--session-address-binding]\n"
-    "                            [--max-connections N]\n"
+    "                            [--max-connections N] [--log-file FILE]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -474,9 +475,10 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 }
 
 int Cli::serve(std::span<const std::string> args) {
-    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
-                      "session-idle-minutes", "draw-seconds", "hours", "max-connections"},
-                     {"demo", "always-open", "allow-test-results", "session-address-binding"});
+    CommandLine line(
+        {"port", "db", "bind", "app-version", "threads", "session-hours", "session-idle-minutes",
+         "draw-seconds", "hours", "max-connections", "log-file"},
+        {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
     const auto db = line.value("db");
@@ -514,6 +516,10 @@ int Cli::serve(std::span<const std::string> args) {
         settings.sessions.idle = std::chrono::minutes(*minutes);
     }
     settings.sessions.addressBinding = line.has("session-address-binding");
+    if (const auto file = line.value("log-file")) {
+        if (file->empty()) return usage("--log-file must name a file");
+        settings.logFile = *file;
+    }
     if (const auto text = line.value("max-connections")) {
         const auto cap = CommandLine::integer(*text);
         if (!cap || *cap < 1 || *cap > 1'000'000) {
@@ -575,9 +581,17 @@ int Cli::serve(std::span<const std::string> args) {
         std::optional<boost::asio::signal_set> signals;
         if (!options_.waitForStop) {
             signals.emplace(signalIo, SIGINT, SIGTERM);
-            signals->async_wait([](const boost::system::error_code&, int) {});
+            signals->add(SIGHUP);
         }
         BackOffice backOffice(storage, systemClock(), settings, err_);
+        // SIGHUP reopens the log file (after a rotation) and serving goes on; the others stop.
+        std::function<void(const boost::system::error_code&, int)> onSignal =
+            [&](const boost::system::error_code& ec, int signal) {
+                if (ec || signal != SIGHUP) return;
+                backOffice.reopenLog();
+                signals->async_wait(onSignal);
+            };
+        if (signals) signals->async_wait(onSignal);
         backOffice.start();
         if (settings.draws.allowTestResults) {
             out_ << "test results allowed: `test next-result` fixes the next draw's result"

@@ -8,6 +8,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -139,6 +140,57 @@ TEST(ServeBinaryTest, DemoServerSignsInWithThePrintedPasswordAndStopsOnSigterm) 
     const std::string log((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("GET /card16/Home/LoginClient/ 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
+}
+
+std::string fileText(const std::string& path);
+
+TEST(ServeBinaryTest, TheJsonAccessLogKeepsSecretsOutAndIsReopenedOnSighup) {
+    dd::test::TempFolder dir;
+    const std::string logFile = dir.file("access.log");
+    ServedBinary served(
+        {"serve", "--port", "0", "--db", dir.file("log.db"), "--demo", "--log-file", logFile},
+        dir.file("stderr.txt"));
+    std::smatch demo;
+    ASSERT_TRUE(served.readUntil(std::regex("^demo retailer: 1001 password: (\\S+)$"), demo));
+    const std::string password = demo[1].str();
+    const unsigned short port = served.port();
+    ASSERT_NE(port, 0) << served.seen();
+    test::TestHttpClient client(port);
+    client.get(test::TestHttpClient::signInTarget("card16", "1001", password));
+    client.get(test::TestHttpClient::balanceTarget("hockey", "1001"));
+    const std::string cookie = client.cookies().begin()->second;
+
+    const std::string rotated = dir.file("access.log.1");
+    std::filesystem::rename(logFile, rotated);
+    kill(served.pid(), SIGHUP);
+    // The reopening is done once a request after it lands in the new file.
+    std::string fresh;
+    for (int attempt = 0; attempt < 100 && fresh.empty(); ++attempt) {
+        client.get(test::TestHttpClient::balanceTarget("vorla", "1001"));
+        fresh = fileText(logFile);
+    }
+    EXPECT_EQ(served.terminate(), 0);
+
+    const std::string before = fileText(rotated);
+    std::istringstream lines(before);
+    std::string line;
+    std::getline(lines, line);
+    const auto first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["method"], "GET");
+    EXPECT_EQ(first["path"], "/card16/Home/LoginClient/");
+    EXPECT_EQ(first["status"], 200);
+    EXPECT_TRUE(
+        std::regex_match(first["time"].get<std::string>(),
+                         std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z")));
+    EXPECT_TRUE(first["us"].is_number_integer());
+    std::getline(lines, line);
+    EXPECT_EQ(nlohmann::json::parse(line)["path"], "/hockey/Home/GetSP_GET_POINT_BALANCE/");
+    for (const std::string& secret :
+         {password, cookie, std::string("username"), std::string("?"), std::string("ddsession")}) {
+        SCOPED_TRACE(secret);
+        EXPECT_EQ((before + fresh).find(secret), std::string::npos) << before << fresh;
+    }
+    EXPECT_NE(fresh.find("/vorla/Home/GetSP_GET_POINT_BALANCE/"), std::string::npos) << fresh;
 }
 
 std::string fileText(const std::string& path) {
