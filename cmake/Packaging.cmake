@@ -29,6 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_NAME drawdesk)
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_SECTION games)
+# What the program loads at run time, which dpkg-shlibdeps cannot see: the QML modules and the
+# print spooler's client.
+set(CPACK_DEBIAN_TERMINAL_PACKAGE_DEPENDS
+    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-window, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtqml-models, qml6-module-quick3d, cups-client")
 set(CPACK_COMPONENT_TERMINAL_DESCRIPTION "DrawDesk counter terminal for points-based, timed-draw games")
 set(CPACK_DEBIAN_BACKOFFICE_PACKAGE_NAME drawdesk-backoffice)
 set(CPACK_DEBIAN_BACKOFFICE_PACKAGE_SECTION net)
