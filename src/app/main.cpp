@@ -10,6 +10,8 @@
 
 #include "app/FrameDriver.h"
 #include "app/LaunchOptions.h"
+#include "app/MainWindow.h"
+#include "app/RenderBackend.h"
 #include "app/ScreenBridge.h"
 #include "app/ScreenPages.h"
 #include "chipboard/ChipboardScreens.h"
@@ -42,6 +44,9 @@ int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("DrawDesk"));
     QGuiApplication::setApplicationVersion(QString::fromStdString(dd::Terminal::version()));
+    const QString backend = dd::chooseRenderBackend(
+        QString::fromStdString(terminal.context().settings.get("render.backend", "auto")));
+    dd::Log::write("render backend: " + backend.toStdString());
 
     dd::ScreenBridge bridge(terminal.runtime());
     dd::ScreenPages pages;
@@ -49,15 +54,12 @@ int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
     bridge.sync();
 
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("core"), &bridge);
-    engine.rootContext()->setContextProperty(QStringLiteral("pages"), &pages);
-    engine.setInitialProperties({{QStringLiteral("windowed"), windowed}});
-    engine.load(dd::ScreenPages::urlOf(QStringLiteral(":/drawdesk/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty()) {
+    QQuickWindow* window = dd::loadMainWindow(engine, bridge, pages, windowed);
+    if (!window) {
         std::cerr << "drawdesk: the main window could not be loaded\n";
         return 1;
     }
-    driver.attachWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+    driver.attachWindow(window);
     driver.start();
     return QGuiApplication::exec();
 }
