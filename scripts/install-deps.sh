@@ -10,7 +10,8 @@ packages=(
   libpq-dev postgresql
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
   libqt6svg6 poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
-  zbar-tools faketime libxcb1-dev
+  qml6-module-quick3d
+  zbar-tools faketime cups libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

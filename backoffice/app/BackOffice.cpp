@@ -20,12 +20,17 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
                        std::ostream& accessLog)
     : settings_(std::move(settings)),
       log_(accessLog),
-      limiter_(settings_.signInLimits),
-      guard_(storage, clock, settings_.sessionWindow),
-      signIn_(storage, limiter_, clock, settings_.hashCost),
-      signInEndpoints_(signIn_, settings_.appVersion),
+      limiter_(storage.sessions(), settings_.signInLimits),
+      guard_(storage, clock, settings_.sessions, log_),
+      signIn_(storage, limiter_, guard_, clock, settings_.hashCost),
+      signInEndpoints_(signIn_, settings_.appVersion, false),
       gameEndpoints_(storage, guard_),
       engine_(storage.draws(), clock, drawGames(settings_), settings_.draws, log_),
+      accountGuard_(guard_, log_),
+      transfers_(storage, accountGuard_, settings_.zone),
+      passwords_(storage, accountGuard_, limiter_, clock, settings_.hashCost),
+      reports_(storage, accountGuard_, settings_.zone),
+      resultsServer_(GameCatalog::vorla(), engine_, storage, guard_, settings_.zone),
       server_(router_, log_, settings_.http),
       scheduler_(server_.io(), engine_, log_) {
     signInEndpoints_.install(router_);
@@ -46,6 +51,10 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
         }
         chipBoards_.back()->install(router_);
     }
+    transfers_.install(router_);
+    passwords_.install(router_);
+    reports_.install(router_);
+    resultsServer_.install(router_);
 }
 
 BackOffice::~BackOffice() {

@@ -11,14 +11,19 @@
 #include "backoffice/http/AccessLog.h"
 #include "backoffice/http/HttpServer.h"
 #include "backoffice/http/Router.h"
+#include "backoffice/roles/AccountGuard.h"
 #include "backoffice/roles/ChipBoardEndpoints.h"
 #include "backoffice/roles/FootballEndpoints.h"
 #include "backoffice/roles/GameEndpoints.h"
 #include "backoffice/roles/LotteryEndpoints.h"
+#include "backoffice/roles/PasswordEndpoints.h"
+#include "backoffice/roles/ReportEndpoints.h"
+#include "backoffice/roles/ResultsServerEndpoints.h"
 #include "backoffice/roles/SessionGuard.h"
 #include "backoffice/roles/SignInEndpoints.h"
 #include "backoffice/roles/SignInLimiter.h"
 #include "backoffice/roles/SignInService.h"
+#include "backoffice/roles/TransferEndpoints.h"
 #include "backoffice/storage/Storage.h"
 
 namespace dd::backoffice {
@@ -40,6 +45,7 @@ class BackOffice {
     void stop();
     // Tests close draws by hand through it.
     DrawEngine& engine() { return engine_; }
+    const Router& router() const { return router_; }
 
   private:
     BackOfficeSettings settings_;
@@ -52,6 +58,11 @@ class BackOffice {
     DrawEngine engine_;
     std::vector<std::unique_ptr<ChipBoardEndpoints>> chipBoards_;
     std::vector<std::unique_ptr<LotteryEndpoints>> lotteries_;
+    AccountGuard accountGuard_;
+    TransferEndpoints transfers_;
+    PasswordEndpoints passwords_;
+    ReportEndpoints reports_;
+    ResultsServerEndpoints resultsServer_;
     Router router_;
     HttpServer server_;
     DrawScheduler scheduler_;

@@ -9,6 +9,7 @@
 #include "backoffice/draws/DrawEngine.h"
 #include "backoffice/draws/DrawSchedule.h"
 #include "backoffice/http/HttpServer.h"
+#include "backoffice/roles/SessionGuard.h"
 #include "backoffice/roles/SignInLimiter.h"
 
 namespace dd::backoffice {
@@ -21,8 +22,8 @@ struct BackOfficeSettings {
 
     HttpServer::Options http;
     std::string appVersion = defaultAppVersion();
-    // Retailer calls need a sign-in from the same address within this window; 0 turns it off.
-    std::chrono::hours sessionWindow{24};
+    // Retailer calls need the cookie of a live session; a zero window turns the check off.
+    SessionGuard::Policy sessions;
     SignInLimiter::Policy signInLimits;
     // Cost of the decoy hash that unknown ids are checked against; match the stored hashes.
     PasswordHasher::Cost hashCost = PasswordHasher::interactive();

@@ -14,6 +14,7 @@
 #include "backoffice/core/AccountRules.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
+#include "backoffice/storage/LedgerReason.h"
 #include "backoffice/storage/OpenStorage.h"
 #include "backoffice/storage/PgConnection.h"
 #include "backoffice/storage/StorageError.h"
@@ -32,6 +33,7 @@ constexpr const char* kUsageText =
     "usage:\n"
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
+    "                            [--session-idle-minutes N] [--session-address-binding]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -40,6 +42,7 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice retailer password --db FILE --id ID   (new password on stdin)\n"
     "  drawdesk-backoffice retailer credit --db FILE --id ID --points N [--reason TEXT]\n"
     "  drawdesk-backoffice retailer show --db FILE --id ID\n"
+    "  drawdesk-backoffice retailer commission --db FILE --id ID --percent P\n"
     "  drawdesk-backoffice retailer tickets --db FILE --id ID [--game GAME] --json\n"
     "  drawdesk-backoffice retailer disable --db FILE --id ID\n"
     "  drawdesk-backoffice retailer enable --db FILE --id ID\n"
@@ -187,6 +190,7 @@ int Cli::run(std::span<const std::string> args) {
             if (sub == "password") return retailerPassword(rest);
             if (sub == "credit") return retailerCredit(rest);
             if (sub == "show") return retailerShow(rest);
+            if (sub == "commission") return retailerCommission(rest);
             if (sub == "tickets") return retailerTickets(rest);
             if (sub == "disable") return retailerSetActive(rest, false);
             if (sub == "enable") return retailerSetActive(rest, true);
@@ -308,6 +312,11 @@ int Cli::retailerCredit(std::span<const std::string> args) {
     if (reason.empty() || reason.size() > kMaxReasonLength) {
         return usage("--reason must be 1 to " + std::to_string(kMaxReasonLength) + " characters");
     }
+    if (LedgerReason::reserved(reason)) {
+        return usage(
+            "--reason must not start like the entries of tickets ('stake ticket', "
+            "'refund ticket', 'win ticket'): the reports count those as sales and wins");
+    }
     auto storage = openExisting(parsed->db, problem);
     if (!storage) return refuse(problem);
     const auto outcome = *points > 0 ? storage->credit(parsed->id, *points, reason)
@@ -340,6 +349,51 @@ int Cli::retailerShow(std::span<const std::string> args) {
          << "agent: " << retailer->agent << '\n'
          << "active: " << (retailer->active ? "yes" : "no") << '\n'
          << "balance: " << storage->balance(retailer->id).value_or(0) << '\n';
+    return kOk;
+}
+
+namespace {
+
+// "5", "2.5" or "2.50" percent as hundredths of a percent, 0 to 100 percent.
+std::optional<std::int64_t> percentBasisPoints(std::string_view text) {
+    const auto point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 3 || fraction.size() > 2 ||
+        (point != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char c : whole) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const char c = i < fraction.size() ? fraction[i] : '0';
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 10000) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+int Cli::retailerCommission(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {"percent"}, problem);
+    if (!parsed) return usage(problem);
+    const auto text = parsed->line.value("percent");
+    if (!text) return usage("--percent P is required");
+    const auto basisPoints = percentBasisPoints(*text);
+    if (!basisPoints) return usage("--percent must be 0 to 100 with at most two decimals");
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    if (!storage->accounts().setCommissionBasisPoints(parsed->id, *basisPoints)) {
+        return refuse("unknown retailer " + inQuotes(parsed->id));
+    }
+    out_ << "retailer " << parsed->id << " commission: " << *text << "%\n";
     return kOk;
 }
 
@@ -409,9 +463,9 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 }
 
 int Cli::serve(std::span<const std::string> args) {
-    CommandLine line(
-        {"port", "db", "bind", "app-version", "threads", "session-hours", "draw-seconds", "hours"},
-        {"demo", "always-open", "allow-test-results"});
+    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
+                      "session-idle-minutes", "draw-seconds", "hours"},
+                     {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
     const auto db = line.value("db");
@@ -439,8 +493,16 @@ int Cli::serve(std::span<const std::string> args) {
         if (!hours || *hours < 0 || *hours > 24 * 366) {
             return usage("--session-hours must be 0 (no check) to 8784");
         }
-        settings.sessionWindow = std::chrono::hours(*hours);
+        settings.sessions.window = std::chrono::hours(*hours);
     }
+    if (const auto text = line.value("session-idle-minutes")) {
+        const auto minutes = CommandLine::integer(*text);
+        if (!minutes || *minutes < 1 || *minutes > 24 * 60 * 366) {
+            return usage("--session-idle-minutes must be 1 to 527040");
+        }
+        settings.sessions.idle = std::chrono::minutes(*minutes);
+    }
+    settings.sessions.addressBinding = line.has("session-address-binding");
     if (const auto text = line.value("draw-seconds")) {
         const auto seconds = CommandLine::integer(*text);
         if (!seconds || *seconds < 1 || *seconds > 3600) {

@@ -41,6 +41,7 @@ class Cli {
     int retailerPassword(std::span<const std::string> args);
     int retailerCredit(std::span<const std::string> args);
     int retailerShow(std::span<const std::string> args);
+    int retailerCommission(std::span<const std::string> args);
     int retailerTickets(std::span<const std::string> args);
     int retailerSetActive(std::span<const std::string> args, bool active);
     int games(std::span<const std::string> args);

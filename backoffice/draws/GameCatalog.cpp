@@ -29,15 +29,19 @@ const GameDefinition& GameCatalog::horse() {
 
 const GameDefinition& GameCatalog::football() {
     // Twelve goal numbers; amounts stay below the shared per-cell limit of 1000. The drawn
-    // number pays 11 times its stake.
-    static const GameDefinition game{
-        "football",
-        Role::Id::Football,
-        {"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"},
-        "FTB-",
-        std::chrono::seconds(300),
-        11,
-        1000};
+    // number pays 11 times its stake. Its terminal sends the draw's time as "HH:mm".
+    static const GameDefinition game = [] {
+        GameDefinition definition{
+            "football",
+            Role::Id::Football,
+            {"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"},
+            "FTB-",
+            std::chrono::seconds(300),
+            11,
+            1000};
+        definition.namesDrawsByMinute = true;
+        return definition;
+    }();
     return game;
 }
 

@@ -30,11 +30,15 @@ struct GameDefinition {
     // is per bet kind and a draw holds the edition's values instead of one cell.
     const LotteryEdition* lottery = nullptr;
 
-    // The period its draws run at when every game is told `requested`. The terminal names a
-    // lottery draw by its hour and minute, so a lottery's period is rounded up to whole minutes.
+    // The terminal names the draw by its hour and minute ("HH:mm") when it saves a ticket.
+    bool namesDrawsByMinute = false;
+
+    // The period its draws run at when every game is told `requested`. A game whose terminal
+    // names its draws by hour and minute (the lotteries, the Football Game) has its period
+    // rounded up to whole minutes.
     std::chrono::seconds drawPeriod(std::optional<std::chrono::seconds> requested) const {
         if (!requested) return defaultPeriod;
-        if (!lottery) return *requested;
+        if (!lottery && !namesDrawsByMinute) return *requested;
         constexpr std::int64_t kMinute = 60;
         const std::int64_t minutes = (requested->count() + kMinute - 1) / kMinute;
         return std::chrono::seconds(std::max<std::int64_t>(minutes, 1) * kMinute);

@@ -8,8 +8,9 @@ namespace {
 
 constexpr std::size_t kMaxLoggedPath = 200;
 
-// Paths come from the network: keep them to one printable line of bounded length.
-std::string printable(std::string_view text) {
+}  // namespace
+
+std::string AccessLog::printable(std::string_view text) {
     std::string out;
     for (const char c : text.substr(0, kMaxLoggedPath)) {
         const auto byte = static_cast<unsigned char>(c);
@@ -24,8 +25,6 @@ std::string printable(std::string_view text) {
     if (text.size() > kMaxLoggedPath) out += "...";
     return out;
 }
-
-}  // namespace
 
 AccessLog::AccessLog(std::ostream& out) : out_(out) {}
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace dd::backoffice {
@@ -19,6 +20,9 @@ class AccessLog {
     void problem(std::string_view message);
     // For events an operator should see that are not failures (draw engine decisions).
     void notice(std::string_view message);
+
+    // Text from the network as one printable line of bounded length, for messages.
+    static std::string printable(std::string_view text);
 
   private:
     std::mutex mutex_;

@@ -31,6 +31,17 @@ std::string addressOf(const asio::ip::tcp::socket& socket) {
     return address.to_string();
 }
 
+// Every Cookie line of the request as one header, as a client sending several lines means it.
+std::string cookiesOf(const http::fields& headers) {
+    std::string cookies;
+    const auto [first, end] = headers.equal_range(http::field::cookie);
+    for (auto line = first; line != end; ++line) {
+        if (!cookies.empty()) cookies += "; ";
+        cookies += view(line->value());
+    }
+    return cookies;
+}
+
 Router::Method methodOf(http::verb verb) {
     switch (verb) {
         case http::verb::get:
@@ -95,7 +106,8 @@ void HttpSession::handle(Request request) {
         try {
             reply = self->server_.router().dispatch(
                 methodOf(request.method()), view(request.target()),
-                view(request[http::field::content_type]), request.body(), self->clientAddress_);
+                view(request[http::field::content_type]), request.body(), self->clientAddress_,
+                cookiesOf(request));
         } catch (const std::exception& error) {
             self->server_.log().problem(error.what());
             reply = Reply::error(500, "Internal Server Error");
@@ -114,6 +126,7 @@ void HttpSession::respond(const Reply& reply, bool keepAlive, unsigned version) 
     response_.version(version);
     response_.result(reply.status);
     response_.set(http::field::content_type, "application/json; charset=utf-8");
+    for (const auto& [name, value] : reply.headers) response_.insert(name, value);
     response_.keep_alive(keepAlive && !server_.stopping());
     response_.body() = reply.body;
     response_.prepare_payload();

@@ -8,14 +8,16 @@
 
 namespace dd::backoffice {
 
-// A request as an endpoint sees it: its role, decoded query and form, and the client's address
-// (which binds retailer calls to their sign-in). Parsing and routing are the router's.
+// A request as an endpoint sees it: its role, decoded query and form, the client's address and
+// its Cookie header (which bind retailer calls to their sign-in). Parsing and routing are the
+// router's.
 struct RoleRequest {
     const Role& role;
     std::string_view endpoint;
     const QueryParams& query;
     const QueryParams& form;
     std::string_view clientAddress;
+    std::string_view cookies;
 };
 
 }  // namespace dd::backoffice

@@ -30,8 +30,15 @@ void Router::add(Role::Id role, Method method, std::string_view endpoint, Handle
     if (!added) throw std::logic_error("endpoint registered twice: " + key);
 }
 
+std::vector<Router::Endpoint> Router::endpoints() const {
+    std::vector<Endpoint> all;
+    for (const auto& [path, route] : routes_) all.push_back({route.method, path});
+    return all;
+}
+
 Reply Router::dispatch(Method method, std::string_view target, std::string_view contentType,
-                       std::string_view body, std::string_view clientAddress) const {
+                       std::string_view body, std::string_view clientAddress,
+                       std::string_view cookies) const {
     const auto question = target.find('?');
     std::string_view path = target.substr(0, question);
     const std::string_view queryText =
@@ -50,7 +57,8 @@ Reply Router::dispatch(Method method, std::string_view target, std::string_view 
         form = QueryParams::parse(body, QueryParams::Plus::Space);
         if (!form) return Reply::error(400, "Bad Request");
     }
-    return route.handler(RoleRequest{*route.role, route.endpoint, *query, *form, clientAddress});
+    return route.handler(
+        RoleRequest{*route.role, route.endpoint, *query, *form, clientAddress, cookies});
 }
 
 }  // namespace dd::backoffice

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "backoffice/http/Reply.h"
 #include "backoffice/http/RoleRequest.h"
@@ -23,8 +24,16 @@ class Router {
     // Registering the same role and endpoint twice is a programming error (throws).
     void add(Role::Id role, Method method, std::string_view endpoint, Handler handler);
 
+    struct Endpoint {
+        Method method;
+        std::string path;
+    };
+    // Every registered endpoint's method and path (role prefix and name), in no fixed order.
+    std::vector<Endpoint> endpoints() const;
+
     Reply dispatch(Method method, std::string_view target, std::string_view contentType,
-                   std::string_view body, std::string_view clientAddress) const;
+                   std::string_view body, std::string_view clientAddress,
+                   std::string_view cookies = {}) const;
 
   private:
     struct Route {

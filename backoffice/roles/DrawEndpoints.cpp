@@ -27,7 +27,7 @@ DrawEndpoints::DrawEndpoints(const GameDefinition& game, DrawEngine& engine, Sto
       zone_(zone) {}
 
 bool DrawEndpoints::admitted(const RoleRequest& request, std::string_view retailer) {
-    return guard_.admit(retailer, request.clientAddress).has_value();
+    return guard_.admit(retailer, request).has_value();
 }
 
 DrawEndpoints::DrawState DrawEndpoints::drawState(std::string_view retailer) {

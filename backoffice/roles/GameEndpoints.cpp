@@ -18,8 +18,7 @@ void GameEndpoints::install(Router& router, Role::Id role) {
 Reply GameEndpoints::balance(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("username");
-    if (!guard_.admit(retailer, request.clientAddress))
-        return Reply::json(style.emptyList(kListKey));
+    if (!guard_.admit(retailer, request)) return Reply::json(style.emptyList(kListKey));
     const auto points = storage_.balance(retailer);
     if (!points) return Reply::json(style.emptyList(kListKey));
     return Reply::json(style.list(kListKey, nlohmann::ordered_json{{"BALANCE_POINTS", *points}}));

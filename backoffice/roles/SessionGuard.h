@@ -2,27 +2,47 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "backoffice/core/Clock.h"
+#include "backoffice/http/AccessLog.h"
+#include "backoffice/http/RoleRequest.h"
 #include "backoffice/storage/Storage.h"
 
 namespace dd::backoffice {
 
 // Decides whether a call that names a retailer may be answered: the retailer exists, is active,
-// and (the protocol carrying no token) signed in successfully from the same client address
-// within the window. A zero window drops the sign-in condition. What to answer instead is the
-// endpoint's.
+// and the call carries the cookie of the retailer's live session, which a sign-in opened within
+// the window and which has not lain idle too long. A call that carries a device id must name
+// the session's device. A new sign-in of the retailer ends the session before. Callers that
+// carry no cookie can be let in by the session's address when the policy allows it. A zero
+// window drops the session condition. What to answer instead is the endpoint's.
 class SessionGuard {
   public:
-    SessionGuard(Storage& storage, const Clock& clock, std::chrono::hours window);
+    struct Policy {
+        std::chrono::hours window{24};
+        std::chrono::minutes idle{120};
+        // Admits a call without a cookie from the address of the retailer's live session.
+        bool addressBinding = false;
+    };
 
-    std::optional<Storage::Retailer> admit(std::string_view retailer, std::string_view address);
+    SessionGuard(Storage& storage, const Clock& clock, Policy policy, AccessLog& log);
+
+    // Opens the retailer's session, ending any other, and returns the cookie's value: 256
+    // random bits as hexadecimal text. Only its hash is stored.
+    std::string open(std::string_view retailer, std::string_view device, std::string_view address);
+
+    std::optional<Storage::Retailer> admit(std::string_view retailer, const RoleRequest& request);
 
   private:
+    // Why a call is refused, for the log; never the cookie itself.
+    const char* refusal(std::string_view retailer, const RoleRequest& request);
+
     Storage& storage_;
     const Clock& clock_;
-    std::chrono::hours window_;
+    Policy policy_;
+    AccessLog& log_;
 };
 
 }  // namespace dd::backoffice

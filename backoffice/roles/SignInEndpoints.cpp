@@ -1,9 +1,11 @@
 #include "backoffice/roles/SignInEndpoints.h"
 
+#include "backoffice/roles/SessionCookie.h"
+
 namespace dd::backoffice {
 
-SignInEndpoints::SignInEndpoints(SignInService& service, std::string appVersion)
-    : service_(service), appVersion_(std::move(appVersion)) {}
+SignInEndpoints::SignInEndpoints(SignInService& service, std::string appVersion, bool secureCookie)
+    : service_(service), appVersion_(std::move(appVersion)), secureCookie_(secureCookie) {}
 
 void SignInEndpoints::install(Router& router) {
     router.add(Role::Id::Card16, Router::Method::Get, "LoginClient",
@@ -32,7 +34,13 @@ Reply SignInEndpoints::loginClient(const RoleRequest& request) {
     row["version"] = accepted ? appVersion_ : "";
     row["CustomerName"] = accepted ? outcome.retailer.id : "";
     row["CustomerID"] = accepted ? outcome.retailer.id : "";
-    return Reply::json(request.role.style().list("LoginClient_Result", std::move(row)));
+    Reply reply = Reply::json(request.role.style().list("LoginClient_Result", std::move(row)));
+    if (accepted) {
+        reply.headers.emplace_back(
+            "Set-Cookie",
+            SessionCookie::setCookie(outcome.retailer.id, outcome.sessionToken, secureCookie_));
+    }
+    return reply;
 }
 
 }  // namespace dd::backoffice

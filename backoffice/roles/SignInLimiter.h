@@ -1,49 +1,48 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
-#include <deque>
-#include <mutex>
-#include <string>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "backoffice/core/Clock.h"
+#include "backoffice/storage/SessionStorage.h"
 
 namespace dd::backoffice {
 
-// Counts failed sign-ins per retailer id and per client address and refuses further attempts
-// for a cooldown once too many failed within the window; a success clears both counts. It
-// keeps no passwords and decides nothing about them: the sign-in service asks and reports.
+// Slows the guessing of passwords without locking anybody out. Failed sign-ins are counted per
+// id and address, per address and per id, in the database (so a restart forgets nothing). Past
+// a few free failures, each count asks for a wait after its last failure that doubles with
+// every further failure, up to a ceiling; an attempt inside a wait is refused without looking
+// at its password. The per-id wait holds only where this id has failed from this address:
+// an id attacked from many addresses is slowed for all of them, while its owner with the right
+// password from a clean address still gets in. A success clears only its own (id, address)
+// count, so an account of one's own buys no guesses at others. Counts are forgotten an hour
+// (a setting) after their last failure. It keeps no passwords: the sign-in service asks and
+// reports.
 class SignInLimiter {
   public:
     struct Policy {
-        int maxFailures = 5;
-        std::chrono::seconds window{300};
-        std::chrono::seconds cooldown{300};
+        std::int64_t freePairFailures = 3;
+        std::int64_t freeAddressFailures = 20;
+        std::int64_t freeRetailerFailures = 10;
+        std::chrono::seconds firstWait{1};
+        std::chrono::seconds longestWait{900};
+        std::chrono::seconds forgetAfter{3600};
     };
 
-    explicit SignInLimiter(Policy policy);
+    SignInLimiter(SessionStorage& storage, Policy policy);
 
     bool blocked(std::string_view retailer, std::string_view address, Clock::TimePoint now);
     void recordFailure(std::string_view retailer, std::string_view address, Clock::TimePoint now);
     void recordSuccess(std::string_view retailer, std::string_view address);
 
   private:
-    struct Track {
-        std::deque<Clock::TimePoint> failures;
-        Clock::TimePoint blockedUntil{};
-    };
-    using Tracks = std::unordered_map<std::string, Track>;
+    // Whether a count past its free failures still asks for a wait at `now`.
+    bool waiting(const SessionStorage::Failures& failures, std::int64_t free,
+                 Clock::TimePoint now) const;
 
-    bool blockedIn(Tracks& tracks, std::string_view key, Clock::TimePoint now) const;
-    void failIn(Tracks& tracks, std::string_view key, Clock::TimePoint now);
-    void sweep(Tracks& tracks, Clock::TimePoint now);
-
+    SessionStorage& storage_;
     Policy policy_;
-    std::mutex mutex_;
-    Tracks byRetailer_;
-    Tracks byAddress_;
 };
 
 }  // namespace dd::backoffice

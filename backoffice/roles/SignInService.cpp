@@ -13,30 +13,33 @@ std::string randomText() {
 
 }  // namespace
 
-SignInService::SignInService(Storage& storage, SignInLimiter& limiter, const Clock& clock,
-                             PasswordHasher::Cost decoyCost)
+SignInService::SignInService(Storage& storage, SignInLimiter& limiter, SessionGuard& guard,
+                             const Clock& clock, PasswordHasher::Cost decoyCost)
     : storage_(storage),
       limiter_(limiter),
+      guard_(guard),
       clock_(clock),
       decoyHash_(PasswordHasher(decoyCost).hash(randomText())) {}
 
 SignInService::Outcome SignInService::signIn(const Attempt& attempt) {
     const auto now = clock_.now();
     if (limiter_.blocked(attempt.retailer, attempt.address, now)) {
-        return {Verdict::RateLimited, {}, 0};
+        return {Verdict::RateLimited, {}, 0, {}};
     }
     const auto retailer = storage_.findRetailer(attempt.retailer);
     const bool passwordMatches =
         PasswordHasher::verify(retailer ? retailer->passwordHash : decoyHash_, attempt.password);
     if (!retailer || !passwordMatches) {
         limiter_.recordFailure(attempt.retailer, attempt.address, now);
-        return {Verdict::Refused, {}, 0};
+        return {Verdict::Refused, {}, 0, {}};
     }
-    if (!retailer->active) return {Verdict::Inactive, {}, 0};
+    if (!retailer->active) return {Verdict::Inactive, {}, 0, {}};
     limiter_.recordSuccess(attempt.retailer, attempt.address);
     storage_.recordSignIn({retailer->id, std::string(attempt.address), std::string(attempt.device),
                            std::string(attempt.memoryMb), now});
-    return {Verdict::Accepted, *retailer, storage_.balance(retailer->id).value_or(0)};
+    std::string token = guard_.open(retailer->id, attempt.device, attempt.address);
+    return {Verdict::Accepted, *retailer, storage_.balance(retailer->id).value_or(0),
+            std::move(token)};
 }
 
 const char* SignInService::message(Verdict verdict) {

@@ -6,14 +6,16 @@
 
 #include "backoffice/core/Clock.h"
 #include "backoffice/core/PasswordHasher.h"
+#include "backoffice/roles/SessionGuard.h"
 #include "backoffice/roles/SignInLimiter.h"
 #include "backoffice/storage/Storage.h"
 
 namespace dd::backoffice {
 
-// Decides a sign-in: rate limit first, then the password, then the active flag; records the
-// device of a successful one. An unknown id and a wrong password cost the same time and give the
-// same verdict, so ids cannot be probed. Shaping the reply is the endpoint's.
+// Decides a sign-in: rate limit first, then the password, then the active flag; a successful
+// one records the device and opens the retailer's session. An unknown id and a wrong password
+// cost the same time and give the same verdict, so ids cannot be probed. Shaping the reply is
+// the endpoint's.
 class SignInService {
   public:
     struct Attempt {
@@ -30,11 +32,13 @@ class SignInService {
         Verdict verdict = Verdict::Refused;
         Storage::Retailer retailer;
         std::int64_t balance = 0;
+        // The new session's cookie value, when accepted.
+        std::string sessionToken;
     };
 
     // `decoyCost` should match the cost of stored hashes: unknown ids are checked against a
     // decoy hash of that cost.
-    SignInService(Storage& storage, SignInLimiter& limiter, const Clock& clock,
+    SignInService(Storage& storage, SignInLimiter& limiter, SessionGuard& guard, const Clock& clock,
                   PasswordHasher::Cost decoyCost);
 
     Outcome signIn(const Attempt& attempt);
@@ -43,6 +47,7 @@ class SignInService {
   private:
     Storage& storage_;
     SignInLimiter& limiter_;
+    SessionGuard& guard_;
     const Clock& clock_;
     std::string decoyHash_;
 };

@@ -159,8 +159,12 @@ void PgConnection::begin(TransactionKind kind) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
     }
-    // One writer per schema at a time, across every back office on the database.
-    exec("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+    // One writer per schema at a time, across every back office on the database. An unsynced
+    // commit is flushed by the next synced one, which waits for the log up to itself.
+    exec(kind == TransactionKind::Unsynced
+             ? "BEGIN; SET LOCAL synchronous_commit = off; "
+               "SELECT pg_advisory_xact_lock(hashtext(current_schema()))"
+             : "BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
 }
 
 bool PgConnection::usable() const {

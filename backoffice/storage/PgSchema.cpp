@@ -132,6 +132,57 @@ CREATE TABLE ticket_bets (
     PRIMARY KEY (ticket, cell)
 );
 )sql",
+    R"sql(
+-- Each retailer's one live session: the hash of its cookie (never the cookie), and the device
+-- and address it was opened from.
+CREATE TABLE live_sessions (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    token_hash TEXT NOT NULL,
+    device TEXT NOT NULL,
+    address TEXT NOT NULL,
+    signed_in BIGINT NOT NULL,
+    last_seen BIGINT NOT NULL
+);
+-- Failed sign-ins per id and address (scope 0), per address (1) and per id (2); the key
+-- column a scope does not use holds ''. Ids are any text, so no foreign key.
+CREATE TABLE signin_failures (
+    scope BIGINT NOT NULL CHECK (scope IN (0, 1, 2)),
+    retailer TEXT NOT NULL,
+    address TEXT NOT NULL,
+    failures BIGINT NOT NULL CHECK (failures > 0),
+    last_failure BIGINT NOT NULL,
+    PRIMARY KEY (scope, retailer, address)
+);
+CREATE INDEX signin_failures_by_age ON signin_failures(last_failure);
+-- Transfers between retailers: the sender is debited when one is sent; it is decided once.
+CREATE TABLE transfers (
+    id BIGSERIAL PRIMARY KEY,
+    sender TEXT NOT NULL REFERENCES retailers(id),
+    receiver TEXT NOT NULL REFERENCES retailers(id),
+    points BIGINT NOT NULL CHECK (points > 0),
+    status TEXT NOT NULL CHECK (status IN ('PENDING', 'ACCEPTED', 'REJECTED', 'CANCELLED')),
+    created BIGINT NOT NULL,
+    decided BIGINT,
+    CHECK (sender <> receiver)
+);
+CREATE INDEX transfers_by_sender ON transfers(sender, id);
+CREATE INDEX transfers_by_receiver ON transfers(receiver, id);
+CREATE FUNCTION decided_once() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF OLD.status <> 'PENDING' AND NEW.status IS DISTINCT FROM OLD.status THEN
+        RAISE EXCEPTION 'a transfer is decided once';
+    END IF;
+    RETURN NEW;
+END $$;
+CREATE TRIGGER transfers_decided_once BEFORE UPDATE ON transfers
+FOR EACH ROW EXECUTE FUNCTION decided_once();
+CREATE TABLE commission_rates (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    basis_points BIGINT NOT NULL CHECK (basis_points BETWEEN 0 AND 10000)
+);
+-- The reports read a retailer's ledger by time.
+CREATE INDEX ledger_by_retailer_time ON ledger(retailer, created, amount);
+)sql",
 };
 
 }  // namespace

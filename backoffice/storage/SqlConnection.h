@@ -17,6 +17,9 @@ class SqlConnection {
         Write,
         // One snapshot across its statements, without holding up writers.
         Read,
+        // A write that need not be synced on its own: it survives a crash of the program at
+        // once, and a loss of power from the next synced commit on, which syncs it too.
+        Unsynced,
     };
 
     virtual ~SqlConnection() = default;
@@ -25,6 +28,8 @@ class SqlConnection {
     virtual void exec(const char* sql) = 0;
     virtual SqlStatement prepare(std::string_view sql) = 0;
     virtual void begin(TransactionKind kind) = 0;
+    // Commits or rolls back the transaction begin() opened.
+    virtual void end(bool commit) { exec(commit ? "COMMIT" : "ROLLBACK"); }
     // False once the connection is lost; the pool then opens another.
     virtual bool usable() const { return true; }
 };

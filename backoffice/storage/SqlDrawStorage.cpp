@@ -150,7 +150,7 @@ void settleByRule(SqlConnection& connection, const std::string& game,
 }  // namespace
 
 SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock)
-    : pool_(pool), clock_(clock) {}
+    : pool_(pool), clock_(clock), commits_(pool) {}
 
 std::int64_t SqlDrawStorage::nowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
@@ -350,7 +350,8 @@ void SqlDrawStorage::setTestValues(std::string_view game, std::span<const int> v
 bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
                                        std::string_view number) {
     auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
+    // The number needs no sync of its own: the save that uses it syncs it.
+    SqlTransaction transaction(*connection, SqlTransaction::Kind::Unsynced);
     auto known = connection->prepare("SELECT 1 FROM ticket_numbers WHERE number = ?1");
     known.bind(1, number);
     if (known.step()) return false;
@@ -364,65 +365,67 @@ bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view r
 
 DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
                                               std::int64_t betCloseSeconds) {
-    auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
-    const auto stored = SqlLedger::storedBalance(*connection, ticket.retailer);
-    if (!stored) return {SaveOutcome::UnknownRetailer, 0};
-    const std::int64_t balance = *stored;
-    const std::string bets = betsText(ticket.bets);
-    {
-        auto existing = connection->prepare(
-            "SELECT retailer, game, draw, bets, stake, deleted FROM tickets WHERE number = ?1");
-        existing.bind(1, ticket.number);
-        if (existing.step()) {
-            const bool same = existing.text(0) == ticket.retailer &&
-                              existing.text(1) == ticket.game && existing.int64(2) == ticket.draw &&
-                              existing.text(3) == bets && existing.int64(4) == ticket.stake;
-            if (!same) return {SaveOutcome::NumberUsed, balance};
-            // A retry must not make the terminal print a ticket that is no longer live.
-            return {existing.isNull(5) ? SaveOutcome::Repeated : SaveOutcome::Deleted, balance};
+    return inBatch<Saved>([&](SqlConnection& connection) -> Saved {
+        const auto stored = SqlLedger::storedBalance(connection, ticket.retailer);
+        if (!stored) return {SaveOutcome::UnknownRetailer, 0};
+        const std::int64_t balance = *stored;
+        const std::string bets = betsText(ticket.bets);
+        {
+            auto existing = connection.prepare(
+                "SELECT retailer, game, draw, bets, stake, deleted FROM tickets WHERE number = ?1");
+            existing.bind(1, ticket.number);
+            if (existing.step()) {
+                const bool same = existing.text(0) == ticket.retailer &&
+                                  existing.text(1) == ticket.game &&
+                                  existing.int64(2) == ticket.draw && existing.text(3) == bets &&
+                                  existing.int64(4) == ticket.stake;
+                if (!same) return {SaveOutcome::NumberUsed, balance};
+                // A retry must not make the terminal print a ticket that is no longer live.
+                return {existing.isNull(5) ? SaveOutcome::Repeated : SaveOutcome::Deleted, balance};
+            }
         }
-    }
-    {
-        auto issued =
-            connection->prepare("SELECT retailer, game FROM ticket_numbers WHERE number = ?1");
-        issued.bind(1, ticket.number);
-        if (!issued.step() || issued.text(0) != ticket.retailer || issued.text(1) != ticket.game) {
-            return {SaveOutcome::NumberNotIssued, balance};
+        {
+            auto issued =
+                connection.prepare("SELECT retailer, game FROM ticket_numbers WHERE number = ?1");
+            issued.bind(1, ticket.number);
+            if (!issued.step() || issued.text(0) != ticket.retailer ||
+                issued.text(1) != ticket.game) {
+                return {SaveOutcome::NumberNotIssued, balance};
+            }
         }
-    }
-    const std::int64_t now = nowSeconds();
-    {
-        auto draw = connection->prepare("SELECT game, closes, result FROM draws WHERE id = ?1");
-        draw.bind(1, ticket.draw);
-        if (!draw.step() || draw.text(0) != ticket.game || draw.int64(1) != ticket.drawCloses ||
-            !draw.isNull(2) || now >= draw.int64(1)) {
-            return {SaveOutcome::DrawNotOpen, balance};
+        const std::int64_t now = nowSeconds();
+        {
+            auto draw = connection.prepare("SELECT game, closes, result FROM draws WHERE id = ?1");
+            draw.bind(1, ticket.draw);
+            if (!draw.step() || draw.text(0) != ticket.game || draw.int64(1) != ticket.drawCloses ||
+                !draw.isNull(2) || now >= draw.int64(1)) {
+                return {SaveOutcome::DrawNotOpen, balance};
+            }
+            if (now >= draw.int64(1) - betCloseSeconds)
+                return {SaveOutcome::BettingClosed, balance};
         }
-        if (now >= draw.int64(1) - betCloseSeconds) return {SaveOutcome::BettingClosed, balance};
-    }
-    const Storage::Entry stake{ticket.retailer, -ticket.stake, "stake ticket " + ticket.number};
-    if (ticket.stake <= 0 ||
-        SqlLedger::apply(*connection, std::span(&stake, 1), now) != Storage::MoveOutcome::Applied) {
-        return {SaveOutcome::InsufficientBalance, balance};
-    }
-    {
-        auto insert = connection->prepare(
-            "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
-            "closes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-        insert.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.draw);
-        insert.bind(4, ticket.retailer).bind(5, ticket.stake).bind(6, bets);
-        insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
-        insert.run();
-    }
-    for (const auto& [cell, amount] : ticket.bets) {
-        auto insert = connection->prepare(
-            "INSERT INTO ticket_bets (ticket, cell, amount) VALUES (?1, ?2, ?3)");
-        insert.bind(1, ticket.number).bind(2, static_cast<std::int64_t>(cell)).bind(3, amount);
-        insert.run();
-    }
-    transaction.commit();
-    return {SaveOutcome::Saved, balance - ticket.stake};
+        const Storage::Entry stake{ticket.retailer, -ticket.stake, "stake ticket " + ticket.number};
+        if (ticket.stake <= 0 || SqlLedger::apply(connection, std::span(&stake, 1), now) !=
+                                     Storage::MoveOutcome::Applied) {
+            return {SaveOutcome::InsufficientBalance, balance};
+        }
+        {
+            auto insert = connection.prepare(
+                "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
+                "closes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            insert.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.draw);
+            insert.bind(4, ticket.retailer).bind(5, ticket.stake).bind(6, bets);
+            insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
+            insert.run();
+        }
+        for (const auto& [cell, amount] : ticket.bets) {
+            auto insert = connection.prepare(
+                "INSERT INTO ticket_bets (ticket, cell, amount) VALUES (?1, ?2, ?3)");
+            insert.bind(1, ticket.number).bind(2, static_cast<std::int64_t>(cell)).bind(3, amount);
+            insert.run();
+        }
+        return {SaveOutcome::Saved, balance - ticket.stake};
+    });
 }
 
 DrawStorage::RetailerState SqlDrawStorage::retailerState(std::string_view game,
@@ -458,76 +461,75 @@ DrawStorage::RetailerState SqlDrawStorage::retailerState(std::string_view game,
 }
 
 DrawStorage::Credit SqlDrawStorage::takeWin(std::string_view game, std::string_view retailer) {
-    auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
-    const std::int64_t now = nowSeconds();
-    std::int64_t paid = 0;
-    if (const auto drawn = lastDrawnDraw(*connection, game, retailer, nowSeconds())) {
-        paid = pay(*connection, retailer, unpaidWins(*connection, retailer, *drawn), "take", now);
-    }
-    const std::int64_t balance = SqlLedger::balance(*connection, retailer);
-    transaction.commit();
-    return {paid, balance};
+    return inBatch<Credit>([&](SqlConnection& connection) -> Credit {
+        const std::int64_t now = nowSeconds();
+        std::int64_t paid = 0;
+        if (const auto drawn = lastDrawnDraw(connection, game, retailer, nowSeconds())) {
+            paid = pay(connection, retailer, unpaidWins(connection, retailer, *drawn), "take", now);
+        }
+        const std::int64_t balance = SqlLedger::balance(connection, retailer);
+        return {paid, balance};
+    });
 }
 
 DrawStorage::Credit SqlDrawStorage::claimTicket(std::string_view game, std::string_view retailer,
                                                 std::string_view number) {
-    auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
-    std::vector<UnpaidWin> wins;
-    {
-        auto ticket = connection->prepare(
-            "SELECT number, win FROM tickets WHERE number = ?1 AND game = ?2 AND retailer = ?3 "
-            "AND deleted IS NULL AND paid IS NULL AND win > 0");
-        ticket.bind(1, number).bind(2, game).bind(3, retailer);
-        if (ticket.step()) wins.push_back({ticket.text(0), ticket.int64(1)});
-    }
-    const std::int64_t paid = pay(*connection, retailer, wins, "claim", nowSeconds());
-    const std::int64_t balance = SqlLedger::balance(*connection, retailer);
-    transaction.commit();
-    return {paid, balance};
+    return inBatch<Credit>([&](SqlConnection& connection) -> Credit {
+        std::vector<UnpaidWin> wins;
+        {
+            auto ticket = connection.prepare(
+                "SELECT number, win FROM tickets WHERE number = ?1 AND game = ?2 AND retailer = ?3 "
+                "AND deleted IS NULL AND paid IS NULL AND win > 0");
+            ticket.bind(1, number).bind(2, game).bind(3, retailer);
+            if (ticket.step()) wins.push_back({ticket.text(0), ticket.int64(1)});
+        }
+        const std::int64_t paid = pay(connection, retailer, wins, "claim", nowSeconds());
+        const std::int64_t balance = SqlLedger::balance(connection, retailer);
+        return {paid, balance};
+    });
 }
 
 DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
                                                        std::string_view retailer,
                                                        std::string_view number,
                                                        std::int64_t betCloseSeconds) {
-    auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
-    const std::int64_t balance = SqlLedger::balance(*connection, retailer);
-    std::int64_t stake = 0;
-    {
-        auto ticket = connection->prepare(
-            "SELECT t.stake, t.deleted, d.closes, d.result FROM tickets t "
-            "JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2 AND t.retailer = "
-            "?3");
-        ticket.bind(1, number).bind(2, game).bind(3, retailer);
-        if (!ticket.step()) return {DeleteOutcome::UnknownTicket, balance};
-        if (!ticket.isNull(1)) return {DeleteOutcome::AlreadyDeleted, balance};
-        const std::int64_t now = nowSeconds();
-        if (!ticket.isNull(3) || now >= ticket.int64(2) - betCloseSeconds) {
-            return {DeleteOutcome::BettingClosed, balance};
+    return inBatch<Deletion>([&](SqlConnection& connection) -> Deletion {
+        const std::int64_t balance = SqlLedger::balance(connection, retailer);
+        std::int64_t stake = 0;
+        {
+            auto ticket = connection.prepare(
+                "SELECT t.stake, t.deleted, d.closes, d.result FROM tickets t "
+                "JOIN draws d ON d.id = t.draw WHERE t.number = ?1 AND t.game = ?2 AND t.retailer "
+                "= "
+                "?3");
+            ticket.bind(1, number).bind(2, game).bind(3, retailer);
+            if (!ticket.step()) return {DeleteOutcome::UnknownTicket, balance};
+            if (!ticket.isNull(1)) return {DeleteOutcome::AlreadyDeleted, balance};
+            const std::int64_t now = nowSeconds();
+            if (!ticket.isNull(3) || now >= ticket.int64(2) - betCloseSeconds) {
+                return {DeleteOutcome::BettingClosed, balance};
+            }
+            stake = ticket.int64(0);
         }
-        stake = ticket.int64(0);
-    }
-    {
-        auto last = connection->prepare(
-            "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 "
-            "ORDER BY rowid DESC LIMIT 1");
-        last.bind(1, retailer).bind(2, game);
-        if (!last.step() || last.text(0) != number) return {DeleteOutcome::NotLastTicket, balance};
-    }
-    const std::int64_t now = nowSeconds();
-    {
-        auto mark = connection->prepare("UPDATE tickets SET deleted = ?2 WHERE number = ?1");
-        mark.bind(1, number).bind(2, now);
-        mark.run();
-    }
-    const Storage::Entry refund{std::string(retailer), stake,
-                                "refund ticket " + std::string(number)};
-    SqlLedger::apply(*connection, std::span(&refund, 1), now);
-    transaction.commit();
-    return {DeleteOutcome::Deleted, balance + stake};
+        {
+            auto last = connection.prepare(
+                "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 "
+                "ORDER BY rowid DESC LIMIT 1");
+            last.bind(1, retailer).bind(2, game);
+            if (!last.step() || last.text(0) != number)
+                return {DeleteOutcome::NotLastTicket, balance};
+        }
+        const std::int64_t now = nowSeconds();
+        {
+            auto mark = connection.prepare("UPDATE tickets SET deleted = ?2 WHERE number = ?1");
+            mark.bind(1, number).bind(2, now);
+            mark.run();
+        }
+        const Storage::Entry refund{std::string(retailer), stake,
+                                    "refund ticket " + std::string(number)};
+        SqlLedger::apply(connection, std::span(&refund, 1), now);
+        return {DeleteOutcome::Deleted, balance + stake};
+    });
 }
 
 namespace {

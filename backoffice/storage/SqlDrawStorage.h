@@ -2,12 +2,14 @@
 
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/DrawStorage.h"
+#include "backoffice/storage/GroupCommit.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
-// Draws, tickets and settlement in the embedded database, on the connections of the storage
-// that owns the file (and has migrated it). Record times come from the clock it is given.
+// Draws, tickets and settlement in the storage's database, on the connections of the storage
+// that owns it (and has migrated it). Sales, takes, claims and deletions go through one group
+// commit. Record times come from the clock it is given.
 class SqlDrawStorage final : public DrawStorage {
   public:
     SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock);
@@ -41,9 +43,17 @@ class SqlDrawStorage final : public DrawStorage {
 
   private:
     std::int64_t nowSeconds() const;
+    // Runs body in the next group commit and returns what it returned once that is durable.
+    template <class Result, class Body>
+    Result inBatch(const Body& body) {
+        Result result{};
+        commits_.run([&](SqlConnection& connection) { result = body(connection); });
+        return result;
+    }
 
     SqlConnectionPool& pool_;
     const Clock& clock_;
+    GroupCommit commits_;
 };
 
 }  // namespace dd::backoffice

@@ -27,7 +27,11 @@ constexpr std::string_view kRetailerExists = "SELECT 1 FROM retailers WHERE id =
 
 SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
                        const SqlSchema& schema, Records records, const Clock& clock)
-    : clock_(clock), pool_(std::move(first), std::move(open)), draws_(pool_, clock) {
+    : clock_(clock),
+      pool_(std::move(first), std::move(open)),
+      draws_(pool_, clock),
+      accounts_(pool_, clock),
+      sessions_(pool_) {
     auto connection = pool_.acquire();
     if (records == Records::MustExist && schema.currentVersion(*connection) == 0) {
         throw StorageError("the database holds no back-office records yet");

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "backoffice/core/Clock.h"
+#include "backoffice/storage/SqlAccountStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 #include "backoffice/storage/SqlDrawStorage.h"
 #include "backoffice/storage/SqlSchema.h"
+#include "backoffice/storage/SqlSessionStorage.h"
 #include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/Storage.h"
 
@@ -38,6 +40,8 @@ class SqlStorage : public Storage {
     std::optional<SignIn> lastSignIn(std::string_view retailer, std::string_view address) override;
 
     DrawStorage& draws() override { return draws_; }
+    AccountStorage& accounts() override { return accounts_; }
+    SessionStorage& sessions() override { return sessions_; }
 
   private:
     std::int64_t nowSeconds() const;
@@ -45,6 +49,8 @@ class SqlStorage : public Storage {
     const Clock& clock_;
     SqlConnectionPool pool_;
     SqlDrawStorage draws_;
+    SqlAccountStorage accounts_;
+    SqlSessionStorage sessions_;
 };
 
 }  // namespace dd::backoffice

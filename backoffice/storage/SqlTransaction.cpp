@@ -9,14 +9,14 @@ SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind) : connectio
 SqlTransaction::~SqlTransaction() {
     if (!open_) return;
     try {
-        connection_.exec("ROLLBACK");
+        connection_.end(false);
     } catch (...) {
         // The database may already have rolled back on its own (a full disk, a lost server).
     }
 }
 
 void SqlTransaction::commit() {
-    connection_.exec("COMMIT");
+    connection_.end(true);
     open_ = false;
 }
 

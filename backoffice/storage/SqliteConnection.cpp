@@ -2,14 +2,29 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+constexpr auto kBusyTimeout = std::chrono::seconds(5);
 
 }  // namespace
+
+// SQLite's own busy timeout sleeps in steps of up to 100 ms; a writer waiting behind a commit
+// that takes a few hundred microseconds would lose whole milliseconds. This one polls finely
+// at first and backs off to a millisecond.
+int SqliteConnection::onBusy(void* self, int attempt) {
+    auto& connection = *static_cast<SqliteConnection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) connection.busySince_ = now;
+    if (now - connection.busySince_ >= kBusyTimeout) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(std::min(1000, 20 * (attempt + 1))));
+    return 1;
+}
 
 SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -21,7 +36,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
         throw StorageError("cannot open database '" + path + "': " + reason);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqliteConnection::onBusy, this);
     try {
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA journal_mode=WAL");
@@ -62,7 +77,24 @@ SqlStatement SqliteConnection::prepare(std::string_view sql) {
 }
 
 void SqliteConnection::begin(TransactionKind kind) {
-    exec(kind == TransactionKind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (kind == TransactionKind::Read) {
+        exec("BEGIN");
+        return;
+    }
+    synchronous(kind == TransactionKind::Unsynced);
+    exec("BEGIN IMMEDIATE");
+}
+
+void SqliteConnection::end(bool commit) {
+    exec(commit ? "COMMIT" : "ROLLBACK");
+    // A failed commit keeps the setting until the rollback; begin() sets it again anyway.
+    synchronous(false);
+}
+
+void SqliteConnection::synchronous(bool unsynced) {
+    if (unsynced == unsynced_) return;
+    exec(unsynced ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    unsynced_ = unsynced;
 }
 
 }  // namespace dd::backoffice

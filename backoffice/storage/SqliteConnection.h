@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,11 +27,20 @@ class SqliteConnection final : public SqlConnection {
 
     void exec(const char* sql) override;
     SqlStatement prepare(std::string_view sql) override;
-    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time.
+    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time. An unsynced
+    // one runs at synchronous=NORMAL: in WAL mode its commit is not synced, and the next synced
+    // commit syncs the log with it.
     void begin(TransactionKind kind) override;
+    void end(bool commit) override;
 
   private:
+    static int onBusy(void* self, int attempt);
+    // synchronous=NORMAL when unsynced, FULL otherwise.
+    void synchronous(bool unsynced);
+
     sqlite3* db_ = nullptr;
+    bool unsynced_ = false;
+    std::chrono::steady_clock::time_point busySince_;
     std::unordered_map<std::string, std::unique_ptr<SqliteCursor>> statements_;
 };
 

@@ -132,6 +132,51 @@ CREATE INDEX tickets_live_by_closes ON tickets(retailer, game, closes) WHERE del
 CREATE INDEX tickets_unpaid_wins ON tickets(retailer, draw)
 WHERE deleted IS NULL AND paid IS NULL AND win > 0;
 )sql",
+    R"sql(
+-- Each retailer's one live session: the hash of its cookie (never the cookie), and the device
+-- and address it was opened from.
+CREATE TABLE live_sessions (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    token_hash TEXT NOT NULL,
+    device TEXT NOT NULL,
+    address TEXT NOT NULL,
+    signed_in INTEGER NOT NULL,
+    last_seen INTEGER NOT NULL
+);
+-- Failed sign-ins per id and address (scope 0), per address (1) and per id (2); the key
+-- column a scope does not use holds ''. Ids are any text, so no foreign key.
+CREATE TABLE signin_failures (
+    scope INTEGER NOT NULL CHECK (scope IN (0, 1, 2)),
+    retailer TEXT NOT NULL,
+    address TEXT NOT NULL,
+    failures INTEGER NOT NULL CHECK (failures > 0),
+    last_failure INTEGER NOT NULL,
+    PRIMARY KEY (scope, retailer, address)
+);
+CREATE INDEX signin_failures_by_age ON signin_failures(last_failure);
+-- Transfers between retailers: the sender is debited when one is sent; it is decided once.
+CREATE TABLE transfers (
+    id INTEGER PRIMARY KEY,
+    sender TEXT NOT NULL REFERENCES retailers(id),
+    receiver TEXT NOT NULL REFERENCES retailers(id),
+    points INTEGER NOT NULL CHECK (points > 0),
+    status TEXT NOT NULL CHECK (status IN ('PENDING', 'ACCEPTED', 'REJECTED', 'CANCELLED')),
+    created INTEGER NOT NULL,
+    decided INTEGER,
+    CHECK (sender <> receiver)
+);
+CREATE INDEX transfers_by_sender ON transfers(sender, id);
+CREATE INDEX transfers_by_receiver ON transfers(receiver, id);
+CREATE TRIGGER transfers_decided_once BEFORE UPDATE OF status ON transfers
+WHEN OLD.status <> 'PENDING'
+BEGIN SELECT RAISE(ABORT, 'a transfer is decided once'); END;
+CREATE TABLE commission_rates (
+    retailer TEXT PRIMARY KEY NOT NULL REFERENCES retailers(id),
+    basis_points INTEGER NOT NULL CHECK (basis_points BETWEEN 0 AND 10000)
+);
+-- The reports read a retailer's ledger by time.
+CREATE INDEX ledger_by_retailer_time ON ledger(retailer, created, amount);
+)sql",
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "backoffice/storage/AccountStorage.h"
 #include "backoffice/storage/DrawStorage.h"
+#include "backoffice/storage/SessionStorage.h"
 
 namespace dd::backoffice {
 
@@ -76,6 +78,10 @@ class Storage {
 
     // Draws, tickets and settlement, over the same database.
     virtual DrawStorage& draws() = 0;
+    // Transfers, commission rates and the ledger by day, over the same database.
+    virtual AccountStorage& accounts() = 0;
+    // Live sessions and failed sign-in counts, over the same database.
+    virtual SessionStorage& sessions() = 0;
 };
 
 }  // namespace dd::backoffice

@@ -37,11 +37,13 @@ class BenchBackOffice {
             storage_->addRetailer({retailerId(i), "AG", hasher.hash("pw"), balance});
         }
         settings.hashCost = PasswordHasher::minimum();
+        // The measuring clients are not the one that signs in, and carry no cookie.
+        settings.sessions.addressBinding = true;
         backOffice_ = std::make_unique<BackOffice>(*storage_, clock, settings, discard_);
         backOffice_->start();
         test::TestHttpClient client(backOffice_->port());
         for (int i = 0; i < retailers; ++i) {
-            client.get(test::TestHttpClient::signInTarget("card16", retailerId(i), "pw"));
+            client.get(test::TestHttpClient::signInTarget("card16", retailerId(i), "pw", "bench"));
         }
     }
     BenchBackOffice(const BenchBackOffice&) = delete;

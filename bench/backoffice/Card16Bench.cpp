@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -108,6 +109,47 @@ void BM_LastResultsKeepAlive(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LastResultsKeepAlive)->Threads(1)->Threads(8)->Threads(32)->Threads(64)->UseRealTime();
+
+// The anchor for durable saves: bare SQLite doing one WAL synchronous=FULL transaction per
+// ticket (a row like a saved ticket's), each client thread on its own connection.
+void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
+    static const std::string path = [] {
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("bench-raw-" + std::to_string(::getpid()) + ".db");
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS tickets (number TEXT "
+                     "PRIMARY KEY, retailer TEXT, bets TEXT, stake INTEGER)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return file.string();
+    }();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO tickets VALUES (?1, 'R1', '0:10,3:20,', 30)", -1, &insert,
+                       nullptr);
+    std::int64_t next = 0;
+    for (auto _ : state) {
+        const std::string number = std::to_string(state.thread_index()) + "-" +
+                                   std::to_string(next++) + "-" + std::to_string(::getpid());
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError("busy");
+            break;
+        }
+        sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RawSqliteCommitPerTicket)->Threads(1)->Threads(64)->UseRealTime();
 
 }  // namespace
 }  // namespace dd::backoffice

@@ -10,6 +10,7 @@
 #include "server/ReplyMapping.h"
 #include "shell/AppContext.h"
 #include "shell/ScreenTable.h"
+#include "support/BenchTerminal.h"
 #include "support/FakeHttpClient.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
@@ -17,44 +18,8 @@
 namespace dd {
 namespace {
 
-struct BenchTerminal {
-    BenchTerminal()
-        : runtime(http),
-          prefs(prepare()),
-          context{runtime,      state,     prefs,     device,
-                  clock,        random,    processes, opener,
-                  printCommand, folders(), {},        ServerBases::forBackOffice("http://bench"),
-                  "bench",      "1"} {
-        registerScreens(context);
-    }
-    std::filesystem::path prepare() {
-        std::filesystem::create_directories(folder.path() / "p");
-        return folder.path() / "p" / "prefs.sqlite";
-    }
-    Folders folders() {
-        Folders f;
-        f.privateStorage = folder.path() / "p";
-        f.installedData = folder.path();
-        f.desktop = folder.path() / "desk";
-        return f;
-    }
-
-    test::TempFolder folder;
-    test::FakeHttpClient http;
-    Runtime runtime;
-    Preferences prefs;
-    test::FakeDevice device;
-    test::FixedClock clock;
-    test::SequenceRandom random;
-    ProcessLauncher processes;
-    test::RecordingFileOpener opener;
-    PrintCommand printCommand{"true"};
-    AppState state;
-    AppContext context;
-};
-
 void BM_LoginScreenTick(benchmark::State& bench) {
-    BenchTerminal terminal;
+    test::BenchTerminal terminal;
     terminal.runtime.openScreen(screens::kLogin);
     terminal.runtime.applyPendingScreen();
     for (auto _ : bench) terminal.runtime.tick(1.0 / 60);

@@ -48,6 +48,7 @@ void FrameDriver::frame(double dt) {
     // Right after a frame's poll is a moment the client may have no transfer in flight.
     http_.attach();
     bridge_.sync();
+    for (ScreenBridge* other : otherBridges_) other->sync();
     awake_.setRequested(terminal_.context().device.screenAwakeRequested());
     if (!terminal_.quitRequested()) return;
     timer_.stop();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <optional>
+#include <vector>
 
 #include "app/HttpWakeup.h"
 #include "app/ScreenAwakeKeeper.h"
@@ -27,6 +28,8 @@ class FrameDriver : public QObject {
     FrameDriver(Terminal& terminal, ScreenBridge& bridge, QObject* parent = nullptr);
 
     void attachWindow(QWindow* window);
+    // Another bridge brought up to date after every frame (the customer display's).
+    void syncAlso(ScreenBridge& bridge) { otherBridges_.push_back(&bridge); }
     void start();
     // One frame of dt seconds, as the timer runs it.
     void frame(double dt);
@@ -41,6 +44,7 @@ class FrameDriver : public QObject {
 
     Terminal& terminal_;
     ScreenBridge& bridge_;
+    std::vector<ScreenBridge*> otherBridges_;
     QTimer timer_;
     QElapsedTimer clock_;
     QPointer<QWindow> window_;

@@ -54,6 +54,12 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         } else if (arg == "--backoffice") {
             ok = value(text);
             if (ok) options.backoffice = text;
+        } else if (arg == "--customer-display") {
+            // The same as the setting it stands for, and checked the same way.
+            ok = value(text);
+            if (ok && (text.empty() || text.find_first_not_of("0123456789") != std::string::npos))
+                ok = fail(error, "--customer-display needs a screen number, got \"" + text + "\"");
+            if (ok) options.overrides.emplace_back("display.customer", text);
         } else if (arg == "--script") {
             ok = value(options.script);
         } else if (arg == "--set") {
@@ -94,8 +100,9 @@ std::string LaunchOptions::defaultSettingsFile() {
 
 const char* LaunchOptions::usage() {
     return "usage: drawdesk [--version] [--settings FILE] [--set key=value]... "
-           "[--backoffice URL] [--windowed]\n"
-           "       drawdesk --headless --script FILE [--simulated-time] [settings options]\n";
+           "[--backoffice URL] [--windowed] [--customer-display N]\n"
+           "       drawdesk --headless --script FILE [--simulated-time] [--customer-display N] "
+           "[settings options]\n";
 }
 
 }  // namespace dd

@@ -9,23 +9,28 @@
 #include "platform/Screen.h"
 
 namespace dd {
-namespace {
-
-const Node* findNode(Runtime& runtime, const QString& path) {
-    Screen* screen = runtime.currentScreen();
-    if (!screen) return nullptr;
-    if (path.isEmpty()) return &screen->root();
-    return screen->root().find(path.toStdString());
-}
-
-}  // namespace
 
 ScreenBridge::ScreenBridge(Runtime& runtime, QObject* parent)
-    : QObject(parent), runtime_(runtime) {}
+    : ScreenBridge(
+          runtime,
+          [&runtime]() -> const Node* {
+              const Screen* screen = runtime.currentScreen();
+              return screen ? &screen->root() : nullptr;
+          },
+          parent) {}
+
+ScreenBridge::ScreenBridge(Runtime& runtime, RootSource root, QObject* parent)
+    : QObject(parent), runtime_(runtime), root_(std::move(root)) {}
+
+const Node* ScreenBridge::findNode(const QString& path) const {
+    const Node* root = root_();
+    if (!root || path.isEmpty()) return root;
+    return root->find(path.toStdString());
+}
 
 NodeProxy* ScreenBridge::node(const QString& path) {
     if (!requested_.contains(path)) requested_.push_back(path);
-    const Node* found = findNode(runtime_, path);
+    const Node* found = findNode(path);
     if (!found) noteMissing(path);
 
     NodeProxy*& proxy = proxies_[path];
@@ -48,14 +53,15 @@ void ScreenBridge::noteMissing(const QString& path) {
 
 void ScreenBridge::sync() {
     Screen* screen = runtime_.currentScreen();
-    const std::uint64_t treeRevision = screen ? screen->root().treeRevision() : 0;
-    if (synced_ && screen == syncedScreen_ && treeRevision == syncedTreeRevision_) return;
+    const Node* root = root_();
+    const std::uint64_t treeRevision = root ? root->treeRevision() : 0;
+    if (synced_ && root == syncedScreen_ && treeRevision == syncedTreeRevision_) return;
     synced_ = true;
-    syncedScreen_ = screen;
+    syncedScreen_ = root;
     syncedTreeRevision_ = treeRevision;
 
     for (auto it = proxies_.cbegin(); it != proxies_.cend(); ++it) {
-        it.value()->bind(findNode(runtime_, it.key()));
+        it.value()->bind(findNode(it.key()));
     }
     // Proxies first: the page that the new name loads reads them at once.
     const QString name = screen ? QString::fromStdString(screen->name()) : QString();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "app/NodeProxy.h"
 
@@ -22,7 +23,12 @@ class ScreenBridge : public QObject {
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenNameChanged)
 
   public:
+    // The nodes a bridge shows: the open screen's root by default, or another tree kept in
+    // step with it (the customer display's).
+    using RootSource = std::function<const Node*()>;
+
     explicit ScreenBridge(Runtime& runtime, QObject* parent = nullptr);
+    ScreenBridge(Runtime& runtime, RootSource root, QObject* parent = nullptr);
 
     // One proxy per path, owned by the bridge; the empty path is the screen's root.
     Q_INVOKABLE dd::NodeProxy* node(const QString& path);
@@ -55,8 +61,10 @@ class ScreenBridge : public QObject {
 
   private:
     void noteMissing(const QString& path);
+    const Node* findNode(const QString& path) const;
 
     Runtime& runtime_;
+    RootSource root_;
     QHash<QString, NodeProxy*> proxies_;
     QString screenName_;
     // The open screen as last synced; an address alone can be reused by the next screen, so

@@ -4,10 +4,12 @@
 #include <QQuickWindow>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CustomerWindow.h"
 #include "app/FrameDriver.h"
 #include "app/LaunchOptions.h"
 #include "app/MainWindow.h"
@@ -18,6 +20,7 @@
 #include "lottery/LotteryScreens.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "shell/CustomerDisplay.h"
 #include "shell/HeadlessDriver.h"
 #include "shell/Terminal.h"
 
@@ -53,6 +56,10 @@ int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
     dd::FrameDriver driver(terminal, bridge);
     bridge.sync();
 
+    // Declared before the engine, which must go first: its windows hold the bridges' proxies.
+    std::unique_ptr<dd::CustomerDisplay> customer;
+    std::unique_ptr<dd::ScreenBridge> customerBridge;
+    std::unique_ptr<dd::CustomerWindow> customerWindow;
     QQmlApplicationEngine engine;
     QQuickWindow* window = dd::loadMainWindow(engine, bridge, pages, windowed);
     if (!window) {
@@ -60,6 +67,25 @@ int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
         return 1;
     }
     driver.attachWindow(window);
+
+    // The customer display: a second view over the same core state, on a screen of its own.
+    if (const auto screen = dd::CustomerDisplay::screenNumber(terminal.context().settings)) {
+        customer =
+            std::make_unique<dd::CustomerDisplay>(terminal.runtime(), terminal.context().state);
+        customerBridge = std::make_unique<dd::ScreenBridge>(
+            terminal.runtime(), [&customer]() -> const dd::Node* { return &customer->root(); });
+        driver.syncAlso(*customerBridge);
+        customerBridge->sync();
+        engine.rootContext()->setContextProperty(QStringLiteral("customer"), customerBridge.get());
+        engine.setInitialProperties({});
+        engine.load(dd::ScreenPages::urlOf(QStringLiteral(":/drawdesk/qml/CustomerDisplay.qml")));
+        auto* customerRoot = qobject_cast<QQuickWindow*>(engine.rootObjects().constLast());
+        if (engine.rootObjects().size() < 2 || !customerRoot) {
+            std::cerr << "drawdesk: the customer display could not be loaded\n";
+        } else {
+            customerWindow = std::make_unique<dd::CustomerWindow>(customerRoot, *screen);
+        }
+    }
     driver.start();
     return QGuiApplication::exec();
 }
@@ -92,6 +118,7 @@ int main(int argc, char** argv) {
     }
     terminal.start();
     // A second copy of the terminal quits before it shows anything.
+    if (terminal.anotherCopyRunning()) return 1;
     if (terminal.quitRequested()) return 0;
     return runWindow(argc, argv, terminal, options->windowed);
 }

@@ -15,14 +15,18 @@ std::string amountText(float amount) {
     return amount > 0 ? plainNumberText(amount) : "";
 }
 
-// Between black and white at the fraction PingPong(time × 5, 0.9).
-std::string blinkColour(double timeSinceStart) {
+// Between the table's two colours at the fraction PingPong(time × 5, 0.9).
+std::string blinkColour(double timeSinceStart, const std::array<int, 3>& from,
+                        const std::array<int, 3>& to) {
     const double length = 0.9;
     const double t = std::fmod(timeSinceStart * 5, length * 2);
     const double fraction = t <= length ? t : length * 2 - t;
-    const int level = static_cast<int>(std::lround(fraction * 255));
+    int level[3];
+    for (int c = 0; c < 3; ++c) {
+        level[c] = static_cast<int>(std::lround(from[c] + (to[c] - from[c]) * fraction));
+    }
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", level, level, level);
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", level[0], level[1], level[2]);
     return text;
 }
 
@@ -58,22 +62,24 @@ BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContex
             cellFrame(i, context_.runtime.lastFrameDuration());
         };
     }
-    auto& groups = root.rows("multatwo", [](Node& row) {
-        row.button("button");
-        row.label("moneyText");
-    });
-    multatwo_.resize(table.groups.size());
-    for (std::size_t g = 0; g < multatwo_.size(); ++g) {
-        Node& row = groups.addRow();
-        auto& group = multatwo_[g];
-        group.holds = table.groups[g];
-        group.button = row.find("button");
-        group.moneyText = row.find("moneyText");
-        group.button->onPress = [this, g] { groupDown(g); };
-        group.button->onRelease = [this, g] { groupUp(g); };
-        group.button->onSelectedFrame = [this, g] {
-            groupFrame(g, context_.runtime.lastFrameDuration());
-        };
+    if (!table.groups.empty()) {
+        auto& groups = root.rows("multatwo", [](Node& row) {
+            row.button("button");
+            row.label("moneyText");
+        });
+        multatwo_.resize(table.groups.size());
+        for (std::size_t g = 0; g < multatwo_.size(); ++g) {
+            Node& row = groups.addRow();
+            auto& group = multatwo_[g];
+            group.holds = table.groups[g];
+            group.button = row.find("button");
+            group.moneyText = row.find("moneyText");
+            group.button->onPress = [this, g] { groupDown(g); };
+            group.button->onRelease = [this, g] { groupUp(g); };
+            group.button->onSelectedFrame = [this, g] {
+                groupFrame(g, context_.runtime.lastFrameDuration());
+            };
+        }
     }
     for (std::size_t c = 0; c < kChips.size(); ++c) {
         root.button(kChips[c].handler, [this, c] { selectChip(c); });
@@ -85,6 +91,18 @@ BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContex
     }
     preview_ = &root.label("previeObj");
     preview_->setShown(false);
+    if (!table.chipMarker.empty()) chipMarker_ = &root.position(table.chipMarker);
+    if (!table.odd.empty()) {
+        root.button("oddButtons", [this] { oddButtons(); });
+        root.button("evenButtons", [this] { evenButtons(); });
+        root.button("doubleAmount", [this] { doubleAmount(); });
+    }
+    if (!table.colorGroups.empty()) {
+        auto& colors = root.rows("colorButtonsone", [](Node& row) { row.button("numsBalance"); });
+        for (std::size_t c = 0; c < table.colorGroups.size(); ++c) {
+            colors.addRow().find("numsBalance")->onClick = [this, c] { numsBalance(c); };
+        }
+    }
 }
 
 void BettingBoard::selectChip(std::size_t chipIndex) {
@@ -93,6 +111,9 @@ void BettingBoard::selectChip(std::size_t chipIndex) {
     const int shown = table_.chipHighlights[chipIndex];
     for (std::size_t h = 0; h < chipHighlights_.size(); ++h) {
         chipHighlights_[h]->setShown(static_cast<int>(h) == shown);
+    }
+    if (chipMarker_) {
+        chipMarker_->setPosition(static_cast<float>(table_.chipMarkerPositions[chipIndex]), 0, 0);
     }
 }
 
@@ -139,9 +160,26 @@ void BettingBoard::cellDown(std::size_t cellIndex) {
     preview_->setShown(true);
 }
 
+void BettingBoard::holdFrame(buttonHoldATwo& cell, double dt) {
+    if (context_.state.mainMoney < chipMoney_ || !belowLimit(cell) || !free()) return;
+    preview_->setText(plainNumberText(cell.Money));
+    preview_->setShown(true);
+    cell.invokeHelp += dt;
+    if (cell.invokeHelp <= kHoldRepeatSeconds) return;
+    cell.invokeHelp = 0;
+    // Football Game cells record neither the last cell played nor a move.
+    const bool moved = moveMade_;
+    const int last = lastButtonPress_;
+    if (layChip(static_cast<std::size_t>(cell.lastButtonPress))) cell.hold = true;
+    moveMade_ = moved;
+    lastButtonPress_ = last;
+}
+
 void BettingBoard::cellFrame(std::size_t cellIndex, double dt) {
     auto& cell = all_.at(cellIndex);
-    if (!cell.isPressed || !belowLimit(cell)) return;
+    if (!cell.isPressed) return;
+    if (table_.holdWithoutTap) return holdFrame(cell, dt);
+    if (!belowLimit(cell)) return;
     const float balance = context_.state.mainMoney;
     if (free() && cell.animOver && cell.middleMoney + chipMoney_ <= table_.holdLaunchCap &&
         balance > 2 * chipMoney_) {
@@ -158,7 +196,14 @@ void BettingBoard::cellFrame(std::size_t cellIndex, double dt) {
 void BettingBoard::cellUp(std::size_t cellIndex) {
     auto& cell = all_.at(cellIndex);
     cell.isPressed = false;
-    if (context_.state.mainMoney > 0 && free() && belowLimit(cell)) {
+    if (table_.holdWithoutTap) {
+        const bool moved = moveMade_;
+        const int last = lastButtonPress_;
+        if (!cell.hold && free()) layChip(cellIndex);
+        moveMade_ = moved;
+        lastButtonPress_ = last;
+        cell.hold = false;
+    } else if (context_.state.mainMoney > 0 && free() && belowLimit(cell)) {
         cell.animOver = true;
         layChip(cellIndex);
     }
@@ -179,24 +224,88 @@ void BettingBoard::groupDown(std::size_t groupIndex) {
     multatwo_.at(groupIndex).isPressed = true;
 }
 
+bool BettingBoard::groupsAllowed() const {
+    const float balance = context_.state.mainMoney;
+    return balance > 0 && balance >= table_.groupMinimumBalance && free();
+}
+
 void BettingBoard::groupFrame(std::size_t groupIndex, double dt) {
     auto& group = multatwo_.at(groupIndex);
     if (!group.isPressed) return;
     group.invokeHelp += dt;
     if (group.invokeHelp <= kHoldRepeatSeconds) return;
     group.invokeHelp = 0;
-    if (group.money < limit - chipMoney_ && context_.state.mainMoney > 0 && free()) {
+    if (group.money < limit - chipMoney_ && groupsAllowed()) {
         layGroup(group);
+        group.hold = true;
     }
 }
 
 void BettingBoard::groupUp(std::size_t groupIndex) {
     auto& group = multatwo_.at(groupIndex);
     group.isPressed = false;
-    if (group.money < limit - chipMoney_ && context_.state.mainMoney > 0 && free()) {
-        layGroup(group);
-    }
+    const bool tapCounts = !table_.holdWithoutTap || !group.hold;
+    if (tapCounts && group.money < limit - chipMoney_ && groupsAllowed()) layGroup(group);
+    group.hold = false;
     group.invokeHelp = 0;
+}
+
+void BettingBoard::launchChip(buttonHoldATwo& cell) {
+    destroyCoins::launch(screen_, *cell.coinAnim, destroyCoins::kPasser, destroyCoins::kCell);
+}
+
+void BettingBoard::layOnEach(const std::vector<int>& cells) {
+    if (chipMoney_ <= 0 || context_.state.mainMoney < 5 * chipMoney_ || !free()) return;
+    for (const int index : cells) {
+        auto& cell = all_.at(static_cast<std::size_t>(index));
+        if (cell.Money > 0) launchChip(cell);
+        layChip(static_cast<std::size_t>(index));
+    }
+}
+
+void BettingBoard::oddButtons() {
+    layOnEach(table_.odd);
+}
+
+void BettingBoard::evenButtons() {
+    layOnEach(table_.even);
+}
+
+void BettingBoard::doubleAmount() {
+    float& balance = context_.state.mainMoney;
+    if (!free() || betMoneyTarget_ <= 0 || balance < betMoneyTarget_) return;
+    if (chipMoney_ <= 0 || chipMoney_ > balance) return;
+    for (auto& cell : all_) {
+        if (cell.Money <= 0) continue;
+        launchChip(cell);
+        const float amount = cell.Money;
+        cell.middleMoney += amount;
+        if (cell.middleMoney > kRunningCap) {
+            cell.middleMoney -= amount;
+            continue;
+        }
+        lastButtonPress_ = cell.lastButtonPress;
+        betMoneyTarget_ += amount;
+        betDouble_ += amount;
+        balance -= amount;
+        cell.Money += amount;
+        cell.thisVal = cell.Money;
+        cell.moneyText->setText(amountText(cell.thisVal));
+        moveMade_ = true;
+    }
+    showBalance();
+    showBet();
+}
+
+void BettingBoard::numsBalance(std::size_t colorIndex) {
+    if (colorIndex >= table_.colorGroups.size()) return;
+    lastcolorcount_ = static_cast<int>(colorIndex);
+    colorButton_ = true;
+    if (chipMoney_ > 0 && groupsAllowed()) {
+        for (const int cell : table_.colorGroups[colorIndex])
+            layChip(static_cast<std::size_t>(cell));
+    }
+    moveMade_ = false;
 }
 
 void BettingBoard::clearCells() {
@@ -214,10 +323,13 @@ void BettingBoard::clearCells() {
 
 void BettingBoard::cancelBetOpti() {
     clearCells();
-    for (std::size_t i = 0; i < all_.size(); ++i) {
-        context_.prefs.deleteKey(table_.savedCellKeyPrefix + std::to_string(i));
+    // The Football Game keeps its saved bet: the next sent bet overwrites it.
+    if (!table_.savedBetAsText) {
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            context_.prefs.deleteKey(table_.savedCellKeyPrefix + std::to_string(i));
+        }
+        context_.prefs.deleteKey(table_.savedStakeKey);
     }
-    context_.prefs.deleteKey(table_.savedStakeKey);
     context_.state.mainMoney += betMoneyTarget_;
     showBalance();
     betMoneyTarget_ = 0;
@@ -295,7 +407,9 @@ void BettingBoard::startBlink(std::size_t cellIndex) {
 
 void BettingBoard::updateBlinkers(double timeSinceStart) {
     for (auto& cell : all_) {
-        if (cell.startBlink) cell.glow->setColor(blinkColour(timeSinceStart));
+        if (cell.startBlink) {
+            cell.glow->setColor(blinkColour(timeSinceStart, table_.blinkFrom, table_.blinkTo));
+        }
     }
 }
 
@@ -308,6 +422,15 @@ void BettingBoard::showHighlight(std::size_t cellIndex, bool shown) {
 }
 
 void BettingBoard::rememberSentBet(const std::string& retailerId) {
+    if (table_.savedBetAsText) {
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            const std::string key = table_.savedCellKeyPrefix + std::to_string(i);
+            context_.prefs.setString(key, "");
+            if (all_[i].Money > 0) context_.prefs.setString(key, wholeNumberText(all_[i].Money));
+        }
+        context_.prefs.setString(table_.savedStakeKey, nodes_.betText.text());
+        return;
+    }
     for (std::size_t i = 0; i < all_.size(); ++i) {
         all_[i].previousMoney = all_[i].Money;
         context_.prefs.setFloat(table_.savedCellKeyPrefix + std::to_string(i), all_[i].Money);
@@ -317,6 +440,14 @@ void BettingBoard::rememberSentBet(const std::string& retailerId) {
 }
 
 void BettingBoard::saveBetLocally(const std::string& retailerId) {
+    if (table_.savedBetAsText) {
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            all_[i].moneyText->setText(
+                context_.prefs.getString(table_.savedCellKeyPrefix + std::to_string(i)));
+        }
+        nodes_.betText.setText(context_.prefs.getString(table_.savedStakeKey));
+        return;
+    }
     if (context_.prefs.getString("playerID") != retailerId) return;
     for (std::size_t i = 0; i < all_.size(); ++i) {
         auto& cell = all_[i];

@@ -43,6 +43,17 @@ class BettingBoard {
     void groupFrame(std::size_t groupIndex, double dt);
     void groupUp(std::size_t groupIndex);
 
+    // Horse Game: one chip on each odd (even) horse; every held horse doubled.
+    void oddButtons();
+    void evenButtons();
+    void doubleAmount();
+    // Football Game: a colour-group button lays one chip on each of its cells.
+    void numsBalance(std::size_t colorIndex);
+    int lastcolorcount() const { return lastcolorcount_; }
+    bool colorButton() const { return colorButton_; }
+    void clearColorButton() { colorButton_ = false; }
+    void setMoveMade(bool made) { moveMade_ = made; }
+
     void cancelBetOpti();
     void cancelbetClear();
     void cancelSpecificBet();
@@ -76,6 +87,11 @@ class BettingBoard {
 
   private:
     bool belowLimit(const buttonHoldATwo& cell) const;
+    bool groupsAllowed() const;
+    void layOnEach(const std::vector<int>& cells);
+    void launchChip(buttonHoldATwo& cell);
+    // The Football Game's hold: chips added every 0.2 s without a flying chip.
+    void holdFrame(buttonHoldATwo& cell, double dt);
     void clearCells();
     void showCell(buttonHoldATwo& cell);
     void layGroup(multipleAtwo& group);
@@ -87,12 +103,15 @@ class BettingBoard {
     std::vector<buttonHoldATwo> all_;
     std::vector<multipleAtwo> multatwo_;
     std::vector<Node*> chipHighlights_;
+    Node* chipMarker_ = nullptr;
     Node* preview_ = nullptr;
     float chipMoney_ = 0;
     float betMoneyTarget_ = 0;
     float betDouble_ = 0;
     int lastButtonPress_ = 0;
     bool moveMade_ = false;
+    int lastcolorcount_ = -1;
+    bool colorButton_ = false;
 };
 
 }  // namespace dd

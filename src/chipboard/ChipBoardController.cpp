@@ -10,7 +10,9 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "shell/GameStatusLines.h"
 #include "shell/disableOnenable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -88,6 +90,7 @@ ChipBoardController::ChipBoardController(Runtime& runtime, AppContext& context,
       mainMoneyText_(root().label("mainMoneyText")),
       betText_(root().label("betText", "0")),
       lastTransaction_(root().label("lastTransaction")),
+      lastTicketNumber_(root().label("lastTicketNumber")),
       nextDrawTime_(root().label("nextDrawTime")),
       touchDisable_(root().group("touchDisable")),
       disableAll_(root().group("disableAll")),
@@ -114,6 +117,7 @@ void ChipBoardController::buildNodes() {
     betSent_.label("betSentText", "Ticket Saved");
     betSent_.setShown(false);
     addObject(std::make_unique<disableOnenable>(runtime(), betSent_));
+    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
     timer = table_.provisionalClock;
 
     root().button("showList", [this] { showList(); });
@@ -121,7 +125,10 @@ void ChipBoardController::buildNodes() {
     root().button("claimPointsFunc", [this] { claimPointsFunc(); });
     root().button("deleteticket", [this] { deleteticket(); });
     root().button("Reprint", [this] { Reprint(); });
-    root().button("previousBet", [this] { board_.previousBet(); });
+    root().button("previousBet", [this] {
+        board_.previousBet();
+        if (table_.locksTicketButtons) require("previousBet").setShown(false);
+    });
     root().button("cancelBetOpti", [this] { board_.cancelBetOpti(); });
     root().button("cancelSpecificBet", [this] { board_.cancelSpecificBet(); });
     root().button("disableGlow", [this] { board_.disableGlow(); });
@@ -162,6 +169,7 @@ void ChipBoardController::buildNodes() {
     abinfo_ = std::make_unique<infoAB>(context_.server, tasks(), root().group("abinfo"),
                                        serverKind(table_.game), pictures, kRecentResults);
     setScanInput("abinfo/scanNum");
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
 }
 
 std::string ChipBoardController::resultPicture(int index) const {
@@ -180,8 +188,10 @@ void ChipBoardController::start() {
     nextRound = true;
     firstFrame = true;
     auto& login = context_.state.login;
-    require("id").setText(login.logedId);
-    login.sceneBack = buildIndex();
+    if (table_.announcesScreen) {
+        require("id").setText(login.logedId);
+        login.sceneBack = buildIndex();
+    }
     std::error_code ec;
     std::filesystem::create_directories(context_.folders.privateStorage / table_.folder, ec);
     if (ec) Log::write("ERROR : " + ec.message());
@@ -209,20 +219,25 @@ void ChipBoardController::update(double dt) {
 void ChipBoardController::betClose() {
     setTouchDisable(true);
     if (oneTime) return;
-    if (board_.betMoneyTarget() == 0) board_.disableGlow();
+    const bool refunds = table_.unsentAtClose == UnsentBetAtClose::Refund;
+    // A held cell must not go on laying chips into a bet that is being refunded.
+    if (refunds) runtime().select(nullptr);
+    if (table_.locksTicketButtons) require("deleteticket").setUsable(false);
+    if (board_.betMoneyTarget() == 0 && !refunds) board_.disableGlow();
     require("exit").setUsable(false);
     nextRound = true;
     instructions_.setText(kBetTimeOver);
     // oneFunc: the highlights go, and a bet still on the board is sent now.
     board_.hideHighlights();
     if (board_.betMoneyTarget() > 0 && !submitBet) {
-        if (table_.unsentAtClose == UnsentBetAtClose::Submit) {
-            showList();
-        } else {
+        if (refunds) {
             board_.cancelBetOpti();
+        } else {
+            showList();
         }
     }
     oneTime = true;
+    if (table_.locksTicketButtons) require("previousBet").setUsable(false);
 }
 
 void ChipBoardController::drawEnd() {
@@ -249,64 +264,118 @@ Task<> ChipBoardController::balanceAPI() {
 }
 
 Task<> ChipBoardController::lastfiveAPI() {
+    if (table_.drawNaming == DrawNaming::LastDraw) {
+        const auto reply = co_await server_.lastResultFootball();
+        if (reply && !reply->api_result.empty()) onLastResults(readReply(*reply));
+        co_return;
+    }
     const auto reply = co_await server_.lastResults();
-    if (reply) onLastResults(*reply);
+    if (reply && !reply->api_result.empty()) onLastResults(readReply(*reply));
 }
 
-void ChipBoardController::onLastResults(const lastfiveObj& reply) {
-    if (reply.api_result.empty()) return;
+ChipBoardController::DrawReply ChipBoardController::readReply(const lastfiveObj& reply) const {
     const lastfive& now = reply.api_result.front();
-    board_.showBalance();
-    currentdrawid = now.CURRENTDRAWID;
-    datetime3 = now.CURRENTDRAWTIME;
-    resultNum = resultNumber(now.RESULT).value_or(resultNum);
-    remMoney = roundHalfToEven(now.winamoiunt);
-    splitArray.clear();
-    timetexts.clear();
+    DrawReply read;
+    read.drawId = now.CURRENTDRAWID;
+    read.drawTime = now.CURRENTDRAWTIME;
+    read.result = resultNumber(now.RESULT);
+    read.winnings = roundHalfToEven(now.winamoiunt);
     for (const auto& draw : reply.api_result) {
-        if (splitArray.size() >= kRecentResults) break;
+        if (read.recent.size() >= kRecentResults) break;
         const auto number = resultNumber(draw.RESULT);
-        splitArray.push_back(number ? std::to_string(*number) : std::string());
-        timetexts.push_back(draw.drawtime1);
+        read.recent.push_back(number ? std::to_string(*number) : std::string());
+        read.recentTimes.push_back(draw.drawtime1);
     }
-    const auto closing = DateTime::parse(now.CURRENTDRAWTIME);
-    const auto serverTime = DateTime::parse(now.ServerTime);
-    if (closing && serverTime) {
-        dateValue5 = *closing;
-        datevalue2 = *serverTime;
-        nextDrawTime_.setText(format(dateValue5, "h:mm"));
-        timer = DateTime::secondsBetween(datevalue2, dateValue5);
-    } else {
+    read.closes = DateTime::parse(now.CURRENTDRAWTIME);
+    read.reference = DateTime::parse(now.ServerTime);
+    if (!read.closes || !read.reference) {
         Log::write("ERROR : unreadable draw times " + now.CURRENTDRAWTIME + " / " + now.ServerTime);
     }
+    read.ticketHeld = now.playstatus == 1;
+    read.lastTicket = now.lastticketnuber;
+    return read;
+}
+
+ChipBoardController::DrawReply ChipBoardController::readReply(
+    const lastfiveObjFootball& reply) const {
+    constexpr int kPeriodSeconds = 5 * 60;
+    const lastfiveFootball& last = reply.api_result.front();
+    DrawReply read;
+    read.drawId = std::to_string(parseWholeNumber(last.DrawID).value_or(0) + 1);
+    read.result = resultNumber(last.result);
+    read.winnings = roundHalfToEven(last.winningval);
+    for (const auto& draw : reply.api_result) {
+        if (read.recent.size() >= kRecentResults) break;
+        read.recent.push_back(draw.drawtime + "  " + withoutCommas(draw.result));
+        read.recentTimes.push_back(draw.drawtime1);
+    }
+    if (const auto drawn = DateTime::parse(last.drawtimeFULL)) {
+        read.closes = drawn->addSeconds(kPeriodSeconds);
+        read.drawTime = format(*read.closes, "HH:mm");
+    } else {
+        Log::write("ERROR : unreadable draw time " + last.drawtimeFULL);
+    }
+    read.reference = context_.clock.localNow();
+    read.ticketHeld = last.drawstatus == 1;
+    return read;
+}
+
+void ChipBoardController::onLastResults(const DrawReply& reply) {
+    board_.showBalance();
+    currentdrawid = reply.drawId;
+    datetime3 = reply.drawTime;
+    resultNum = reply.result.value_or(resultNum);
+    remMoney = reply.winnings;
+    splitArray = reply.recent;
+    timetexts = reply.recentTimes;
+    if (reply.closes && reply.reference) {
+        dateValue5 = *reply.closes;
+        datevalue2 = *reply.reference;
+        nextDrawTime_.setText(format(dateValue5, "h:mm"));
+        timer = DateTime::secondsBetween(datevalue2, dateValue5);
+    }
+    if (table_.inquiryEveryReply) abinfo_->results(splitArray, timetexts);
 
     if (remMoney > 0) {
         if (timer < table_.winWaitThreshold && !nextRound) {
             timer = 30;
-            submitBet = true;
+            if (table_.winReplySetsSubmit) submitBet = true;
         }
         setTouchDisable(true);
-        ticketNumprint = now.lastticketnuber;
-        submitBet = true;
+        if (table_.winReplyTakesLastTicket) {
+            ticketNumprint = reply.lastTicket;
+            lastTicketNumber_.setText(ticketNumprint);
+        }
+        if (table_.winReplySetsSubmit) submitBet = true;
+        if (table_.winReplyShowsSavedBet) {
+            takeMoneyAnim_.setState("takeMoneyHighlight");
+            saveBetLocally();
+        }
     }
-    if (firstFrame) {
-        abinfo_->results(splitArray, timetexts);
+    const bool first = firstFrame;
+    if (first) {
+        if (!table_.inquiryEveryReply) abinfo_->results(splitArray, timetexts);
         resultImage_.setPicture(resultPicture(resultNum));
-        if (now.playstatus == 1) {
+        if (reply.ticketHeld) {
             submitBet = true;
             saveBetLocally();
-            instructions_.setText(kBetAccepted);
+            if (table_.heldTicketShowsAccepted) instructions_.setText(kBetAccepted);
             setTouchDisable(true);
         } else {
-            localRoundCount = datevalue2.minute;
+            if (table_.tracksRoundMinute) localRoundCount = datevalue2.minute;
             if (remMoney > 0) enterWinWaiting();
         }
         firstFrame = false;
-        return;
+    } else if (table_.tracksRoundMinute) {
+        localRoundCount = datevalue2.minute;
     }
     disableAll_.setShown(false);
-    localRoundCount = datevalue2.minute;
+    afterDrawReply(first);
 }
+
+void ChipBoardController::afterDrawReply(bool) {}
+
+void ChipBoardController::ticketAccepted() {}
 
 void ChipBoardController::enterWinWaiting() {
     submitBet = true;
@@ -364,12 +433,18 @@ void ChipBoardController::showList() {
 }
 
 Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
+    const auto refused = [this] {
+        board_.cancelBetOpti();
+        lastTransaction_.setText("Ticket Not Saved");
+        if (!table_.refusalReopensBoard) return;
+        submitBet = false;
+        if (timer > table_.betCloseBelow + 2) setTouchDisable(false);
+    };
     const auto number = co_await server_.ticketNumber();
     if (!number) co_return;
     if (!safeTicketNumber(*number)) {
         Log::write("ERROR : refused ticket number " + *number);
-        board_.cancelBetOpti();
-        lastTransaction_.setText("Ticket Not Saved");
+        refused();
         co_return;
     }
     ticketNumprint = *number;
@@ -377,15 +452,23 @@ Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
     form.ticketnumber = ticketNumprint;
     const auto saved = co_await server_.saveTicket(std::move(form));
     if (!saved) co_return;
+    if (table_.locksTicketButtons) oneTime = false;
     if (!ticketSaved(*saved)) {
-        board_.cancelBetOpti();
-        lastTransaction_.setText("Ticket Not Saved");
+        refused();
         co_return;
     }
+    context_.state.lastSoldTicket = ticketNumprint;
     if (const auto error = print_->GenerateFile()) Log::write("ERROR : " + *error);
     lastTransaction_.setText("Ticket Saved");
+    lastTicketNumber_.setText(ticketNumprint);
     instructions_.setText(std::string(" ") + kBetAccepted);
     betSent_.setShown(true);
+    if (table_.locksTicketButtons) require("deleteticket").setUsable(true);
+    if (table_.saveReplySetsBalance) {
+        context_.state.mainMoney = saved->Balance;
+        board_.showBalance();
+    }
+    ticketAccepted();
 }
 
 TicketSource ChipBoardController::ticketSource() const {
@@ -443,6 +526,10 @@ void ChipBoardController::resetAfterSettlement() {
     submitBet = false;
     requestLastResults();
     if (timer < 10) setTouchDisable(true);
+    if (table_.locksTicketButtons) {
+        require("previousBet").setUsable(true);
+        require("previousBet").setShown(true);
+    }
 }
 
 void ChipBoardController::takeMoney() {
@@ -457,7 +544,27 @@ Task<> ChipBoardController::takeAPI(float winnings) {
 
 void ChipBoardController::claimPointsFunc() {
     if (remMoney <= 0) return;
+    if (table_.claimBy == ClaimBy::Winnings) {
+        tasks().spawn(claimWinningsApi(remMoney));
+        return;
+    }
     tasks().spawn(claimPointsApi(ticketNumprint));
+}
+
+Task<> ChipBoardController::claimWinningsApi(float winnings) {
+    const auto reply = co_await server_.claimByWinnings(winnings);
+    if (!reply) co_return;
+    context_.state.mainMoney = reply->Balance;
+    board_.showBalance();
+    takeGlow_.setShown(false);
+    takeMoneyAnim_.setState("New State");
+    setTouchDisable(false);
+    remMoney = 0;
+    timeBool = true;
+    result_.setText("0");
+    require("takeMoney").setUsable(false);
+    board_.cancelbetClear();
+    requestLastResults();
 }
 
 Task<> ChipBoardController::claimPointsApi(std::string ticket) {
@@ -473,11 +580,17 @@ void ChipBoardController::deleteticket() {
 }
 
 Task<> ChipBoardController::deleteAPI(std::string ticket) {
-    const auto reply = co_await server_.deleteLastTicket(std::move(ticket));
+    const float refunded = board_.betMoneyTarget();
+    const auto reply = co_await server_.deleteLastTicket(ticket);
     if (!reply) co_return;
     print_->markDeleted();
     context_.state.mainMoney = reply->Balance;
     board_.showBalance();
+    // The status says what happened, not what was true before the delete.
+    lastTransaction_.setText("Ticket Deleted");
+    instructions_.setText("Ticket " + ticket + " deleted, " + plainNumberText(refunded) +
+                          " points refunded");
+    betSent_.setShown(false);
     setTouchDisable(false);
     require("deleteticket").setUsable(false);
     submitBet = false;

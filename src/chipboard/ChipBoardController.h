@@ -17,6 +17,7 @@ namespace dd {
 
 class TicketDocument;
 class infoAB;
+class menuPanel;
 
 // The controller that the three chip-board game screens share: the draw clock on the frame
 // tick, bet close and draw end, the synchronisation with each last-results reply, sending the
@@ -78,9 +79,29 @@ class ChipBoardController : public Screen {
     static constexpr const char* kGameOver = "Game Over. Press PreBetOK Button or Make Bet.";
     static constexpr const char* kYouWin = "Congratulations!!! You Win ";
 
+    // A last-results reply as the controller reads it, whichever way the server names the
+    // open draw.
+    struct DrawReply {
+        std::string drawId;
+        // The open draw's time as the ticket sends it.
+        std::string drawTime;
+        std::optional<int> result;
+        float winnings = 0;
+        std::vector<std::string> recent;
+        std::vector<std::string> recentTimes;
+        std::optional<DateTime> closes;
+        std::optional<DateTime> reference;
+        bool ticketHeld = false;
+        std::string lastTicket;
+    };
+
   protected:
     // The game's result presentation, started at draw end.
     virtual void presentResult() = 0;
+    // After the shared handling of a last-results reply; `first` for the first since opening.
+    virtual void afterDrawReply(bool first);
+    // After the shared handling of an accepted ticket.
+    virtual void ticketAccepted();
     // The picture of a result, for the result image and the result rows.
     std::string resultPicture(int index) const;
     void setTouchDisable(bool active);
@@ -98,6 +119,8 @@ class ChipBoardController : public Screen {
     Node& mainMoneyText_;
     Node& betText_;
     Node& lastTransaction_;
+    // The number of the last ticket, for the retailer to read out.
+    Node& lastTicketNumber_;
     Node& nextDrawTime_;
     Node& touchDisable_;
     Node& disableAll_;
@@ -119,12 +142,16 @@ class ChipBoardController : public Screen {
     Task<> claimPointsApi(std::string ticket);
     Task<> deleteAPI(std::string ticket);
     Task<> resultsAPI(std::string year, std::string month, std::string day);
-    void onLastResults(const lastfiveObj& reply);
+    void onLastResults(const DrawReply& reply);
+    DrawReply readReply(const lastfiveObj& reply) const;
+    DrawReply readReply(const lastfiveObjFootball& reply) const;
+    Task<> claimWinningsApi(float winnings);
     SaveTicketForm ticketForm() const;
     TicketSource ticketSource() const;
 
     std::unique_ptr<TicketDocument> print_;
     std::unique_ptr<infoAB> abinfo_;
+    std::unique_ptr<menuPanel> menuPanel_;
 };
 
 // The clock label: minutes part and whole seconds of what is left, hours not shown.

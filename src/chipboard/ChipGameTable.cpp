@@ -39,4 +39,93 @@ const ChipGameTable& card16Table() {
     return table;
 }
 
+const ChipGameTable& horseTable() {
+    // Ten horses; the back office knows the same names. No per-cell limit below the running
+    // cap; odd and even by the horse's number (1 to 10).
+    static const ChipGameTable table = [] {
+        ChipGameTable t{
+            ChipGame::HorseGame,
+            "HorseGame",
+            7,
+            60,
+            12,
+            60,
+            54,
+            true,
+            UnsentBetAtClose::Submit,
+            "horse",
+            5,
+            5,
+            1,
+            {0, 0, 1, 2, 3, 4, 5, 6},
+            7,
+            "allhor",
+            "horsebetMoney",
+            false,
+            1000,
+            {"H1", "H2", "H3", "H4", "H5", "H6", "H7", "H8", "H9", "H10"},
+            {},
+        };
+        t.announcesScreen = false;
+        t.winReplySetsSubmit = false;
+        t.locksTicketButtons = true;
+        t.chipMarker = "coinParent";
+        t.chipMarkerPositions = {0, 0, 1, 2, 3, 4, 5, 6};
+        t.odd = {0, 2, 4, 6, 8};
+        t.even = {1, 3, 5, 7, 9};
+        return t;
+    }();
+    return table;
+}
+
+const ChipGameTable& footballTable() {
+    // Twelve goal numbers; group buttons by row of the board (three rows of four) and by half,
+    // colour groups by column.
+    static const ChipGameTable table = [] {
+        ChipGameTable t{
+            ChipGame::FootballGame,
+            "FootballGame",
+            4,
+            0,
+            10,
+            300,
+            294,
+            true,
+            UnsentBetAtClose::Refund,
+            "football",
+            5,
+            5,
+            2,
+            {0, 1, 2, 3, 4, 5, 5, 6},
+            7,
+            "F",
+            "Fbet",
+            true,
+            5000,
+            {"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"},
+            {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}},
+        };
+        t.drawNaming = DrawNaming::LastDraw;
+        t.claimBy = ClaimBy::Winnings;
+        t.inquiryEveryReply = true;
+        t.tracksRoundMinute = false;
+        t.winReplyTakesLastTicket = false;
+        t.winReplyShowsSavedBet = true;
+        t.heldTicketShowsAccepted = false;
+        t.locksTicketButtons = true;
+        t.refusalReopensBoard = true;
+        t.saveReplySetsBalance = true;
+        t.savedBetAsText = true;
+        t.holdWithoutTap = true;
+        t.groupMinimumBalance = 50;
+        t.chipMarker = "passer";
+        t.chipMarkerPositions = {0, 0, 1, 2, 3, 4, 5, 6};
+        t.colorGroups = {{0, 4, 8}, {1, 5, 9}, {2, 6, 10}, {3, 7, 11}};
+        t.blinkFrom = {255, 0, 0};
+        t.blinkTo = {0, 255, 0};
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace dd

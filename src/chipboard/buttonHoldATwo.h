@@ -19,6 +19,8 @@ struct buttonHoldATwo {
     float previousMoney = 0;
     double invokeHelp = 0;
     bool animOver = false;
+    // Chips were added by holding on this press (Football Game).
+    bool hold = false;
     Node* button = nullptr;
     Node* moneyText = nullptr;
     Node* highlight = nullptr;
@@ -31,6 +33,7 @@ struct buttonHoldATwo {
 struct multipleAtwo {
     std::vector<int> holds;
     bool isPressed = false;
+    bool hold = false;
     float money = 0;
     double invokeHelp = 0;
     Node* button = nullptr;

@@ -168,18 +168,15 @@ void ReprintPanel::ReprintButton() {
         Log::write(reprintT_->textName.text());
     }
     // Holds only the file that was sent: a later selection never changes what gets renamed.
+    // A failure is the print command's to log and to show.
     const auto renameWhenPrinted = [file](const std::optional<std::string>& failure) {
-        if (failure) {
-            Log::write(*failure);
-            return;
-        }
+        if (failure) return;
         std::error_code renameError;
         fs::rename(file, TicketLayout::renamedPath(file, TicketLayout::kReprintedEnding),
                    renameError);
         if (renameError) logError(renameError);
     };
-    std::string error;
-    if (!services_.printCommand.print(file, &error, renameWhenPrinted)) Log::write(error);
+    services_.printCommand.print(file, nullptr, renameWhenPrinted);
 }
 
 void ReprintPanel::ViewFile() {

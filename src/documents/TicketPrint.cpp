@@ -17,12 +17,8 @@ void printTicketFile(PrintCommand& printCommand, const std::string& path, bool l
         return;
     }
     if (logFound) Log::write("file found");
-    std::string error;
-    const auto started =
-        printCommand.print(path, &error, [](const std::optional<std::string>& failure) {
-            if (failure) Log::write(*failure);
-        });
-    if (!started) Log::write(error);
+    // A failure is the print command's to log and to report to the screens.
+    printCommand.print(path, nullptr);
 }
 
 }  // namespace dd

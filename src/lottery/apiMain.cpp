@@ -17,7 +17,9 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "presentations/kickStart.h"
+#include "shell/GameStatusLines.h"
 #include "shell/ScreenTable.h"
+#include "shell/menuPanel.h"
 
 namespace dd {
 namespace {
@@ -168,6 +170,8 @@ void apiMain::buildNodes() {
 
     resultPanel_ =
         std::make_unique<LotteryResultsPanel>(root(), server_, tasks(), context_.clock, hockey());
+    menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
+    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
 
     if (hockey()) {
         kickStart::Host host;
@@ -303,7 +307,9 @@ void apiMain::onLastResult(const lastfiveObjLottery& reply) {
     timer = DateTime::secondsBetween(context_.clock.localNow(), closing);
     disableAll_.setShown(false);
     if (timer > kDrawPeriod) {
-        // The device's clock is behind the server's: the draw times cannot be trusted.
+        // No draw closes within the period (outside the opening hours, or the device's clock is
+        // behind the server's): betting opens once the next draw is that close.
+        context_.state.login.networkError = "Betting opens at " + format(*drawn, "H:mm");
         runtime().openScreen(screens::kLogin);
         return;
     }
@@ -535,6 +541,7 @@ Task<apiMain::TicketOutcome> apiMain::sendInfoAPI(std::string ticketNumber, std:
         co_return TicketOutcome::Refused;
     }
     showBalance(saved->Balance);
+    context_.state.lastSoldTicket = ticketNumber;
     LotteryTicket ticket;
     ticket.tickNum = ticketNumber;
     ticket.time = drawtime;

@@ -15,6 +15,7 @@
 namespace dd {
 
 class LotteryResultsPanel;
+class menuPanel;
 class LotteryTicketDocument;
 class advanceBet;
 class kickStart;
@@ -137,6 +138,7 @@ class apiMain : public Screen {
     std::unique_ptr<advanceBet> advancebet_;
     std::unique_ptr<LotteryTicketDocument> print_;
     std::unique_ptr<LotteryResultsPanel> resultPanel_;
+    std::unique_ptr<menuPanel> menuPanel_;
     kickStart* kickMain_ = nullptr;
 };
 

@@ -88,6 +88,9 @@ struct CurlHttpClient::Impl {
     double defaultTimeout;
     std::size_t maxReplyBytes;
     CURLM* multi = nullptr;
+    // The cookies servers set (the back office's session cookie), shared by every transfer and
+    // kept in memory only, for as long as the client lives.
+    CURLSH* cookies = nullptr;
     curl_slist* headers = nullptr;
     HttpRequestId nextId = 1;
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
@@ -103,6 +106,8 @@ struct CurlHttpClient::Impl {
         if (idle.empty()) return curl_easy_init();
         CURL* easy = idle.back();
         idle.pop_back();
+        // curl_easy_reset leaves the list of cookie files behind (libcurl 7.88); clear it first.
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, nullptr);
         curl_easy_reset(easy);
         return easy;
     }
@@ -145,6 +150,11 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
         curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t));
+        if (cookies) {
+            curl_easy_setopt(e, CURLOPT_SHARE, cookies);
+            // An empty file name turns the cookie engine on without reading any file.
+            curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        }
         if (request.method == HttpRequest::Method::Post) {
             t.postBody = encodeForm(request.form);
             curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -224,6 +234,11 @@ CurlHttpClient::CurlHttpClient(double defaultTimeoutSeconds, std::size_t maxRepl
     }
     impl_->multi = curl_multi_init();
     if (!impl_->multi) Log::error("ERROR : curl_multi_init failed");
+    impl_->cookies = curl_share_init();
+    if (!impl_->cookies ||
+        curl_share_setopt(impl_->cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) {
+        Log::error("ERROR : curl_share_init failed; cookies are not kept");
+    }
     impl_->headers = curl_slist_append(nullptr, "Expect:");
 }
 
@@ -235,6 +250,7 @@ CurlHttpClient::~CurlHttpClient() {
     }
     for (CURL* easy : impl_->idle) curl_easy_cleanup(easy);
     if (impl_->multi) curl_multi_cleanup(impl_->multi);
+    if (impl_->cookies) curl_share_cleanup(impl_->cookies);
     curl_slist_free_all(impl_->headers);
 }
 

@@ -9,8 +9,9 @@ namespace dd {
 
 // The desktop HTTP client: libcurl's multi interface, advanced from poll() or, once an event
 // loop watches its sockets, from that loop's wake-ups; the UI thread never waits on the
-// network. Connections to a host are kept alive between requests. What a body means, and
-// retries, are left to the caller.
+// network. Connections to a host are kept alive between requests, and the cookies servers set
+// are kept in memory and sent back, as a browser would. What a body means, and retries, are
+// left to the caller.
 class CurlHttpClient final : public HttpClient {
   public:
     static constexpr double kDefaultTimeoutSeconds = 30;

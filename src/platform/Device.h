@@ -13,7 +13,7 @@ class Device {
 
     virtual std::string deviceId() = 0;
     virtual long memoryMegabytes() = 0;
-    // One name per running process.
+    // One name per running process of the user this process runs as.
     virtual std::vector<std::string> runningProcessNames() = 0;
     virtual void keepScreenAwake(bool on) = 0;
     // What the front end is asked to do about screen blanking.

@@ -1,5 +1,6 @@
 #include "platform/ProcessLauncher.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,7 +41,8 @@ ProcessLauncher::~ProcessLauncher() {
     watcher_.join();
 }
 
-std::optional<ProcessId> ProcessLauncher::start(std::vector<std::string> argv, std::string* error) {
+std::optional<ProcessId> ProcessLauncher::start(std::vector<std::string> argv, std::string* error,
+                                                const std::filesystem::path& output) {
     if (argv.empty() || argv[0].empty()) {
         if (error) *error = "no program given";
         return std::nullopt;
@@ -63,23 +65,40 @@ std::optional<ProcessId> ProcessLauncher::start(std::vector<std::string> argv, s
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+    }
+
     pid_t pid = 0;
     int failed = 0;
+    ProcessId id = 0;
     {
         // Held across the spawn so the watcher never sees a child it does not know yet.
         std::lock_guard lock(mutex_);
-        failed = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
+        failed = posix_spawnp(&pid, args[0], &files, &attributes, args.data(), environ);
         if (failed == 0) {
-            const ProcessId id = nextId_++;
+            id = nextId_++;
             children_.emplace_back(id, pid);
-            posix_spawnattr_destroy(&attributes);
             wake_.notify_all();
-            return id;
         }
     }
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
+    if (failed == 0) return id;
     if (error) *error = "cannot start " + argv[0] + ": " + std::strerror(failed);
     return std::nullopt;
+}
+
+void ProcessLauncher::stop(ProcessId id) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [ours, pid] : children_) {
+        // Still a child of ours (not yet reaped), so the pid cannot belong to another program.
+        if (ours == id) ::kill(pid, SIGKILL);
+    }
 }
 
 std::vector<std::pair<ProcessId, ProcessResult>> ProcessLauncher::pollFinished() {

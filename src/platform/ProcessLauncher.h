@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,7 +33,12 @@ class ProcessLauncher {
     // Stops watching; programs still running are left to run.
     virtual ~ProcessLauncher();
 
-    virtual std::optional<ProcessId> start(std::vector<std::string> argv, std::string* error);
+    // `output`, when given, is a file the program's standard output and error go to (made or
+    // emptied, readable by this user only); otherwise they are this process's own.
+    virtual std::optional<ProcessId> start(std::vector<std::string> argv, std::string* error,
+                                           const std::filesystem::path& output = {});
+    // Ends a program started here that is still running (SIGKILL); its end is reported as any.
+    virtual void stop(ProcessId id);
     // Ends since the last call, in the order they were seen.
     virtual std::vector<std::pair<ProcessId, ProcessResult>> pollFinished();
     virtual std::size_t running() const;

@@ -1,5 +1,6 @@
 #include "platform/SystemDevice.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -133,11 +134,15 @@ long SystemDevice::memoryMegabytes() {
 
 std::vector<std::string> SystemDevice::runningProcessNames() {
     std::vector<std::string> names;
+    // Another user's copy is another terminal of the machine, not a second copy of this one.
+    const unsigned user = paths_.user.value_or(::getuid());
     std::error_code ec;
     for (std::filesystem::directory_iterator it(paths_.procRoot, ec), end; !ec && it != end;
          it.increment(ec)) {
         const auto pid = it->path().filename().string();
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        struct stat owner {};
+        if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != user) continue;
         // A process may end while it is read; it then simply has no name.
         auto name = processName(it->path());
         if (!name.empty()) names.push_back(std::move(name));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class SystemDevice final : public Device {
         std::vector<std::filesystem::path> machineIdFiles = {"/etc/machine-id",
                                                              "/var/lib/dbus/machine-id"};
         std::filesystem::path procRoot = "/proc";
+        // Whose processes count: empty means the user this process runs as.
+        std::optional<unsigned> user;
     };
     static constexpr const char* kIdFileName = "device-id";
 

@@ -85,6 +85,7 @@ Task<std::optional<lastfiveObj>> GameServer::lastResults() {
     auto reply = co_await send<lastfiveObj>(std::move(request), FailurePolicy::ConnectionFallback,
                                             "api_result");
     if (!reply || reply->api_result.empty()) co_return std::nullopt;
+    noteServerTime(reply->api_result.front().ServerTime);
     co_return reply;
 }
 
@@ -97,6 +98,7 @@ Task<std::optional<lastfiveObjFootball>> GameServer::lastResultFootball() {
     auto reply = co_await send<lastfiveObjFootball>(
         std::move(request), FailurePolicy::ConnectionFallback, "api_result");
     if (!reply || reply->api_result.empty()) co_return std::nullopt;
+    noteServerTime(reply->api_result.front().ServerTime);
     co_return reply;
 }
 
@@ -109,7 +111,16 @@ Task<std::optional<lastfiveObjLottery>> GameServer::lastResultLottery() {
     auto reply = co_await send<lastfiveObjLottery>(std::move(request),
                                                    FailurePolicy::ConnectionFallback, "api_result");
     if (!reply || reply->api_result.empty()) co_return std::nullopt;
+    noteServerTime(reply->api_result.front().ServerTime);
     co_return reply;
+}
+
+void GameServer::noteServerTime(const std::string& serverTime) {
+    if (!context_.clock) return;
+    const auto server = DateTime::parse(serverTime);
+    if (!server) return;
+    context_.state.clockOffsetSeconds =
+        DateTime::secondsBetween(context_.clock->localNow(), *server);
 }
 
 Task<std::optional<std::string>> GameServer::ticketNumber() {

@@ -60,6 +60,8 @@ class GameServer {
 
   private:
     Task<std::optional<resultInfo>> sendTicket(HttpRequest request);
+    // Keeps how far the device's clock is from the server's time in a draw-state reply.
+    void noteServerTime(const std::string& serverTime);
     const std::string& retailerId() const;
     // The wrapping key of a bare list on servers that send bare lists; none on the others.
     std::string bareListKey(std::string key) const;

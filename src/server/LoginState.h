@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace dd {
@@ -23,6 +24,14 @@ struct LoginState {
 struct AppState {
     LoginState login;
     float mainMoney = 0.f;
+    // The ticket number of the last ticket any game sold, for the customer display.
+    std::string lastSoldTicket;
+    // The server's clock minus the device's, in seconds, from the last draw-state reply that
+    // carried the server's time; empty until one has.
+    std::optional<double> clockOffsetSeconds;
+    // Whether this process has made its single-instance check, and what it found.
+    bool instanceChecked = false;
+    bool anotherCopyRunning = false;
 };
 
 }  // namespace dd

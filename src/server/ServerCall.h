@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -31,6 +32,9 @@ struct ServerRequest {
 struct ServerContext {
     Runtime& runtime;
     AppState& state;
+    // The device's clock, to compare with the server's time in draw-state replies; none in
+    // callers that do not need it.
+    const Clock* clock = nullptr;
 };
 
 // Applies a failure policy to a transport error.

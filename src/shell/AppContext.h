@@ -37,7 +37,7 @@ struct AppContext {
     std::string productName;
     std::string appVersion;
     DisplayInfo display{};
-    ServerContext server{runtime, state};
+    ServerContext server{runtime, state, &clock};
 };
 
 }  // namespace dd

@@ -3,12 +3,14 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/Runtime.h"
+#include "shell/CustomerDisplay.h"
 #include "shell/Terminal.h"
 
 namespace dd {
@@ -208,6 +210,15 @@ int ScriptRunner::step(const std::string& line) {
              << (runtime_.currentScreen() ? runtime_.currentScreen()->name() : "(none)") << '\n';
         return 1;
     }
+    if (command == "dump-customer") {
+        if (!customer_) {
+            out_ << "no customer display: start with --customer-display N\n";
+            return 1;
+        }
+        out_ << "customer display\n";
+        dumpTree(customer_->root(), out_);
+        return 0;
+    }
     if (command == "dump") {
         if (const Screen* screen = runtime_.currentScreen()) {
             out_ << "screen " << screen->name() << " (" << screen->buildIndex() << ")\n";
@@ -270,6 +281,11 @@ int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool si
     script << file.rdbuf();
     terminal.start();
     ScriptRunner runner(terminal.runtime(), simulatedTime, out);
+    std::unique_ptr<CustomerDisplay> customer;
+    if (CustomerDisplay::screenNumber(terminal.context().settings)) {
+        customer = std::make_unique<CustomerDisplay>(terminal.runtime(), terminal.context().state);
+        runner.setCustomerDisplay(customer.get());
+    }
     return runner.run(script.str());
 }
 

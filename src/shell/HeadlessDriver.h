@@ -7,6 +7,7 @@
 
 namespace dd {
 
+class CustomerDisplay;
 class Node;
 class Runtime;
 class Terminal;
@@ -42,6 +43,8 @@ class ScriptRunner {
     int step(const std::string& line);
     void frame();
     void runFor(double seconds);
+    // What `dump-customer` prints; without one it fails.
+    void setCustomerDisplay(const CustomerDisplay* display) { customer_ = display; }
 
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -52,6 +55,7 @@ class ScriptRunner {
     bool simulatedTime_;
     std::ostream& out_;
     std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
+    const CustomerDisplay* customer_ = nullptr;
 };
 
 }  // namespace dd

@@ -3,6 +3,8 @@
 #include "shell/AppContext.h"
 #include "shell/loginID.h"
 #include "shell/menuCombine.h"
+#include "shell/resultTab.h"
+#include "shell/resultsIndiApk.h"
 
 namespace dd {
 
@@ -13,6 +15,12 @@ void registerScreens(AppContext& context) {
     });
     runtime.registerScreen(screens::kLobby, "Lobby", [&context](Runtime& r) {
         return std::make_unique<menuCombine>(r, context);
+    });
+    runtime.registerScreen(screens::kReports, "Reports", [&context](Runtime& r) {
+        return std::make_unique<resultTab>(r, context);
+    });
+    runtime.registerScreen(screens::kResultsHistory, resultsIndiApk::kName, [&context](Runtime& r) {
+        return std::make_unique<resultsIndiApk>(r, context);
     });
 }
 

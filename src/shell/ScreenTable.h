@@ -17,10 +17,11 @@ inline constexpr int kFootballGame = 4;
 inline constexpr int kCard16 = 5;
 inline constexpr int kHorseGame = 7;
 inline constexpr int kLobby = 8;
+inline constexpr int kResultsHistory = 9;
 }  // namespace screens
 
-// Registers the shell's own screens (sign-in, lobby) with the context's runtime; the games
-// register theirs beside them.
+// Registers the shell's own screens (sign-in, reports, lobby, results history) with the context's
+// runtime; the games register theirs beside them.
 void registerScreens(AppContext& context);
 
 }  // namespace dd

@@ -46,6 +46,7 @@ Terminal::Terminal(Settings settings) {
                                   *processes_, *fileOpener_, *printCommand_, folders,
                                   std::move(settings), bases, productName, version()});
     printPoller_ = runtime_->addFramePoller([this] { printCommand_->poll(); });
+    printWork_ = runtime_->addOutsideWork([this] { return printCommand_->busy(); });
     // A program that ended badly is worth a line in the log; nothing else waits on these yet.
     processPoller_ = runtime_->addFramePoller([this] {
         for (const auto& [id, result] : processes_->pollFinished()) {
@@ -62,6 +63,7 @@ Terminal::~Terminal() {
     if (!runtime_) return;
     runtime_->removeFramePoller(processPoller_);
     runtime_->removeFramePoller(printPoller_);
+    runtime_->removeOutsideWork(printWork_);
 }
 
 void Terminal::addScreens(std::function<void(AppContext&)> registrar) {

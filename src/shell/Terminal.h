@@ -22,7 +22,9 @@ class Terminal {
   public:
     // Settings keys: "backoffice" (root URL of a back office serving every role), "url.<role>",
     // "app.productName", "folders.private", "folders.data", "folders.desktop",
-    // "open.command", "print.command", "print.printer", "demo.folder" (where the template
+    // "open.command", "print.command", "print.printer", "print.status", "print.server",
+    // "print.timeout", "login.retailer" (the id the login screen shows until a retailer has
+    // signed in on this terminal), "demo.folder" (where the template
     // demonstration copies its document).
     explicit Terminal(Settings settings);
     Terminal(const Terminal&) = delete;
@@ -37,6 +39,8 @@ class Terminal {
     void start();
     void tick(double dt) { runtime_->tick(dt); }
     bool quitRequested() const { return runtime_->quitRequested(); }
+    // Another copy of the terminal ran for this user when this one started: it quits.
+    bool anotherCopyRunning() const { return state_.anotherCopyRunning; }
 
     static std::string version() { return DRAWDESK_VERSION; }
 
@@ -54,6 +58,7 @@ class Terminal {
     std::unique_ptr<AppContext> context_;
     std::uint64_t processPoller_ = 0;
     std::uint64_t printPoller_ = 0;
+    std::uint64_t printWork_ = 0;
     std::vector<std::function<void(AppContext&)>> registrars_;
 };
 

@@ -61,20 +61,32 @@ loginID::loginID(Runtime& runtime, AppContext& context)
 }
 
 void loginID::start() {
-    const auto processes = context_.device.runningProcessNames();
-    const auto copies = std::count(processes.begin(), processes.end(), context_.productName);
-    if (copies >= 2) {
-        Log::write("another copy of " + context_.productName + " is running");
-        runtime().requestQuit();
-        return;
-    }
+    if (!singleInstanceCheck()) return;
     login_.urlFour = context_.bases.card16;
-    logId_.setText(context_.prefs.getString("playerName"));
+    const std::string lastRetailer = context_.prefs.getString("playerName");
+    logId_.setText(lastRetailer.empty() ? context_.settings.get("login.retailer") : lastRetailer);
     networkErrortext_.setText(login_.networkError);
     login_.imei = context_.device.deviceId();
     login_.ram = std::to_string(context_.device.memoryMegabytes());
     context_.device.keepScreenAwake(true);
     directoryCheck();
+}
+
+bool loginID::singleInstanceCheck() {
+    // Decided once, at the process's first login screen: a copy that started alone keeps
+    // running whatever starts later (a later copy quits at its own start).
+    AppState& state = context_.state;
+    if (!state.instanceChecked) {
+        state.instanceChecked = true;
+        const auto processes = context_.device.runningProcessNames();
+        state.anotherCopyRunning =
+            std::count(processes.begin(), processes.end(), context_.productName) >= 2;
+    }
+    if (!state.anotherCopyRunning) return true;
+    Log::write("DrawDesk is already running (another " + context_.productName +
+               " process of this user)");
+    runtime().requestQuit();
+    return false;
 }
 
 void loginID::directoryCheck() {

@@ -27,6 +27,8 @@ class loginID : public Screen {
     static constexpr const char* kSlowConnection = "Slow Connection Detected";
 
   private:
+    // False (and the terminal quits) when another copy ran at this process's first check.
+    bool singleInstanceCheck();
     void directoryCheck();
     void loginTrig();
     Task<> logInCall(std::string userName, std::string passwordText);

@@ -11,14 +11,15 @@ namespace {
 
 TEST(LaunchOptions, ReadsEveryOptionInEitherForm) {
     std::string error;
-    const auto options = LaunchOptions::parse(
-        {"--settings", "/etc/dd.conf", "--set", "url.card16=http://a/", "--set=app.productName=x",
-         "--backoffice=http://127.0.0.1:9000", "--windowed", "-platform", "offscreen"},
-        &error);
+    const auto options =
+        LaunchOptions::parse({"--settings", "/etc/dd.conf", "--set", "url.card16=http://a/",
+                              "--set=app.productName=x", "--backoffice=http://127.0.0.1:9000",
+                              "--windowed", "-platform", "offscreen", "--customer-display", "1"},
+                             &error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->settingsFile, "/etc/dd.conf");
-    const std::vector<std::pair<std::string, std::string>> overrides{{"url.card16", "http://a/"},
-                                                                     {"app.productName", "x"}};
+    const std::vector<std::pair<std::string, std::string>> overrides{
+        {"url.card16", "http://a/"}, {"app.productName", "x"}, {"display.customer", "1"}};
     EXPECT_EQ(options->overrides, overrides);
     EXPECT_EQ(options->backoffice, "http://127.0.0.1:9000");
     EXPECT_TRUE(options->windowed);
@@ -55,6 +56,9 @@ TEST(LaunchOptions, RejectsWhatMakesNoSense) {
         {{"--headless"}, "--headless needs --script"},
         {{"--script", "run.txt"}, "go with --headless"},
         {{"--simulated-time"}, "go with --headless"},
+        {{"--customer-display"}, "--customer-display needs a value"},
+        {{"--customer-display", "-1"}, "needs a screen number"},
+        {{"--customer-display=left"}, "needs a screen number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -107,6 +107,14 @@ TEST_F(QmlScreensTest, Card16PageLoadsCleanly) {
     checkPage("Card16", {"disableGlow", "wheelFix"});
 }
 
+TEST_F(QmlScreensTest, HorseGamePageLoadsCleanly) {
+    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck"});
+}
+
+TEST_F(QmlScreensTest, FootballGamePageLoadsCleanly) {
+    checkPage("FootballGame", {"disableGlow", "wheelFix", "winCheck", "pointTransfer"});
+}
+
 TEST_F(QmlScreensTest, LoginPageRendersOffscreen) {
     renderPage("Login");
 }

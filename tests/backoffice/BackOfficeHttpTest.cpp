@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "ManualClock.h"
@@ -46,6 +48,14 @@ class BackOfficeHttpTest : public ::testing::Test {
         }
         if (!connection) connection = std::make_unique<TestHttpClient>(backOffice->port());
         return *connection;
+    }
+
+    // Signs in on a connection of its own from the given loopback address.
+    json signInFrom(const std::string& from, const std::string& id, const std::string& password) {
+        client();
+        TestHttpClient other(backOffice->port(), from);
+        const auto response = other.get(TestHttpClient::signInTarget("card16", id, password));
+        return json::parse(response.body)["LoginClient_Result"][0];
     }
 
     json signIn(const std::string& id, const std::string& password) {
@@ -128,15 +138,90 @@ TEST_F(BackOfficeHttpTest, RefusalsLookAlikeAndCarryNeutralFields) {
     EXPECT_FALSE(storage.lastSignIn("2002", "127.0.0.1")) << "an inactive sign-in is no session";
 }
 
-TEST_F(BackOfficeHttpTest, RepeatedFailuresLockTheIdUntilTheCooldownEnds) {
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(signIn("1001", "guess")["Status"], false);
-    EXPECT_EQ(signIn("1001", kPassword)["Status"], true) << "four failures do not lock";
-    for (int i = 0; i < 5; ++i) signIn("1001", "guess");
-    const json locked = signIn("1001", kPassword);
-    EXPECT_EQ(locked["Status"], false);
-    EXPECT_EQ(locked["Message"], "Too many failed attempts. Try again later.");
-    clock.advance(std::chrono::minutes(5));
-    EXPECT_EQ(signIn("1001", kPassword)["Status"], true);
+TEST_F(BackOfficeHttpTest, GuessesAtAnIdSlowThatAddressButNeverLockTheOwnerOut) {
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(signInFrom("127.0.0.2", "1001", "guess")["Status"], false);
+    const json slowed = signInFrom("127.0.0.2", "1001", kPassword);
+    EXPECT_EQ(slowed["Status"], false);
+    EXPECT_EQ(slowed["Message"], "Too many failed attempts. Try again later.");
+    EXPECT_EQ(signInFrom("127.0.0.3", "1001", kPassword)["Status"], true)
+        << "the owner from another address gets in at once";
+    clock.advance(std::chrono::minutes(1));
+    EXPECT_EQ(signInFrom("127.0.0.2", "1001", kPassword)["Status"], true)
+        << "the guessing address waits, but is not locked out";
+}
+
+TEST_F(BackOfficeHttpTest, SigningInToOnesOwnAccountBuysNoGuessesAtAnother) {
+    addRetailer("2002", "theirs", 10);
+    for (int i = 0; i < 4; ++i) signInFrom("127.0.0.4", "2002", "guess");
+    EXPECT_EQ(signInFrom("127.0.0.4", "1001", kPassword)["Status"], true);
+    EXPECT_EQ(signInFrom("127.0.0.4", "2002", "theirs")["Message"],
+              "Too many failed attempts. Try again later.");
+}
+
+TEST_F(BackOfficeHttpTest, FailureCountsSurviveARestart) {
+    for (int i = 0; i < 4; ++i) signInFrom("127.0.0.5", "1001", "guess");
+    connection.reset();
+    backOffice.reset();
+    EXPECT_EQ(signInFrom("127.0.0.5", "1001", kPassword)["Message"],
+              "Too many failed attempts. Try again later.");
+}
+
+TEST_F(BackOfficeHttpTest, SignInSetsASecretHttpOnlySessionCookieForEveryRole) {
+    const auto response = client().get(TestHttpClient::signInTarget("card16", "1001", kPassword));
+    const std::regex form("ddsession-31303031=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict");
+    EXPECT_TRUE(std::regex_match(response.setCookie, form)) << response.setCookie;
+    const auto refused = client().get(TestHttpClient::signInTarget("card16", "1001", "wrong"));
+    EXPECT_EQ(refused.setCookie, "");
+    EXPECT_EQ(balanceBody("hockey", "1001"), R"([{"BALANCE_POINTS":10000}])");
+}
+
+TEST_F(BackOfficeHttpTest, AnotherClientOnTheSameAddressIsRefusedOnEveryRetailerEndpoint) {
+    addRetailer("2002", "theirs", 70);
+    // Same address as the owner: one holding another retailer's cookie, one holding none.
+    TestHttpClient otherRetailer(client().port());
+    otherRetailer.get(TestHttpClient::signInTarget("card16", "2002", "theirs"));
+    TestHttpClient noCookie(client().port());
+    // Calls that name no retailer; every other endpoint must ask the session guard.
+    const std::set<std::string> namesNoRetailer = {"LoginClient",
+                                                   "Fun_GET_sp_searchresult_datewise"};
+    // Each endpoint is tried on a retailer of its own, signed in by the owner's client, so that
+    // the guard's refusals in the log tell the endpoints apart.
+    std::vector<std::string> retailers;
+    for (const auto& endpoint : backOffice->router().endpoints()) {
+        if (namesNoRetailer.count(endpoint.path.substr(endpoint.path.rfind('/') + 1))) continue;
+        const std::string id = "r" + std::to_string(retailers.size());
+        addRetailer(id, kPassword, 500);
+        ASSERT_EQ(signIn(id, kPassword)["Status"], true);
+        retailers.push_back(id);
+        // Every name the protocol gives a retailer, with what else a call may read.
+        const std::string fields = "username=" + id + "&usercode=" + id + "&RETAILERID=" + id +
+                                   "&retailerid=" + id + "&PlayerID=" + id + "&userid=" + id +
+                                   "&USERNAME=" + id + "&fromid=" + id +
+                                   "&TICKETNUMBER=1&drawid=1&amount=10&winval=10&IMEIno=dev-1"
+                                   "&DRAWDATE1=2026-12-23";
+        for (TestHttpClient* thief : {&otherRetailer, &noCookie}) {
+            SCOPED_TRACE(endpoint.path);
+            const auto reply =
+                endpoint.method == Router::Method::Post
+                    ? thief->post(endpoint.path + "/", "application/x-www-form-urlencoded", fields)
+                    : thief->get(endpoint.path + "/?" + fields);
+            EXPECT_EQ(reply.status, 200u);
+        }
+        EXPECT_EQ(storage.balance(id), 500);
+    }
+    EXPECT_GE(retailers.size(), 12u) << "the game roles' retailer calls at the least";
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 0);
+    const std::string log = stoppedLog();
+    for (const auto& id : retailers) {
+        SCOPED_TRACE(id);
+        const std::string refusal = "notice: session refused: retailer '" + id + "' from 127.0.0.1";
+        std::size_t count = 0;
+        for (auto at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 2u) << log;
+    }
 }
 
 TEST_F(BackOfficeHttpTest, BalanceAnswersInEachRolesStyle) {
@@ -194,7 +279,7 @@ TEST_F(BackOfficeHttpTest, SessionsLapseAfterTheWindowAndASignInRenewsThem) {
 }
 
 TEST_F(BackOfficeHttpTest, ZeroSessionHoursAnswersKnownRetailersWithoutSignIn) {
-    settings.sessionWindow = std::chrono::hours(0);
+    settings.sessions.window = std::chrono::hours(0);
     EXPECT_EQ(balanceBody("vorla", "1001"), R"([{"BALANCE_POINTS":10000}])");
     EXPECT_EQ(balanceBody("vorla", "9999"), "[]");
 }

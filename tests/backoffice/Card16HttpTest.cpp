@@ -90,7 +90,7 @@ class Card16HttpTest : public ::testing::Test {
             backOffice->start();
             connection = std::make_unique<TestHttpClient>(backOffice->port());
             for (const char* id : {"1001", "2002"}) {
-                connection->get(TestHttpClient::signInTarget("card16", id, "pw"));
+                connection->get(TestHttpClient::signInTarget("card16", id, "pw", "IMEI-1"));
             }
         }
         return *connection;
@@ -545,6 +545,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
             threads.emplace_back([&, t] {
                 try {
                     TestHttpClient own(backOffice->port());
+                    own.cookies() = connection->cookies();
                     const std::string retailer = t % 2 == 0 ? "1001" : "2002";
                     for (int i = 0; i < kTicketsPerThread; ++i) {
                         const std::string number = json::parse(
@@ -566,7 +567,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
                         form["number"] = form["numbers1"] = list(kCells);
                         form["qty"] = list(qty);
                         form["point"] = form["setnames"] = list(std::vector<std::string>(16, "1"));
-                        form["IMEIno"] = "dev";
+                        form["IMEIno"] = "IMEI-1";
                         own.post("/card16/Home/SaveTicket_advance10/", kForm, form.body());
                         own.get("/card16/Home/gettakepoints?PlayerID=" + retailer + "&amount=700");
                         own.get("/card16/Home/Get_ClaimDetails/?username=" + retailer +
@@ -585,6 +586,7 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
     for (int t = 0; t < kThreads; ++t) {
         takers.emplace_back([&, t] {
             TestHttpClient own(backOffice->port());
+            own.cookies() = connection->cookies();
             own.get(std::string("/card16/Home/gettakepoints?PlayerID=") +
                     (t % 2 == 0 ? "1001" : "2002") + "&amount=1");
         });

@@ -262,6 +262,40 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
     }
 }
 
+TEST_F(CliTest, CommissionRatesAreSetPerRetailerAndTicketReasonsAreReserved) {
+    struct Case {
+        const char* percent;
+        int code;
+        std::int64_t stored;
+    };
+    const Case cases[] = {
+        {"5", Cli::kOk, 500},      {"2.5", Cli::kOk, 250}, {"12.34", Cli::kOk, 1234},
+        {"100", Cli::kOk, 10000},  {"0", Cli::kOk, 0},     {"100.01", Cli::kUsage, 0},
+        {"1.234", Cli::kUsage, 0}, {"-1", Cli::kUsage, 0}, {"5.", Cli::kUsage, 0},
+        {"five", Cli::kUsage, 0},  {"", Cli::kUsage, 0},
+    };
+    test::ManualClock clock;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        const auto result =
+            run({"retailer", "commission", "--db", db, "--id", "1001", "--percent", c.percent});
+        EXPECT_EQ(result.code, c.code);
+        if (c.code != Cli::kOk) continue;
+        EXPECT_EQ(openStorage(db, clock)->accounts().commissionBasisPoints("1001"), c.stored);
+    }
+    EXPECT_EQ(run({"retailer", "commission", "--db", db, "--id", "9", "--percent", "5"}).code,
+              Cli::kRefused);
+    for (const char* reason : {"stake ticket 1", "refund ticket 1", "win ticket 1"}) {
+        SCOPED_TRACE(reason);
+        const auto before = dumpDatabase(db);
+        EXPECT_EQ(run({"retailer", "credit", "--db", db, "--id", "1001", "--points", "5",
+                       "--reason", reason})
+                      .code,
+                  Cli::kUsage);
+        EXPECT_EQ(dumpDatabase(db), before);
+    }
+}
+
 TEST_F(CliTest, CommandsOnAMissingDatabaseDoNotCreateIt) {
     const std::string missing = dir.file("missing.db");
     for (const std::vector<std::string>& args :

@@ -239,7 +239,7 @@ TEST_F(HorseFootballHttpTest, FootballTicketDetailsAnswerInTheGamesMessages) {
     EXPECT_EQ(details(lost, "1001")["Message"], "No Winning.");
 }
 
-TEST_F(HorseFootballHttpTest, BothRolesAreListedWithTheirCellsAndPayouts) {
+TEST_F(HorseFootballHttpTest, BothRolesAreListedWithTheirCellsPayoutsAndDrawPeriods) {
     for (const auto& [role, cells] : {std::pair{"horse", 10u}, std::pair{"football", 12u}}) {
         SCOPED_TRACE(role);
         const auto* game = GameCatalog::find(role);
@@ -247,6 +247,10 @@ TEST_F(HorseFootballHttpTest, BothRolesAreListedWithTheirCellsAndPayouts) {
         EXPECT_EQ(game->cells.size(), cells);
         EXPECT_EQ(game->resultPrefix.size(), 4u) << "the terminal reads characters 4 and 5";
     }
+    // The Football Game's terminal names its draws by hour and minute.
+    EXPECT_EQ(GameCatalog::football().drawPeriod(seconds(30)), seconds(60));
+    EXPECT_EQ(GameCatalog::football().drawPeriod(seconds(150)), seconds(180));
+    EXPECT_EQ(GameCatalog::horse().drawPeriod(seconds(30)), seconds(30));
 }
 
 }  // namespace

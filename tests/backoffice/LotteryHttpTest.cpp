@@ -66,7 +66,7 @@ class LotteryHttpTest : public ::testing::Test {
             backOffice->start();
             connection = std::make_unique<TestHttpClient>(backOffice->port());
             for (const char* id : {"1001", "2002"}) {
-                connection->get(TestHttpClient::signInTarget("card16", id, "pw"));
+                connection->get(TestHttpClient::signInTarget("card16", id, "pw", "IMEI-1"));
             }
         }
         return *connection;

@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 #include "ManualClock.h"
 #include "TestDatabase.h"
+#include "backoffice/roles/SessionCookie.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
 namespace {
 
 using std::chrono::hours;
-using std::chrono::seconds;
+using std::chrono::minutes;
 
 class SessionGuardTest : public ::testing::Test {
   protected:
@@ -22,53 +24,128 @@ class SessionGuardTest : public ::testing::Test {
         storage.addRetailer({"1002", "A1", "h", 10});
     }
 
+    SessionGuard guard(SessionGuard::Policy policy = {}) {
+        return SessionGuard(storage, clock, policy, log);
+    }
+
+    // The Cookie header of a client holding the given retailer's token.
+    static std::string cookie(std::string_view retailer, std::string_view token) {
+        return SessionCookie::name(retailer) + "=" + std::string(token);
+    }
+
+    bool admits(SessionGuard& guard, std::string_view retailer, std::string_view address,
+                std::string_view cookies, std::string_view form = "") {
+        const auto query = QueryParams::parse("", QueryParams::Plus::Literal);
+        const auto fields = QueryParams::parse(form, QueryParams::Plus::Space);
+        const RoleRequest request{
+            Role::get(Role::Id::Card16), "x", *query, *fields, address, cookies};
+        const auto admitted = guard.admit(retailer, request);
+        if (admitted) {
+            EXPECT_EQ(admitted->id, retailer);
+        }
+        return admitted.has_value();
+    }
+
     dd::test::TempFolder dir;
     test::ManualClock clock;
     test::TestDatabase database{dir};
     std::unique_ptr<Storage> opened = database.open(clock);
     Storage& storage = *opened;
+    std::ostringstream stream;
+    AccessLog log{stream};
 };
 
-TEST_F(SessionGuardTest, AdmitsOnlyTheSignedInRetailerFromItsAddressWithinTheWindow) {
-    SessionGuard guard(storage, clock, hours(24));
-    EXPECT_FALSE(guard.admit("1001", "10.0.0.1")) << "no sign-in yet";
-    storage.recordSignIn({"1001", "10.0.0.1", "dev", "2048", clock.now()});
+TEST_F(SessionGuardTest, AdmitsTheLiveSessionsCookieFromAnyAddressAndNothingElse) {
+    auto sessions = guard();
+    const std::string token = sessions.open("1001", "dev-1", "10.0.0.1");
+    const std::string other = sessions.open("1002", "dev-2", "10.0.0.1");
+    EXPECT_EQ(token.size(), 64u) << "256 bits as hexadecimal";
+    EXPECT_NE(token, other);
 
     struct Case {
         const char* retailer;
         const char* address;
+        std::string cookies;
         bool admitted;
     };
     const Case cases[] = {
-        {"1001", "10.0.0.1", true},  {"1001", "10.0.0.2", false},  {"1002", "10.0.0.1", false},
-        {"1003", "10.0.0.1", false}, {" 1001", "10.0.0.1", false},
+        {"1001", "10.0.0.1", cookie("1001", token), true},
+        {"1001", "10.0.0.9", cookie("1001", token), true},
+        {"1001", "10.0.0.1", "theme=dark; " + cookie("1001", token) + "; x=1", true},
+        {"1001", "10.0.0.1", "", false},
+        {"1001", "10.0.0.1", cookie("1001", other), false},
+        {"1001", "10.0.0.1", cookie("1002", other), false},
+        {"1001", "10.0.0.1", cookie("1001", token.substr(1)), false},
+        {"1001", "10.0.0.1", cookie("1001", ""), false},
+        {" 1001", "10.0.0.1", cookie("1001", token), false},
+        {"1003", "10.0.0.1", cookie("1003", token), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.retailer) + " from " + c.address);
-        const auto admitted = guard.admit(c.retailer, c.address);
-        EXPECT_EQ(admitted.has_value(), c.admitted);
-        if (admitted) {
-            EXPECT_EQ(admitted->id, c.retailer);
-        }
+        SCOPED_TRACE(std::string(c.retailer) + " from " + c.address + " with " + c.cookies);
+        EXPECT_EQ(admits(sessions, c.retailer, c.address, c.cookies), c.admitted);
     }
+    EXPECT_EQ(stream.str().find(token), std::string::npos) << "cookies are never logged";
+    EXPECT_NE(stream.str().find("session refused: retailer '1001' from 10.0.0.1: "),
+              std::string::npos)
+        << stream.str();
+}
 
-    clock.advance(hours(24));
-    EXPECT_TRUE(guard.admit("1001", "10.0.0.1"));
-    clock.advance(seconds(1));
-    EXPECT_FALSE(guard.admit("1001", "10.0.0.1"));
+TEST_F(SessionGuardTest, ANewSignInEndsTheSessionBefore) {
+    auto sessions = guard();
+    const std::string first = sessions.open("1001", "dev-1", "10.0.0.1");
+    const std::string second = sessions.open("1001", "dev-2", "10.0.0.2");
+    EXPECT_FALSE(admits(sessions, "1001", "10.0.0.1", cookie("1001", first)));
+    EXPECT_TRUE(admits(sessions, "1001", "10.0.0.2", cookie("1001", second)));
+}
+
+TEST_F(SessionGuardTest, ACallNamingADeviceMustNameTheSessionsDevice) {
+    auto sessions = guard();
+    const std::string token = sessions.open("1001", "IMEI-1", "10.0.0.1");
+    EXPECT_TRUE(admits(sessions, "1001", "10.0.0.1", cookie("1001", token), "IMEIno=IMEI-1"));
+    EXPECT_FALSE(admits(sessions, "1001", "10.0.0.1", cookie("1001", token), "IMEIno=IMEI-2"));
+}
+
+TEST_F(SessionGuardTest, SessionsEndWhenIdleTooLongOrOlderThanTheWindow) {
+    auto sessions = guard({hours(24), minutes(120), false});
+    std::string token = sessions.open("1001", "dev-1", "10.0.0.1");
+    for (int i = 0; i < 12; ++i) {
+        clock.advance(minutes(119));
+        EXPECT_TRUE(admits(sessions, "1001", "10.0.0.1", cookie("1001", token))) << i;
+    }
+    clock.advance(minutes(96));
+    EXPECT_FALSE(admits(sessions, "1001", "10.0.0.1", cookie("1001", token)))
+        << "in use all along, but signed in over 24 hours ago";
+
+    token = sessions.open("1001", "dev-1", "10.0.0.1");
+    clock.advance(minutes(120));
+    EXPECT_TRUE(admits(sessions, "1001", "10.0.0.1", cookie("1001", token)));
+    clock.advance(minutes(120) + std::chrono::seconds(1));
+    EXPECT_FALSE(admits(sessions, "1001", "10.0.0.1", cookie("1001", token)));
+}
+
+TEST_F(SessionGuardTest, AddressBindingLetsCookielessCallsInFromTheSessionsAddressOnly) {
+    auto sessions = guard({hours(24), minutes(120), true});
+    const std::string token = sessions.open("1001", "dev-1", "10.0.0.1");
+    EXPECT_TRUE(admits(sessions, "1001", "10.0.0.1", ""));
+    EXPECT_FALSE(admits(sessions, "1001", "10.0.0.2", ""));
+    EXPECT_FALSE(admits(sessions, "1001", "10.0.0.1", cookie("1001", "forged")))
+        << "a wrong cookie is refused even from the address";
+    EXPECT_FALSE(admits(sessions, "1002", "10.0.0.1", ""));
 }
 
 TEST_F(SessionGuardTest, InactiveRetailersAreNeverAdmitted) {
-    storage.recordSignIn({"1001", "10.0.0.1", "dev", "2048", clock.now()});
+    auto sessions = guard();
+    const std::string token = sessions.open("1001", "dev-1", "10.0.0.1");
     storage.setActive("1001", false);
-    EXPECT_FALSE(SessionGuard(storage, clock, hours(24)).admit("1001", "10.0.0.1"));
-    EXPECT_FALSE(SessionGuard(storage, clock, hours(0)).admit("1001", "10.0.0.1"));
+    EXPECT_FALSE(admits(sessions, "1001", "10.0.0.1", cookie("1001", token)));
+    auto unchecked = guard({hours(0), minutes(120), false});
+    EXPECT_FALSE(admits(unchecked, "1001", "10.0.0.1", cookie("1001", token)));
 }
 
-TEST_F(SessionGuardTest, ZeroWindowDropsOnlyTheSignInCondition) {
-    SessionGuard guard(storage, clock, hours(0));
-    EXPECT_TRUE(guard.admit("1002", "10.0.0.7"));
-    EXPECT_FALSE(guard.admit("9999", "10.0.0.7"));
+TEST_F(SessionGuardTest, ZeroWindowDropsOnlyTheSessionCondition) {
+    auto unchecked = guard({hours(0), minutes(120), false});
+    EXPECT_TRUE(admits(unchecked, "1002", "10.0.0.7", ""));
+    EXPECT_FALSE(admits(unchecked, "9999", "10.0.0.7", ""));
 }
 
 }  // namespace

@@ -2,70 +2,107 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "ManualClock.h"
+#include "TestDatabase.h"
+#include "support/TempFolder.h"
+
 namespace dd::backoffice {
 namespace {
 
-using std::chrono::minutes;
 using std::chrono::seconds;
+
+// Small numbers, so that each rule shows within a few failures.
+constexpr SignInLimiter::Policy kPolicy{3, 6, 5, seconds(1), seconds(60), seconds(3600)};
 
 class SignInLimiterTest : public ::testing::Test {
   protected:
     void fail(std::string_view retailer, std::string_view address, int times = 1) {
-        for (int i = 0; i < times; ++i) limiter.recordFailure(retailer, address, now);
+        for (int i = 0; i < times; ++i) limiter->recordFailure(retailer, address, now);
     }
     bool blocked(std::string_view retailer, std::string_view address) {
-        return limiter.blocked(retailer, address, now);
+        return limiter->blocked(retailer, address, now);
     }
 
-    SignInLimiter limiter{{5, minutes(5), minutes(5)}};
+    dd::test::TempFolder dir;
+    test::ManualClock clock;
+    test::TestDatabase database{dir};
+    std::unique_ptr<Storage> storage = database.open(clock);
+    std::unique_ptr<SignInLimiter> limiter =
+        std::make_unique<SignInLimiter>(storage->sessions(), kPolicy);
     Clock::TimePoint now = Clock::TimePoint(std::chrono::hours(500000));
 };
 
-TEST_F(SignInLimiterTest, FifthFailureWithinTheWindowBlocksForTheCooldown) {
-    fail("1001", "10.0.0.1", 4);
-    EXPECT_FALSE(blocked("1001", "10.0.0.1"));
-    fail("1001", "10.0.0.1");
-    EXPECT_TRUE(blocked("1001", "10.0.0.1"));
-    EXPECT_TRUE(blocked("1001", "10.0.0.9")) << "the id is blocked from every address";
-    EXPECT_TRUE(blocked("2002", "10.0.0.1")) << "the address is blocked for every id";
-    EXPECT_FALSE(blocked("2002", "10.0.0.9"));
-    now += minutes(5) - seconds(1);
-    EXPECT_TRUE(blocked("1001", "10.0.0.1"));
-    now += seconds(1);
-    EXPECT_FALSE(blocked("1001", "10.0.0.1"));
+TEST_F(SignInLimiterTest, PastTheFreeFailuresEachFailureDoublesTheWaitUpToTheCeiling) {
+    fail("1001", "10.0.0.1", 3);
+    EXPECT_FALSE(blocked("1001", "10.0.0.1")) << "three free failures";
+    struct Step {
+        int failuresSoFar;
+        seconds wait;
+    };
+    const Step steps[] = {{4, seconds(1)}, {5, seconds(2)}, {6, seconds(4)}, {12, seconds(60)}};
+    int failures = 3;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.failuresSoFar);
+        fail("1001", "10.0.0.1", step.failuresSoFar - failures);
+        failures = step.failuresSoFar;
+        EXPECT_TRUE(blocked("1001", "10.0.0.1"));
+        now += step.wait - std::chrono::milliseconds(1);
+        EXPECT_TRUE(blocked("1001", "10.0.0.1"));
+        now += std::chrono::milliseconds(1);
+        EXPECT_FALSE(blocked("1001", "10.0.0.1"));
+    }
 }
 
-TEST_F(SignInLimiterTest, FailuresOlderThanTheWindowDoNotCount) {
-    fail("1001", "10.0.0.1", 4);
-    now += minutes(5);
-    fail("1001", "10.0.0.1", 4);
-    EXPECT_FALSE(blocked("1001", "10.0.0.1"));
-    fail("1001", "10.0.0.1");
-    EXPECT_TRUE(blocked("1001", "10.0.0.1"));
+TEST_F(SignInLimiterTest, AnIdAttackedFromManyAddressesStillLetsItsOwnerInFromACleanAddress) {
+    for (int i = 0; i < 30; ++i) fail("1001", "10.0.1." + std::to_string(i));
+    EXPECT_TRUE(blocked("1001", "10.0.1.7")) << "an address that failed on the id waits";
+    EXPECT_FALSE(blocked("1001", "10.0.9.9")) << "the owner from a new address is not locked out";
+    EXPECT_FALSE(blocked("2002", "10.0.1.7")) << "other ids from those addresses are not slowed";
+    now += seconds(60);
+    EXPECT_FALSE(blocked("1001", "10.0.1.7"));
 }
 
-TEST_F(SignInLimiterTest, GuessingManyIdsFromOneAddressBlocksThatAddress) {
-    for (int i = 0; i < 5; ++i) fail("guess-" + std::to_string(i), "10.0.0.66");
+TEST_F(SignInLimiterTest, ASuccessClearsOnlyItsOwnIdAndAddressCount) {
+    fail("victim", "10.0.0.66", 4);
+    EXPECT_TRUE(blocked("victim", "10.0.0.66"));
+    limiter->recordSuccess("own-account", "10.0.0.66");
+    EXPECT_TRUE(blocked("victim", "10.0.0.66")) << "one's own account buys no guesses";
+    limiter->recordSuccess("victim", "10.0.0.66");
+    EXPECT_FALSE(blocked("victim", "10.0.0.66"));
+}
+
+TEST_F(SignInLimiterTest, GuessingManyIdsFromOneAddressSlowsThatAddressOnly) {
+    for (int i = 0; i < 7; ++i) fail("guess-" + std::to_string(i), "10.0.0.66");
     EXPECT_TRUE(blocked("1001", "10.0.0.66"));
     EXPECT_FALSE(blocked("1001", "10.0.0.1"));
 }
 
-TEST_F(SignInLimiterTest, SuccessClearsTheCountOfIdAndAddress) {
+TEST_F(SignInLimiterTest, CountsSurviveARestart) {
     fail("1001", "10.0.0.1", 4);
-    limiter.recordSuccess("1001", "10.0.0.1");
-    fail("1001", "10.0.0.1", 4);
-    EXPECT_FALSE(blocked("1001", "10.0.0.1"));
+    limiter.reset();
+    storage = database.open(clock);
+    limiter = std::make_unique<SignInLimiter>(storage->sessions(), kPolicy);
+    EXPECT_TRUE(blocked("1001", "10.0.0.1"));
 }
 
-TEST_F(SignInLimiterTest, ForgettingStaleKeysKeepsBlocksThatStillRun) {
-    fail("victim", "10.0.0.1", 5);
-    // Enough guessed ids to make the limiter sweep its tables.
-    now += minutes(1);
-    for (int i = 0; i < 10050; ++i) fail("id-" + std::to_string(i), "addr-" + std::to_string(i));
-    now += minutes(3);
-    fail("one-more", "addr-x");
-    EXPECT_TRUE(blocked("victim", "10.0.0.2"));
-    EXPECT_TRUE(blocked("someone", "10.0.0.1"));
+TEST_F(SignInLimiterTest, CountsAreForgottenAnHourAfterTheirLastFailureAndThenSwept) {
+    const auto most = [&] { return database.number("SELECT MAX(failures) FROM signin_failures"); };
+    fail("1001", "10.0.0.1", 10);
+    now += seconds(3600);
+    fail("1001", "10.0.0.1");
+    EXPECT_EQ(most(), 11) << "not yet forgotten";
+    EXPECT_TRUE(blocked("1001", "10.0.0.1"));
+    now += seconds(3601);
+    EXPECT_FALSE(blocked("1001", "10.0.0.1"));
+    fail("1001", "10.0.0.1", 3);
+    EXPECT_EQ(most(), 3) << "the count started again";
+    EXPECT_FALSE(blocked("1001", "10.0.0.1"));
+    now += seconds(3601);
+    fail("other", "10.0.0.2");
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM signin_failures"), 3)
+        << "only the new failure's three counts are left";
 }
 
 }  // namespace

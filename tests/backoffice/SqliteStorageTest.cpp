@@ -98,6 +98,12 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
             "VALUES ('T1', 'card16', " +
             std::to_string(draw.id) + ", '1001', 5, '0:5,', 'dev', 0)";
         for (const char* sql : {
+                 // What the steps after version 3 made goes, back to a version-3 file.
+                 "DROP TABLE transfers",
+                 "DROP TABLE commission_rates",
+                 "DROP INDEX ledger_by_retailer_time",
+                 "DROP TABLE live_sessions",
+                 "DROP TABLE signin_failures",
                  "DROP TRIGGER ledger_moves_balance",
                  "DROP TRIGGER retailers_open_balance",
                  "DROP TABLE balances",

@@ -12,7 +12,11 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
-TestHttpClient::TestHttpClient(unsigned short port) : stream_(io_) {
+TestHttpClient::TestHttpClient(unsigned short port, const std::string& from)
+    : stream_(io_), port_(port) {
+    auto& socket = stream_.socket();
+    socket.open(asio::ip::tcp::v4());
+    socket.bind(asio::ip::tcp::endpoint(asio::ip::make_address(from), 0));
     stream_.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     stream_.socket().set_option(asio::ip::tcp::no_delay(true));
 }
@@ -26,6 +30,7 @@ TestHttpClient::Response TestHttpClient::get(const std::string& target) {
     http::request<http::empty_body> request(http::verb::get, target, 11);
     request.set(http::field::host, "127.0.0.1");
     request.keep_alive(true);
+    sendCookies(request);
     http::write(stream_, request);
     return readResponse();
 }
@@ -37,6 +42,7 @@ TestHttpClient::Response TestHttpClient::post(const std::string& target,
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::content_type, contentType);
     request.keep_alive(true);
+    sendCookies(request);
     request.body() = body;
     request.prepare_payload();
     http::write(stream_, request);
@@ -48,12 +54,29 @@ TestHttpClient::Response TestHttpClient::raw(const std::string& raw) {
     return readResponse();
 }
 
+template <class Request>
+void TestHttpClient::sendCookies(Request& request) const {
+    std::string header;
+    for (const auto& [name, value] : cookies_) {
+        if (!header.empty()) header += "; ";
+        header += name + "=" + value;
+    }
+    if (!header.empty()) request.set(http::field::cookie, header);
+}
+
 TestHttpClient::Response TestHttpClient::readResponse() {
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
     http::read(stream_, buffer, response);
+    const auto [first, end] = response.equal_range(http::field::set_cookie);
+    for (auto line = first; line != end; ++line) {
+        const std::string text(line->value());
+        const std::string pair = text.substr(0, text.find(';'));
+        const auto equals = pair.find('=');
+        if (equals != std::string::npos) cookies_[pair.substr(0, equals)] = pair.substr(equals + 1);
+    }
     return {response.result_int(), std::string(response[http::field::content_type]),
-            response.body(), response.keep_alive()};
+            response.body(), response.keep_alive(), std::string(response[http::field::set_cookie])};
 }
 
 std::string TestHttpClient::encode(std::string_view value) {

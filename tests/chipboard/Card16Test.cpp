@@ -22,12 +22,6 @@ class Card16Test : public test::Card16Fixture {
         for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
         return files;
     }
-    std::string formField(const HttpRequest& request, const std::string& name) {
-        for (const auto& [key, value] : request.form) {
-            if (key == name) return value;
-        }
-        return "<missing>";
-    }
 };
 
 TEST(ClockTextTest, MinutesAndWholeSecondsWithoutHours) {
@@ -76,6 +70,7 @@ TEST_F(Card16Test, BetOkSendsEveryCellAndWritesTheTicketDocument) {
     EXPECT_EQ(formField(*save, "drawid"), "4712");
     EXPECT_EQ(formField(*save, "IMEIno"), "dev-0001");
     EXPECT_EQ(node("lastTransaction").text(), "Ticket Saved");
+    EXPECT_EQ(node("lastTicketNumber").text(), "512");
     EXPECT_EQ(node("instructions").text(), " Your Bet has been Accepted");
     EXPECT_TRUE(node("betSent").shown());
     EXPECT_TRUE(node("touchDisable").shown());
@@ -226,6 +221,10 @@ TEST_F(Card16Test, DeletingTheLastTicketRenamesItsDocumentAndFreesTheBoard) {
     EXPECT_NE(lastRequestTo("Fun_delete_last_ticket/?retailerid=1001&drawid=512"), nullptr);
     ASSERT_EQ(documents().size(), 1u);
     EXPECT_EQ(documents()[0].filename().string(), "512(3_02(10(  deleted.pdf");
+    // The status tells of the delete and the refund, no longer of the accepted bet.
+    EXPECT_EQ(node("instructions").text(), "Ticket 512 deleted, 10 points refunded");
+    EXPECT_EQ(node("lastTransaction").text(), "Ticket Deleted");
+    EXPECT_FALSE(node("betSent").shown());
     EXPECT_FALSE(node("touchDisable").shown());
     EXPECT_FALSE(node("deleteticket").usable());
     EXPECT_EQ(node("betText").text(), "0");

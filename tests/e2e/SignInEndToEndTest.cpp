@@ -1,3 +1,4 @@
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,24 @@ TEST_F(SignInEndToEndTest, RetailerSignsInAndReachesTheHomeScreen) {
         << said;
     EXPECT_EQ(said.find("first pass"), std::string::npos) << "the password reached the log";
     EXPECT_EQ(said.find("first%20pass"), std::string::npos) << "the password reached the log";
+}
+
+TEST_F(SignInEndToEndTest, SignInOutsideTheOpeningHoursSaysWhenBettingOpens) {
+    // Opening hours from two hours ahead, for one hour: no draw is near now.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int opens = (local.tm_hour + 2) % 24;
+    const auto hour = [](int h) { return (h < 10 ? "0" : "") + std::to_string(h) + ":00"; };
+    addRetailers({{"1001", "5000"}}, {"first pass"});
+    EndToEndFixture::startBackOffice(
+        {"--hours", hour(opens) + "-" + hour(opens + 1), "--draw-seconds", "300"});
+    EXPECT_EQ(terminal(signIn("1001", "first pass") +
+                           "wait-until networkErrortext text 10 Betting opens at " +
+                           std::to_string(opens) + ":00\nexpect-screen Login\n",
+                       url),
+              0)
+        << said;
 }
 
 TEST_F(SignInEndToEndTest, WrongPasswordShowsTheRefusal) {

@@ -144,13 +144,23 @@ TEST_F(apiMainTest, VorlaNewDrawClearsTheSentBetAndOpensBetting) {
 }
 
 TEST_F(apiMainTest, ReplyClosingFarAheadOfTheDeviceClockOpensTheLoginScreen) {
-    const std::pair<double, int> cases[] = {{301, screens::kLogin}, {299, screens::kVorla}};
-    for (const auto& [secondsLeft, screen] : cases) {
-        SCOPED_TRACE(secondsLeft);
-        setDraw(secondsLeft);
+    // The device reads 15:00; the login screen is told when the next draw is 5 minutes away.
+    struct Case {
+        double secondsLeft;
+        int screen;
+        std::string said;
+    };
+    const Case cases[] = {{301, screens::kLogin, "Betting opens at 15:00"},
+                          {299, screens::kVorla, ""},
+                          {17 * 3600 + 300, screens::kLogin, "Betting opens at 8:00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondsLeft);
+        state.login.networkError.clear();
+        setDraw(c.secondsLeft);
         openGame(screens::kVorla);
         frames(2);
-        EXPECT_EQ(runtime.currentScreen()->buildIndex(), screen);
+        EXPECT_EQ(runtime.currentScreen()->buildIndex(), c.screen);
+        EXPECT_EQ(state.login.networkError, c.said);
     }
 }
 

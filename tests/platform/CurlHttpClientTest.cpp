@@ -71,6 +71,36 @@ TEST(CurlHttpClient, GetReturnsBodyAndStatusWithoutAddedHeaders) {
     EXPECT_EQ(requests[0].header("expect"), "");
 }
 
+TEST(CurlHttpClient, CookiesTheServerSetsAreSentBackByLaterRequestsOnly) {
+    TestHttpServer server([](const TestHttpServer::Request& request) {
+        TestHttpServer::Reply reply{200, "[]"};
+        if (request.target.starts_with("/Home/LoginClient")) {
+            reply.setCookie = "ddsession-31=abc123; Path=/; HttpOnly; SameSite=Strict";
+        }
+        return reply;
+    });
+    CurlHttpClient client;
+    EXPECT_TRUE(fetch(client, get(server.url("/Home/Balance"))).ok);
+    EXPECT_TRUE(fetch(client, get(server.url("/Home/LoginClient/?username=1"))).ok);
+    EXPECT_TRUE(fetch(client, get(server.url("/other/Home/Balance"))).ok);
+    HttpRequest post;
+    post.method = HttpRequest::Method::Post;
+    post.url = server.url("/Home/Save");
+    post.form = {{"a", "1"}};
+    EXPECT_TRUE(fetch(client, post).ok);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].header("cookie"), "");
+    EXPECT_EQ(requests[1].header("cookie"), "");
+    EXPECT_EQ(requests[2].header("cookie"), "ddsession-31=abc123") << "every path of the host";
+    EXPECT_EQ(requests[3].header("cookie"), "ddsession-31=abc123");
+
+    CurlHttpClient fresh;
+    EXPECT_TRUE(fetch(fresh, get(server.url("/Home/Balance"))).ok);
+    EXPECT_EQ(server.requests().back().header("cookie"), "") << "kept in memory, not on disk";
+}
+
 TEST(CurlHttpClient, PostSendsFormFieldsInOrderPercentEncoded) {
     TestHttpServer server([](const auto&) { return TestHttpServer::Reply{200, "saved"}; });
     CurlHttpClient client;

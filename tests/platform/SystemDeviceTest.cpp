@@ -1,5 +1,7 @@
 #include "platform/SystemDevice.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ namespace {
 
 using test::TempFolder;
 using ::testing::Contains;
+using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 std::string hexOf(const Sha256::Digest& digest) {
@@ -120,10 +123,13 @@ TEST_F(SystemDeviceTest, ProcessNamesPreferTheExecutableOverTheCutComm) {
     std::filesystem::create_directories(proc / "sys");
     std::filesystem::create_directory_symlink(proc / "1", proc / "self");
 
-    SystemDevice device(folder / "state", SystemDevice::Paths{{}, proc});
+    SystemDevice device(folder / "state", SystemDevice::Paths{{}, proc, {}});
     EXPECT_THAT(device.runningProcessNames(),
                 UnorderedElementsAre("systemd", "kthreadd", "drawdesk-terminal-long",
                                      "drawdesk-terminal-long", "replaced"));
+    // Only the processes of one user count: these all belong to the one running the test.
+    SystemDevice otherUser(folder / "state", SystemDevice::Paths{{}, proc, ::getuid() + 1});
+    EXPECT_THAT(otherUser.runningProcessNames(), IsEmpty());
 }
 
 TEST_F(SystemDeviceTest, RealProcessListHoldsThisTestUnderItsFullName) {

@@ -6,6 +6,7 @@
 
 #include "platform/NumberText.h"
 #include "support/FakeHttpClient.h"
+#include "support/Fakes.h"
 
 namespace dd {
 namespace {
@@ -527,6 +528,36 @@ TEST_F(GameServerTest, TransportErrorFollowsThePolicyOfEachCall) {
         const bool errorLogged =
             std::find(logged.begin(), logged.end(), "Errortimed out") != logged.end();
         EXPECT_EQ(errorLogged, c.outcome != Outcome::Ignored);
+    }
+}
+
+TEST_F(GameServerTest, DrawStateRepliesTellHowFarTheDeviceClockIsFromTheServers) {
+    test::FixedClock clock;
+    clock.local = DateTime{2026, 12, 24, 10, 0, 0, 0};
+    ServerContext timed{runtime, state, &clock};
+    struct Case {
+        Kind kind;
+        Call call;
+        std::string body;
+        std::optional<double> offset;
+    };
+    const Case cases[] = {
+        {Kind::Lottery, kLastResultLottery,
+         R"([{"ServerTime":"2026-12-24 10:03:30","drawtimeFULL":"2026-12-24 10:00"}])", 210},
+        {Kind::Card16, kLastResults, R"({"api_result":[{"ServerTime":"2026-12-24 09:59:50"}]})",
+         -10},
+        {Kind::FootballGame, kLastResultFootball, R"([{"ServerTime":"2026-12-24 10:00:00"}])", 0},
+        // A reply without a readable time leaves what was known.
+        {Kind::Lottery, kLastResultLottery, R"([{"ServerTime":"soon"}])", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        state.clockOffsetSeconds.reset();
+        GameServer server(timed, c.kind);
+        start(server, c.call);
+        answer(c.body);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(state.clockOffsetSeconds, c.offset);
     }
 }
 

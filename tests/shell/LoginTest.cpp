@@ -60,12 +60,39 @@ TEST_F(LoginTest, OpeningRecordsTheDeviceAndPreparesTheScreen) {
     EXPECT_TRUE(fs::is_directory(context.folders.privateStorage / "atwo"));
 }
 
-TEST_F(LoginTest, SecondRunningCopyQuitsAtOnce) {
+// The single-instance check is made at the process's first login screen, so these start
+// with none open.
+class SingleInstanceTest : public test::ShellFixture {};
+
+TEST_F(SingleInstanceTest, SecondRunningCopyQuitsAtOnce) {
     device.processes = {"drawdesk-test", "bash", "drawdesk-test"};
     state.login.urlFour = "untouched";
     open(screens::kLogin);
     EXPECT_TRUE(runtime.quitRequested());
+    EXPECT_TRUE(state.anotherCopyRunning);
     EXPECT_EQ(state.login.urlFour, "untouched");
+    EXPECT_TRUE(loggedContaining("DrawDesk is already running"));
+}
+
+TEST_F(LoginTest, CopyThatStartedAloneKeepsRunningWhenAnotherAppears) {
+    open(screens::kLogin);
+    ASSERT_FALSE(runtime.quitRequested());
+    // Another copy starts (and quits at its own start) while this one falls back to the login
+    // screen: this one stays.
+    device.processes = {"drawdesk-test", "drawdesk-test"};
+    open(screens::kVorla);
+    open(screens::kLogin);
+    EXPECT_FALSE(runtime.quitRequested());
+    EXPECT_FALSE(state.anotherCopyRunning);
+}
+
+TEST_F(LoginTest, FirstSignInShowsTheConfiguredRetailerUntilOneHasSignedIn) {
+    context.settings.set("login.retailer", "1001");
+    open(screens::kLogin);
+    EXPECT_EQ(node("logId").text(), "1001");
+    prefs->setString("playerName", "2002");
+    open(screens::kLogin);
+    EXPECT_EQ(node("logId").text(), "2002");
 }
 
 TEST_F(LoginTest, BlankFieldsSendNothing) {

@@ -40,6 +40,7 @@ class TestHttpServer {
         bool chunked = false;  // no Content-Length: the client learns the size only by reading
         bool never = false;    // keeps the connection open and never answers
         std::chrono::milliseconds delay{0};
+        std::string setCookie = {};  // a Set-Cookie header when not empty
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -141,6 +142,7 @@ class TestHttpServer {
         response.result(reply.status);
         response.keep_alive(session->request.keep_alive());
         response.body() = reply.body;
+        if (!reply.setCookie.empty()) response.set(http::field::set_cookie, reply.setCookie);
         if (reply.chunked) {
             response.chunked(true);
         } else {

@@ -180,6 +180,7 @@ Item {
             ReprintSheet { panel: "reprintObj"; area: canvas.sheetArea }
             ResultsPanel { resultAspect: page.resultAspect; area: canvas.sheetArea }
             VerdictPanel { area: canvas.sheetArea }
+            AccountPanel {}
             ReconnectOverlay { anchors.fill: parent }
         }
     }

@@ -1,7 +1,7 @@
 import QtQuick
 import "../controls"
 
-// The bar across the bottom: reports, results, reprints, deleting the last ticket and leaving.
+// The bar across the bottom: reports, the account panel, results, reprints, deleting the last ticket and leaving.
 Rectangle {
     height: 72
     color: Theme.surface
@@ -11,6 +11,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
         BoundButton { node: "reportScene"; caption: "Reports"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
+        BoundButton { node: "accountPanel"; caption: "Account"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
         BoundButton { node: "openResults"; caption: "Results"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
         BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
         BoundButton { node: "deleteticket"; caption: "Delete last ticket"; fontSize: 17; implicitWidth: 200; implicitHeight: 50 }

@@ -12,7 +12,7 @@ Row {
         model: [
             { caption: "STAKE", node: "betText", tone: Theme.text, share: 0.27 },
             { caption: "WIN", node: "result", tone: "#56d364", share: 0.27 },
-            { caption: "LAST TICKET", node: "lastTransaction", tone: Theme.text, share: 0.46 }
+            { caption: "LAST TICKET", node: "lastTransaction", tone: Theme.text, share: 0.46, number: "lastTicketNumber" }
         ]
         delegate: Rectangle {
             required property var modelData
@@ -25,7 +25,7 @@ Row {
                 x: 14
                 width: parent.width - 28
                 anchors.verticalCenter: parent.verticalCenter
-                Caption { text: modelData.caption }
+                Caption { text: modelData.caption + (modelData.number ? "  " + core.node(modelData.number).text : "") }
                 BoundLabel {
                     node: modelData.node
                     width: parent.width

@@ -8,6 +8,9 @@ import QtQuick
 Item {
     id: view
     objectName: "kickView"
+    // The node of the shot's setting: the Hockey screen shows it at the kick, the Football
+    // Game's pitch is always there.
+    property string setting: "kickObj/hitScene"
 
     // The part of the pitch in view, in the kick's units.
     readonly property real spanX: 12
@@ -32,7 +35,7 @@ Item {
     Rectangle { anchors.fill: parent; color: "#123d22"; radius: 14 }
 
     BoundPanel {
-        node: "kickObj/hitScene"
+        node: view.setting
         anchors.fill: parent
         // Mown stripes, the penalty box and the spot.
         Repeater {

@@ -139,6 +139,11 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 28
                     Column {
+                        Caption { text: "PRINTER" }
+                        BoundLabel { node: "printerState"; font.pixelSize: 16; width: 320; wrapMode: Text.WordWrap; maximumLineCount: 2 }
+                        BoundLabel { node: "clockWarning"; font.pixelSize: 16; defaultColor: Theme.gold }
+                    }
+                    Column {
                         Caption { text: "RETAILER" }
                         BoundLabel { node: "playerID"; font.pixelSize: 20; font.bold: true }
                     }
@@ -358,6 +363,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
                     BoundButton { node: "reports"; caption: "Reports"; fontSize: Theme.small; implicitWidth: 124; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "accountPanel"; caption: "Account"; fontSize: Theme.small; implicitWidth: 124; implicitHeight: Theme.minTouch }
                     BoundButton { node: "resultsOpen"; caption: "Results"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                     BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                 }
@@ -450,6 +456,8 @@ Item {
             AdvancePanel { area: canvas.sheetArea }
             LotteryResults { area: canvas.sheetArea }
             ReprintSheet { panel: "rePrintObj"; area: canvas.sheetArea }
+
+            AccountPanel {}
 
             // The whole page waits while the terminal gets back in touch with the server.
             BoundPanel {

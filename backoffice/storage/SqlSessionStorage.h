@@ -1,0 +1,29 @@
+#pragma once
+
+#include "backoffice/storage/SessionStorage.h"
+#include "backoffice/storage/SqlConnectionPool.h"
+
+namespace dd::backoffice {
+
+// Sessions and failed sign-in counts in the SQL database, on the connections of the
+// storage that owns the file (and has migrated it).
+class SqlSessionStorage final : public SessionStorage {
+  public:
+    explicit SqlSessionStorage(SqlConnectionPool& pool);
+
+    void openSession(const Session& session) override;
+    std::optional<Session> findSession(std::string_view retailer) override;
+    void touchSession(std::string_view retailer, std::string_view tokenHash, TimePoint at) override;
+    void endSession(std::string_view retailer) override;
+
+    FailureCounts signInFailures(std::string_view retailer, std::string_view address,
+                                 TimePoint forgetBefore) override;
+    void recordSignInFailure(std::string_view retailer, std::string_view address, TimePoint at,
+                             TimePoint forgetBefore) override;
+    void clearSignInFailures(std::string_view retailer, std::string_view address) override;
+
+  private:
+    SqlConnectionPool& pool_;
+};
+
+}  // namespace dd::backoffice

@@ -1,0 +1,241 @@
+#include "shell/resultTab.h"
+
+#include <filesystem>
+
+#include "documents/TicketPrint.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "shell/DatePickers.h"
+#include "shell/ScreenTable.h"
+#include "shell/password.h"
+
+namespace dd {
+namespace {
+
+const char* const kRowLabels[] = {"Ticket",   "status", "qty",      "points", "drawpoints",
+                                  "DrawDate", "amount", "drawtime", "ID"};
+
+void claimData(Node& row) {
+    for (const char* name : kRowLabels) row.label(name);
+    row.button("claimButton");
+}
+
+void set(Node& row, const char* label, std::string text) {
+    row.find(label)->setText(std::move(text));
+}
+
+}  // namespace
+
+resultTab::resultTab(Runtime& runtime, AppContext& context)
+    : Screen(runtime, "Reports", screens::kReports),
+      context_(context),
+      server_(context.server, context.bases),
+      dates_(root().group("dates")),
+      month_(dates_.dropdown("month")),
+      day_(dates_.dropdown("day")),
+      year_(dates_.dropdown("year")),
+      monthTwo_(dates_.dropdown("monthTwo")),
+      dayTwo_(dates_.dropdown("dayTwo")),
+      yearTwo_(dates_.dropdown("yearTwo")),
+      resultTab_(root().group("result_tab")),
+      claimTab_(root().group("claimTab")),
+      passwordChange_(root().group("passwordChange")),
+      claimPanelone_(resultTab_.rows("claimPanelone", claimData)),
+      claimPanelTwo_(claimTab_.rows("claimPanelTwo", claimData)),
+      chart_(root().rows("chart",
+                         [](Node& row) {
+                             row.label("day");
+                             row.label("sales");
+                             row.label("winnings");
+                         })),
+      allticket_(root().toggle("allticket")),
+      winticket_(root().toggle("winticket")),
+      winHeader_(root().group("winHeader")),
+      allHeader_(root().group("allHeader")),
+      password_(std::make_unique<password>(context, tasks(), passwordChange_)) {
+    month_.onChanged = [this] { dayAdjust(); };
+    monthTwo_.onChanged = [this] { dayAdjustwo(); };
+    allticket_.onChanged = [this] { allClaim(); };
+    winticket_.onChanged = [this] { winClaim(); };
+    allticket_.setOn(true);
+    allticket_.setUsable(false);
+    winHeader_.setShown(false);
+    root().button("resultPanel", [this] { resultPanel(); });
+    root().button("claimtPanel", [this] { claimtPanel(); });
+    root().button("passwordPanel", [this] { passwordPanel(); });
+    root().button("ledger", [this] { ledger(); });
+    root().button("PrintFiles", [this] { PrintFiles(); });
+    root().button("closeTab", [this] { closeTab(); });
+}
+
+resultTab::~resultTab() {
+    tasks().clear();
+}
+
+void resultTab::start() {
+    const DateTime today = context_.clock.localNow();
+    DatePickers::openOnToday(day_, month_, year_, today);
+    DatePickers::openOnToday(dayTwo_, monthTwo_, yearTwo_, today);
+    resultPanel();
+}
+
+void resultTab::dayAdjust() {
+    DatePickers::monthChanged(day_, month_);
+}
+
+void resultTab::dayAdjustwo() {
+    DatePickers::monthChanged(dayTwo_, monthTwo_);
+}
+
+void resultTab::showTab(Tab tab) {
+    resultTab_.setShown(tab == Tab::Result);
+    claimTab_.setShown(tab == Tab::Claim);
+    passwordChange_.setShown(tab == Tab::Password);
+    dates_.setShown(tab != Tab::Password);
+    const auto tint = [](bool active) { return active ? kSelectedButton : kDefaultColor; };
+    require("resultPanel").setColor(tint(tab == Tab::Result));
+    require("claimtPanel").setColor(tint(tab == Tab::Claim));
+    require("passwordPanel").setColor(tint(tab == Tab::Password));
+}
+
+void resultTab::resultPanel() {
+    showTab(Tab::Result);
+    tasks().spawn(loadCashSummary());
+}
+
+void resultTab::claimtPanel() {
+    showTab(Tab::Claim);
+    tasks().spawn(loadLedger());
+}
+
+void resultTab::passwordPanel() {
+    showTab(Tab::Password);
+}
+
+void resultTab::ledger() {
+    tasks().spawn(loadLedger());
+}
+
+void resultTab::allClaim() {
+    if (!allticket_.on()) return;
+    winticket_.setOn(false);
+    allticket_.setUsable(false);
+    winticket_.setUsable(true);
+    winHeader_.setShown(false);
+    allHeader_.setShown(true);
+}
+
+void resultTab::winClaim() {
+    if (!winticket_.on()) return;
+    allticket_.setOn(false);
+    winticket_.setUsable(false);
+    allticket_.setUsable(true);
+    winHeader_.setShown(true);
+    allHeader_.setShown(false);
+}
+
+ReportDates resultTab::dates() const {
+    return ReportDates{day_.currentOption(),      month_.currentOption(),
+                       year_.currentOption(),     dayTwo_.currentOption(),
+                       monthTwo_.currentOption(), yearTwo_.currentOption()};
+}
+
+ReportDocument::Header resultTab::documentHeader() const {
+    const ReportDates d = dates();
+    return ReportDocument::Header{d.fromDay + "-" + d.fromMonth + "-20" + d.fromYear,
+                                  d.toDay + "-" + d.toMonth + "-20" + d.toYear,
+                                  context_.clock.localNow(), context_.state.login.logedId};
+}
+
+void resultTab::chartDay(const std::string& day, float sales, float winnings) {
+    Node& row = chart_.addRow();
+    set(row, "day", day);
+    set(row, "sales", ReportDocument::fixedText(sales, 0));
+    set(row, "winnings", ReportDocument::fixedText(winnings, 0));
+}
+
+Task<> resultTab::loadCashSummary() {
+    const auto reply = co_await server_.cashSummary(dates());
+    if (!reply) co_return;
+    claimPanelone_.clearRows();
+    chart_.clearRows();
+    std::vector<ReportDocument::CashDay> days;
+    for (const auto& row : reply->Fun_GET_SP_CASHSUMMARY_FROMTO_Result) {
+        const auto points = ReportDocument::parseDecimal(row.Points);
+        const auto play = ReportDocument::parseDecimal(row.Play);
+        const auto winning = ReportDocument::parseDecimal(row.Winning);
+        const auto commission = ReportDocument::parseDecimal(row.COMMISSION);
+        const auto net = ReportDocument::parseDecimal(row.NETAMOUNT);
+        if (!points || !play || !winning || !commission || !net) {
+            Log::write("ERROR : a cash summary value is not a decimal number");
+            co_return;
+        }
+        Node& made = claimPanelone_.addRow();
+        set(made, "Ticket", row.RDATE);
+        set(made, "qty", ReportDocument::fixedText(*play, 0));
+        set(made, "points", ReportDocument::fixedText(*winning, 0));
+        set(made, "status", ReportDocument::fixedText(*commission, 2));
+        set(made, "drawpoints", ReportDocument::fixedText(*net, 2));
+        chartDay(row.RDATE, *points, *winning);
+        days.push_back({row.RDATE, *points, *winning, *net, *commission});
+    }
+    writeDocument(ReportDocument::cashSummary(documentHeader(), days));
+}
+
+Task<> resultTab::loadLedger() {
+    const auto reply = co_await server_.summarizedLedger(dates());
+    if (!reply) co_return;
+    claimPanelTwo_.clearRows();
+    chart_.clearRows();
+    std::vector<ReportDocument::LedgerDay> days;
+    for (const auto& row : reply->Fun_GET_SP_summarized_ledger_Result) {
+        const auto point = ReportDocument::parseDecimal(row.POINT);
+        const auto purchase = ReportDocument::parseDecimal(row.Purchase);
+        const auto commission = ReportDocument::parseDecimal(row.cOMMISSION);
+        const auto winning = ReportDocument::parseDecimal(row.WINNING);
+        const auto retailerPay = ReportDocument::parseDecimal(row.NETTOPAYRetailer);
+        const auto perDay = ReportDocument::parseDecimal(row.NetToPayPer);
+        const auto net = ReportDocument::parseDecimal(row.NETTOPAY);
+        if (!point || !purchase || !commission || !winning || !retailerPay || !perDay || !net) {
+            Log::write("ERROR : a ledger value is not a decimal number");
+            co_return;
+        }
+        Node& made = claimPanelTwo_.addRow();
+        set(made, "Ticket", row.rDATE);
+        set(made, "status", ReportDocument::fixedText(*point, 2));
+        set(made, "qty", ReportDocument::fixedText(*purchase, 2));
+        set(made, "points", ReportDocument::fixedText(*commission, 2));
+        set(made, "drawpoints", ReportDocument::fixedText(*winning, 2));
+        set(made, "DrawDate", ReportDocument::fixedText(*retailerPay, 2));
+        set(made, "drawtime", ReportDocument::fixedText(*perDay, 2));
+        set(made, "amount", ReportDocument::fixedText(*net, 0));
+        chartDay(row.rDATE, *point, *winning);
+        days.push_back({row.rDATE, *purchase, *winning, *net});
+    }
+    writeDocument(ReportDocument::summarizedLedger(documentHeader(), days));
+}
+
+void resultTab::writeDocument(const std::vector<PdfParagraph>& lines) {
+    const std::filesystem::path file = context_.folders.installedData / ReportDocument::kFileName;
+    path_ = file.string();
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    PdfWriter writer(ReportDocument::page());
+    for (const auto& line : lines) writer.add(line);
+    if (const auto error = writer.save(file)) {
+        // A half-written document must not reach the printer.
+        std::filesystem::remove(file, ec);
+        Log::write("ERROR : " + *error);
+    }
+}
+
+void resultTab::PrintFiles() {
+    if (!path_) return;
+    printTicketFile(context_.printCommand, *path_, true);
+}
+
+void resultTab::closeTab() {
+    runtime().openScreen(screens::kReports);
+}
+
+}  // namespace dd

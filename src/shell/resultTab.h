@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Screen.h"
+#include "platform/Task.h"
+#include "server/AccountServer.h"
+#include "shell/AppContext.h"
+#include "shell/ReportDocument.h"
+
+namespace dd {
+
+class password;
+
+// The reports screen (screen 1): the cash summary and the summarized ledger of a range of
+// dates as rows, a small chart of sales and winnings per day, the report document of the one
+// loaded last for the print command, and the password panel on its third tab. The date
+// drop-downs' captions are the request's values. The rows of each report, one per day, are
+// `claimData` rows of nine labels; what goes into which label is the report's.
+class resultTab : public Screen {
+  public:
+    static constexpr const char* kSelectedButton = "#2e7d32";
+    static constexpr const char* kDefaultColor = "#455a64";
+
+    resultTab(Runtime& runtime, AppContext& context);
+    ~resultTab() override;
+
+    void start() override;
+
+    void resultPanel();
+    void claimtPanel();
+    void passwordPanel();
+    void ledger();
+    void dayAdjust();
+    void dayAdjustwo();
+    void allClaim();
+    void winClaim();
+    void PrintFiles();
+    void closeTab();
+
+    const std::optional<std::string>& path() const { return path_; }
+
+  private:
+    enum class Tab { Result, Claim, Password };
+
+    void showTab(Tab tab);
+    ReportDates dates() const;
+    ReportDocument::Header documentHeader() const;
+    // Deletes the last document and writes the new one; `path` names it even when writing
+    // fails, so that printing then says "file not found".
+    void writeDocument(const std::vector<PdfParagraph>& lines);
+    void chartDay(const std::string& day, float sales, float winnings);
+    Task<> loadCashSummary();
+    Task<> loadLedger();
+
+    AppContext& context_;
+    AccountServer server_;
+    Node& dates_;
+    Node& month_;
+    Node& day_;
+    Node& year_;
+    Node& monthTwo_;
+    Node& dayTwo_;
+    Node& yearTwo_;
+    Node& resultTab_;
+    Node& claimTab_;
+    Node& passwordChange_;
+    Node& claimPanelone_;
+    Node& claimPanelTwo_;
+    Node& chart_;
+    Node& allticket_;
+    Node& winticket_;
+    Node& winHeader_;
+    Node& allHeader_;
+    std::unique_ptr<password> password_;
+    std::optional<std::string> path_;
+};
+
+}  // namespace dd

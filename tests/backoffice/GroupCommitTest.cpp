@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ManualClock.h"
+#include "TestDatabase.h"
+#include "support/TempFolder.h"
+
+namespace dd::backoffice {
+namespace {
+
+using std::chrono::seconds;
+using Save = DrawStorage::SaveOutcome;
+
+constexpr std::int64_t kStart = 1'800'000'000;
+constexpr int kSellers = 8;
+constexpr std::int64_t kBetClose = 10;
+
+// Sells one-point tickets from several threads at once, forever, and reports each number on
+// `ack` only once its save has returned Saved.
+[[noreturn]] void sellUntilKilled(const test::TestDatabase& database, int ack) {
+    test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
+    const auto storage = database.open(clock);
+    DrawStorage& draws = storage->draws();
+    const auto draw = draws.openDraw("card16", kStart + 3600);
+    std::vector<std::thread> sellers;
+    for (int s = 0; s < kSellers; ++s) {
+        sellers.emplace_back([&, s] {
+            for (int i = 0;; ++i) {
+                const std::string number = "N" + std::to_string(s) + "-" + std::to_string(i);
+                draws.issueTicketNumber("card16", "1001", number);
+                const auto saved = draws.saveTicket(
+                    {"card16", number, "1001", "dev", draw.id, draw.closes, {{0, 1}}, 1},
+                    kBetClose);
+                if (saved.outcome != Save::Saved) continue;
+                const std::string line = number + "\n";
+                if (write(ack, line.data(), line.size()) < 0) _exit(1);
+            }
+        });
+    }
+    for (auto& seller : sellers) seller.join();
+    _exit(0);
+}
+
+class GroupCommitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        storage->addAgent("A1");
+        storage->addRetailer({"1001", "A1", "h", 1'000'000});
+    }
+
+    dd::test::TempFolder dir;
+    test::TestDatabase database{dir};
+    test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
+    std::unique_ptr<Storage> storage = database.open(clock);
+};
+
+// The seller process is killed outright at several moments into its run; every ticket it had
+// acknowledged is stored, paid for once, and the ledger still adds up.
+TEST_F(GroupCommitTest, KillingTheWriterLosesNoAcknowledgedTicket) {
+    storage.reset();
+    std::set<std::string> acknowledged;
+    for (const int afterAcks : {1, 40, 200}) {
+        SCOPED_TRACE(afterAcks);
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            sellUntilKilled(database, pipeEnds[1]);
+        }
+        close(pipeEnds[1]);
+        std::string text;
+        int lines = 0;
+        char buffer[4096];
+        const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+        while (lines < afterAcks && std::chrono::steady_clock::now() < deadline) {
+            const auto n = read(pipeEnds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t i = 0; i < n; ++i) lines += buffer[i] == '\n' ? 1 : 0;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Whatever was written before the kill is acknowledged too.
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(pipeEnds[0]);
+        ASSERT_GE(lines, afterAcks) << "the seller stopped acknowledging";
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos;
+             at = end + 1) {
+            acknowledged.insert(text.substr(at, end - at));
+        }
+    }
+    storage = database.open(clock);
+    for (const auto& number : acknowledged) {
+        const auto ticket = storage->draws().findTicket("card16", number);
+        ASSERT_TRUE(ticket) << number << " was acknowledged but is not stored";
+    }
+    const std::int64_t stored = database.number("SELECT COUNT(*) FROM tickets");
+    EXPECT_GE(stored, static_cast<std::int64_t>(acknowledged.size()));
+    EXPECT_EQ(storage->balance("1001"), 1'000'000 - stored);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
+              stored);
+}
+
+// Sales of many threads share commits, yet each is judged alone: the ones the balance cannot
+// cover are refused and the others all stored.
+TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {
+    storage->addRetailer({"2002", "A1", "h", 50});
+    DrawStorage& draws = storage->draws();
+    const auto draw = draws.openDraw("card16", kStart + 3600);
+    std::atomic<int> saved{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> sellers;
+    for (int s = 0; s < kSellers; ++s) {
+        sellers.emplace_back([&, s] {
+            for (int i = 0; i < 20; ++i) {
+                const std::string number = "M" + std::to_string(s) + "-" + std::to_string(i);
+                draws.issueTicketNumber("card16", "2002", number);
+                const auto outcome =
+                    draws
+                        .saveTicket(
+                            {"card16", number, "2002", "dev", draw.id, draw.closes, {{0, 1}}, 1},
+                            kBetClose)
+                        .outcome;
+                if (outcome == Save::Saved) {
+                    ++saved;
+                } else {
+                    EXPECT_EQ(outcome, Save::InsufficientBalance);
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (auto& seller : sellers) seller.join();
+    EXPECT_EQ(saved.load(), 50);
+    EXPECT_EQ(refused.load(), kSellers * 20 - 50);
+    EXPECT_EQ(storage->balance("2002"), 0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE retailer = '2002'"), 50);
+}
+
+}  // namespace
+}  // namespace dd::backoffice
