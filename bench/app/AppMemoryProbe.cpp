@@ -112,11 +112,12 @@ int main(int argc, char** argv) {
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     QGuiApplication::exec();
 
+    // Flushed at once: a 3D view may crash Qt 6.4 as the window is torn down after this.
     const auto shown = terminal.runtime().currentScreen();
     auto fields = statusFields();
     std::cout << (shown ? shown->name() : std::string("-")) << ' ' << backend.toStdString() << ' '
               << fields["VmRSS:"] << ' ' << fields["RssAnon:"] << ' ' << fields["RssFile:"] << ' '
-              << fields["Threads:"] << '\n';
+              << fields["Threads:"] << std::endl;
     ::close(listener);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
