@@ -19,7 +19,7 @@ std::vector<DrawEngine::Game> drawGames(const BackOfficeSettings& settings) {
 BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings settings,
                        std::ostream& accessLog)
     : settings_(std::move(settings)),
-      log_(accessLog),
+      log_(accessLog, settings_.logFile),
       limiter_(storage.sessions(), settings_.signInLimits),
       guard_(storage, clock, settings_.sessions, log_),
       signIn_(storage, limiter_, guard_, clock, settings_.hashCost),

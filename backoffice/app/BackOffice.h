@@ -43,9 +43,12 @@ class BackOffice {
     void start();
     unsigned short port() const { return server_.port(); }
     void stop();
+    // Opens the access log file anew, as after a rotation.
+    void reopenLog() { log_.reopen(); }
     // Tests close draws by hand through it.
     DrawEngine& engine() { return engine_; }
     const Router& router() const { return router_; }
+    const HttpServer& server() const { return server_; }
 
   private:
     BackOfficeSettings settings_;

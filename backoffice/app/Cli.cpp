@@ -6,17 +6,20 @@
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/app/CommandLine.h"
+#include "backoffice/app/Verifier.h"
 #include "backoffice/core/AccountRules.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
 #include "backoffice/storage/LedgerReason.h"
 #include "backoffice/storage/OpenStorage.h"
 #include "backoffice/storage/PgConnection.h"
+#include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -34,6 +37,7 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
     "                            [--session-idle-minutes N] [--session-address-binding]\n"
+    "                            [--max-connections N] [--log-file FILE]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -48,7 +52,8 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice retailer enable --db FILE --id ID\n"
     "  drawdesk-backoffice games --db FILE --json\n"
     "  drawdesk-backoffice games payout --db FILE --game GAME --cell CELL --multiplier N\n"
-    "  drawdesk-backoffice test next-result --db FILE --game GAME --result N\n";
+    "  drawdesk-backoffice test next-result --db FILE --game GAME --result N\n"
+    "  drawdesk-backoffice verify --db FILE\n";
 
 const SystemClock& systemClock() {
     static const SystemClock clock;
@@ -173,6 +178,13 @@ int Cli::run(std::span<const std::string> args) {
         return kOk;
     }
     if (command == "serve") return serve(args.subspan(1));
+    if (command == "verify") {
+        try {
+            return verify(args.subspan(1));
+        } catch (const std::exception& error) {
+            return refuse(error.what());
+        }
+    }
     if (command == "games" && (args.size() < 2 || args[1].starts_with("--"))) {
         try {
             return games(args.subspan(1));
@@ -463,9 +475,10 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 }
 
 int Cli::serve(std::span<const std::string> args) {
-    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
-                      "session-idle-minutes", "draw-seconds", "hours"},
-                     {"demo", "always-open", "allow-test-results", "session-address-binding"});
+    CommandLine line(
+        {"port", "db", "bind", "app-version", "threads", "session-hours", "session-idle-minutes",
+         "draw-seconds", "hours", "max-connections", "log-file"},
+        {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
     const auto db = line.value("db");
@@ -503,6 +516,17 @@ int Cli::serve(std::span<const std::string> args) {
         settings.sessions.idle = std::chrono::minutes(*minutes);
     }
     settings.sessions.addressBinding = line.has("session-address-binding");
+    if (const auto file = line.value("log-file")) {
+        if (file->empty()) return usage("--log-file must name a file");
+        settings.logFile = *file;
+    }
+    if (const auto text = line.value("max-connections")) {
+        const auto cap = CommandLine::integer(*text);
+        if (!cap || *cap < 1 || *cap > 1'000'000) {
+            return usage("--max-connections must be 1 to 1000000");
+        }
+        settings.http.maxConnections = static_cast<std::size_t>(*cap);
+    }
     if (const auto text = line.value("draw-seconds")) {
         const auto seconds = CommandLine::integer(*text);
         if (!seconds || *seconds < 1 || *seconds > 3600) {
@@ -557,9 +581,17 @@ int Cli::serve(std::span<const std::string> args) {
         std::optional<boost::asio::signal_set> signals;
         if (!options_.waitForStop) {
             signals.emplace(signalIo, SIGINT, SIGTERM);
-            signals->async_wait([](const boost::system::error_code&, int) {});
+            signals->add(SIGHUP);
         }
         BackOffice backOffice(storage, systemClock(), settings, err_);
+        // SIGHUP reopens the log file (after a rotation) and serving goes on; the others stop.
+        std::function<void(const boost::system::error_code&, int)> onSignal =
+            [&](const boost::system::error_code& ec, int signal) {
+                if (ec || signal != SIGHUP) return;
+                backOffice.reopenLog();
+                signals->async_wait(onSignal);
+            };
+        if (signals) signals->async_wait(onSignal);
         backOffice.start();
         if (settings.draws.allowTestResults) {
             out_ << "test results allowed: `test next-result` fixes the next draw's result"
@@ -671,6 +703,30 @@ int Cli::testNextResult(std::span<const std::string> args) {
     out_ << "next " << *gameId << " result: " << *result
          << " (used only by a server started with --allow-test-results)\n";
     return kOk;
+}
+
+int Cli::verify(std::span<const std::string> args) {
+    CommandLine line({"db"}, {});
+    std::string problem;
+    if (!line.parse(args, problem)) return usage(problem);
+    const auto db = line.value("db");
+    if (!db || db->empty()) return usage("--db FILE is required");
+    // Straight on the rows, past the storage that wrote them.
+    std::unique_ptr<SqlConnection> connection;
+    if (PgConnection::isUri(*db)) {
+        connection = std::make_unique<PgConnection>(*db);
+    } else {
+        connection = std::make_unique<SqliteConnection>(*db, SqliteConnection::Mode::MustExist);
+    }
+    const auto summary = Verifier(*connection, out_).run();
+    out_ << "verified " << summary.retailers << " retailers, " << summary.tickets << " tickets, "
+         << summary.draws << " drawn draws: ";
+    if (summary.disagreements == 0) {
+        out_ << "all agree\n";
+        return kOk;
+    }
+    out_ << summary.disagreements << " disagreement(s)\n";
+    return kRefused;
 }
 
 }  // namespace dd::backoffice

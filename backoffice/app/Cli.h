@@ -45,6 +45,7 @@ class Cli {
     int retailerTickets(std::span<const std::string> args);
     int retailerSetActive(std::span<const std::string> args, bool active);
     int games(std::span<const std::string> args);
+    int verify(std::span<const std::string> args);
     int gamesPayout(std::span<const std::string> args);
     int testNextResult(std::span<const std::string> args);
 

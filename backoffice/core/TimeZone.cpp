@@ -1,8 +1,12 @@
 #include "backoffice/core/TimeZone.h"
 
+#include <date/tz.h>
+
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <exception>
 
 namespace dd::backoffice {
 namespace {
@@ -42,15 +46,27 @@ std::optional<int> digits(std::string_view text) {
 }  // namespace
 
 TimeZone TimeZone::system() {
-    return TimeZone(std::nullopt);
+    const char* tz = std::getenv("TZ");
+    std::string name = tz ? tz : "";
+    if (!name.empty() && name.front() == ':') name.erase(0, 1);
+    try {
+        return TimeZone(std::nullopt,
+                        name.empty() ? date::current_zone() : date::locate_zone(name));
+    } catch (const std::exception&) {
+        // Not a zone of the database: a POSIX rule, or no readable /etc/localtime.
+        return TimeZone(std::nullopt, nullptr);
+    }
 }
 
 TimeZone TimeZone::fixed(std::chrono::seconds offset) {
-    return TimeZone(offset);
+    return TimeZone(offset, nullptr);
 }
 
 std::int64_t TimeZone::offsetAt(std::int64_t unixSeconds) const {
     if (fixed_) return fixed_->count();
+    if (zone_) {
+        return zone_->get_info(date::sys_seconds{std::chrono::seconds{unixSeconds}}).offset.count();
+    }
     const std::time_t at = static_cast<std::time_t>(unixSeconds);
     std::tm local{};
     localtime_r(&at, &local);

@@ -6,11 +6,17 @@
 #include <string>
 #include <string_view>
 
+namespace date {
+class time_zone;
+}
+
 namespace dd::backoffice {
 
 // The server's local time and the text forms of it that the terminal reads: draws are aligned
 // to local wall-clock times and every reply shows local times. The system zone follows the
-// process's TZ; tests use a fixed offset so that results do not depend on the machine.
+// process's TZ (a zone name of the system's database, read with date/tz; a POSIX rule such as
+// "XST-3", which the database does not hold, is left to the C library), else /etc/localtime;
+// tests use a fixed offset so that results do not depend on the machine.
 class TimeZone {
   public:
     static TimeZone system();
@@ -35,9 +41,12 @@ class TimeZone {
     static std::int64_t nextLocalMidnight(std::int64_t localSeconds);
 
   private:
-    explicit TimeZone(std::optional<std::chrono::seconds> fixedOffset) : fixed_(fixedOffset) {}
+    TimeZone(std::optional<std::chrono::seconds> fixedOffset, const date::time_zone* zone)
+        : fixed_(fixedOffset), zone_(zone) {}
 
     std::optional<std::chrono::seconds> fixed_;
+    // The named zone; none for a fixed offset or a rule only the C library reads.
+    const date::time_zone* zone_ = nullptr;
 };
 
 }  // namespace dd::backoffice

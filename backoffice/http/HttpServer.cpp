@@ -21,9 +21,16 @@ HttpServer::HttpServer(const Router& router, AccessLog& log, Options options)
     : router_(router),
       log_(log),
       options_(std::move(options)),
-      io_(options_.ioThreads),
+      gate_(options_.maxConnections),
+      io_(1),
       acceptor_(asio::make_strand(io_)),
-      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {}
+      acceptPause_(acceptor_.get_executor()),
+      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {
+    for (int i = 1; i < options_.ioThreads; ++i) {
+        moreIo_.push_back(std::make_unique<asio::io_context>(1));
+        busy_.push_back(asio::make_work_guard(*moreIo_.back()));
+    }
+}
 
 HttpServer::~HttpServer() {
     stop();
@@ -43,35 +50,56 @@ void HttpServer::start() {
     }
     running_ = true;
     accept();
-    const int threads = std::max(1, options_.ioThreads);
-    for (int i = 0; i < threads; ++i) {
-        ioThreads_.emplace_back([this] {
-            for (;;) {
-                try {
-                    io_.run();
-                    return;
-                } catch (const std::exception& error) {
-                    log_.problem(error.what());
-                }
-            }
-        });
+    ioThreads_.emplace_back([this] { run(io_); });
+    for (auto& context : moreIo_) ioThreads_.emplace_back([this, &context] { run(*context); });
+}
+
+void HttpServer::run(asio::io_context& context) {
+    for (;;) {
+        try {
+            context.run();
+            return;
+        } catch (const std::exception& error) {
+            log_.problem(error.what());
+        }
     }
 }
 
+asio::io_context& HttpServer::nextContext() {
+    const std::size_t turn = nextIo_++ % (moreIo_.size() + 1);
+    return turn == 0 ? io_ : *moreIo_[turn - 1];
+}
+
 void HttpServer::accept() {
-    acceptor_.async_accept(asio::make_strand(io_),
+    acceptor_.async_accept(asio::make_strand(nextContext()),
                            [this](boost::system::error_code ec, tcp::socket socket) {
-                               if (ec == asio::error::operation_aborted || !acceptor_.is_open())
-                                   return;
-                               if (!ec) {
-                                   boost::system::error_code ignored;
-                                   // Without it keep-alive replies wait on Nagle's delayed
-                                   // acknowledgement.
-                                   socket.set_option(tcp::no_delay(true), ignored);
-                                   std::make_shared<HttpSession>(std::move(socket), *this)->start();
-                               }
-                               accept();
+                               accepted(ec, std::move(socket));
                            });
+}
+
+void HttpServer::accepted(boost::system::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
+    if (ec) {
+        // Retrying at once would spin while, say, no descriptor is free.
+        const auto pause = gate_.acceptFailed(std::chrono::steady_clock::now());
+        if (pause.log) log_.problem("accepting a connection failed: " + ec.message());
+        acceptPause_.expires_after(pause.wait);
+        acceptPause_.async_wait([this](boost::system::error_code waited) {
+            if (!waited && acceptor_.is_open()) accept();
+        });
+        return;
+    }
+    gate_.acceptSucceeded();
+    if (auto slot = gate_.admit()) {
+        boost::system::error_code ignored;
+        // Without it keep-alive replies wait on Nagle's delayed acknowledgement.
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<HttpSession>(std::move(socket), *this, std::move(*slot))->start();
+    } else {
+        boost::system::error_code ignored;
+        socket.close(ignored);
+    }
+    accept();
 }
 
 void HttpServer::stop() {
@@ -81,6 +109,7 @@ void HttpServer::stop() {
     asio::post(acceptor_.get_executor(), [this] {
         boost::system::error_code ignored;
         acceptor_.close(ignored);
+        acceptPause_.cancel();
     });
     {
         std::unique_lock lock(drainMutex_);
@@ -89,18 +118,20 @@ void HttpServer::stop() {
     workers_.stop();
     workers_.join();
     io_.stop();
+    for (auto& context : moreIo_) context->stop();
     for (auto& thread : ioThreads_) thread.join();
     ioThreads_.clear();
 }
 
 void HttpServer::requestStarted() {
-    std::lock_guard lock(drainMutex_);
     ++inFlight_;
 }
 
 void HttpServer::requestFinished() {
-    std::lock_guard lock(drainMutex_);
-    if (--inFlight_ == 0) drained_.notify_all();
+    if (--inFlight_ == 0 && stopping_.load()) {
+        std::lock_guard lock(drainMutex_);
+        drained_.notify_all();
+    }
 }
 
 }  // namespace dd::backoffice

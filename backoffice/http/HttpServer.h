@@ -1,18 +1,23 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "backoffice/http/AccessLog.h"
+#include "backoffice/http/ConnectionGate.h"
 #include "backoffice/http/Router.h"
 
 namespace dd::backoffice {
@@ -26,12 +31,15 @@ class HttpServer {
     struct Options {
         std::string bindAddress = "127.0.0.1";
         unsigned short port = 0;
-        int ioThreads = 2;
+        // One per core by default (at least 2): each runs its own connections.
+        int ioThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
         int workerThreads = 4;
         std::size_t bodyLimit = 64 * 1024;
         std::size_t headerLimit = 8 * 1024;
         // Covers the wait for a request on an idle connection as well as a slow sender.
         std::chrono::seconds readTimeout{60};
+        // Open connections beyond this are closed at once.
+        std::size_t maxConnections = 10000;
     };
 
     HttpServer(const Router& router, AccessLog& log, Options options);
@@ -55,11 +63,13 @@ class HttpServer {
     // For timers that belong with the server (the draw scheduler); stopped with it.
     boost::asio::io_context& io() { return io_; }
     bool stopping() const { return stopping_.load(); }
+    const ConnectionGate& connections() const { return gate_; }
     void requestStarted();
     void requestFinished();
 
   private:
     void accept();
+    void accepted(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
 
     const Router& router_;
     AccessLog& log_;
@@ -68,13 +78,28 @@ class HttpServer {
     std::atomic<bool> stopping_{false};
     bool running_ = false;
 
+    // Counted without a lock on every request; the lock is only for waking stop().
     std::mutex drainMutex_;
     std::condition_variable drained_;
-    int inFlight_ = 0;
+    std::atomic<int> inFlight_{0};
 
-    // Destroyed in reverse: workers and acceptor go before the context they post into.
+    // The context of the next accepted connection, taking the I/O threads in turn.
+    boost::asio::io_context& nextContext();
+    void run(boost::asio::io_context& context);
+
+    // Outlives the contexts, whose destruction may end the last connections holding a place.
+    ConnectionGate gate_;
+    // Destroyed in reverse: workers and acceptor go before the contexts they post into, and the
+    // first context (whose pending accept holds a socket of another) before the others. Each
+    // I/O thread runs a context of its own (the first also the acceptor and the timers), so
+    // that the threads share no queue and no lock while serving their connections.
+    std::vector<std::unique_ptr<boost::asio::io_context>> moreIo_;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> busy_;
     boost::asio::io_context io_;
+    std::atomic<std::size_t> nextIo_{0};
     boost::asio::ip::tcp::acceptor acceptor_;
+    // Paces accepting after a failure; on the acceptor's strand.
+    boost::asio::steady_timer acceptPause_;
     boost::asio::thread_pool workers_;
     std::vector<std::thread> ioThreads_;
 };

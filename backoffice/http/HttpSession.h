@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "backoffice/http/ConnectionGate.h"
 #include "backoffice/http/Reply.h"
 
 namespace dd::backoffice {
@@ -22,7 +23,7 @@ class HttpServer;
 // its pending operations hold it; routing and endpoint logic are others'.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
-    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server);
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, ConnectionGate::Slot slot);
 
     void start();
 
@@ -32,12 +33,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void readNext();
     void onRead(boost::beast::error_code ec);
     void handle(Request request);
+    // The router's reply; a failure of the server answers 500 and is logged.
+    Reply dispatch(const Request& request);
     void respond(const Reply& reply, bool keepAlive, unsigned version);
     void onWritten(boost::beast::error_code ec, bool close);
     void shutdown();
 
     boost::beast::tcp_stream stream_;
     HttpServer& server_;
+    ConnectionGate::Slot slot_;
     std::string clientAddress_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;

@@ -1,15 +1,12 @@
 #include "platform/TimeZones.h"
 
-#include <fstream>
-#include <iterator>
-#include <utility>
+#include <date/tz.h>
 
-#include "platform/TzifZone.h"
+#include <stdexcept>
+#include <utility>
 
 namespace dd {
 namespace {
-
-constexpr std::uintmax_t kMaxZoneFileBytes = 1 << 20;
 
 // The usual Windows zone names, each with the IANA zone standing for it world-wide.
 constexpr std::pair<std::string_view, std::string_view> kWindowsZones[] = {
@@ -71,26 +68,19 @@ bool allowedId(std::string_view id) {
     return true;
 }
 
-std::optional<TzifZone> loadZone(std::string_view zoneId, std::string* error,
-                                 const std::filesystem::path& root) {
-    const auto fail = [&](std::string reason) -> std::optional<TzifZone> {
+const date::time_zone* findZone(std::string_view zoneId, std::string* error) {
+    const auto fail = [&](std::string reason) -> const date::time_zone* {
         if (error) *error = std::move(reason);
-        return std::nullopt;
+        return nullptr;
     };
     if (!allowedId(zoneId)) return fail("invalid time zone id: " + std::string(zoneId));
     const auto name = TimeZones::ianaName(zoneId);
-    const auto file = root / name;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return fail("unknown time zone: " + name);
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxZoneFileBytes) return fail("unreadable time zone file: " + name);
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return fail("unreadable time zone file: " + name);
-    std::string reason;
-    auto zone = TzifZone::parse(bytes, &reason);
-    if (!zone) return fail(name + ": " + reason);
-    return zone;
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception&) {
+        // The database says "not found" for a name it lacks, or why it could not be read.
+        return fail("unknown time zone: " + name);
+    }
 }
 
 }  // namespace
@@ -103,24 +93,15 @@ std::string TimeZones::ianaName(std::string_view zoneId) {
 }
 
 std::optional<std::chrono::seconds> TimeZones::utcOffset(
-    std::chrono::system_clock::time_point instant, std::string_view zoneId, std::string* error,
-    const std::filesystem::path& root) {
-    const auto zone = loadZone(zoneId, error, root);
+    std::chrono::system_clock::time_point instant, std::string_view zoneId, std::string* error) {
+    const date::time_zone* zone = findZone(zoneId, error);
     if (!zone) return std::nullopt;
-    using namespace std::chrono;
-    const auto seconds = floor<std::chrono::seconds>(instant).time_since_epoch().count();
-    return std::chrono::seconds(zone->offsetAt(seconds));
+    return zone->get_info(std::chrono::floor<std::chrono::seconds>(instant)).offset;
 }
 
 std::optional<DateTime> TimeZones::convert(std::chrono::system_clock::time_point instant,
                                            std::string_view zoneId, std::string* error) {
-    return convert(instant, zoneId, error, kDefaultRoot);
-}
-
-std::optional<DateTime> TimeZones::convert(std::chrono::system_clock::time_point instant,
-                                           std::string_view zoneId, std::string* error,
-                                           const std::filesystem::path& root) {
-    const auto offset = utcOffset(instant, zoneId, error, root);
+    const auto offset = utcOffset(instant, zoneId, error);
     if (!offset) return std::nullopt;
     return DateTime::fromTimePoint(instant, *offset);
 }

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "ManualClock.h"
 #include "TestDatabase.h"
@@ -381,6 +382,25 @@ TEST_F(BackOfficeHttpTest, BodyFramingOtherThanOneChunkedCodingIsRefusedAndClose
         EXPECT_THROW(connection.raw(""), std::exception)
             << "no second reply, the connection closed";
     }
+}
+
+TEST_F(BackOfficeHttpTest, ConnectionsBeyondTheCapAreClosedAtOnceUntilAPlaceIsFree) {
+    settings.http.maxConnections = 2;
+    const std::string balance = TestHttpClient::balanceTarget("vorla", "1001");
+    EXPECT_EQ(client().get(balance).status, 200u);
+    auto second = std::make_unique<TestHttpClient>(backOffice->port());
+    EXPECT_EQ(second->get(balance).status, 200u);
+    TestHttpClient third(backOffice->port());
+    EXPECT_THROW(third.get(balance), std::exception) << "closed without an answer";
+    EXPECT_EQ(backOffice->server().connections().refused(), 1u);
+    second.reset();
+    // The server notices the closed connection on its own time.
+    for (int attempt = 0; attempt < 200 && backOffice->server().connections().open() > 1;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    TestHttpClient fourth(backOffice->port());
+    EXPECT_EQ(fourth.get(balance).status, 200u);
 }
 
 TEST_F(BackOfficeHttpTest, AccessLogHasPathsButNeverQueriesOrPasswords) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "backoffice/core/TimeZone.h"
 
 namespace dd::backoffice {
@@ -58,6 +62,39 @@ TEST(TimeZoneTest, RefusesMalformedTexts) {
         SCOPED_TRACE(date);
         EXPECT_FALSE(utc.dayStart(date));
     }
+}
+
+// The process's zone: a name of the system's zone database, a POSIX rule it does not hold, or
+// none (the machine's /etc/localtime).
+TEST(TimeZoneTest, SystemZoneFollowsTheProcesssTz) {
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    // 2026-07-01 12:00 UTC: summer time in Berlin.
+    const std::int64_t july = kDayUtc - 175 * 86400 + 12 * 3600;
+    struct Case {
+        const char* tz;
+        std::int64_t offset;
+    };
+    const Case cases[] = {
+        {"Asia/Kolkata", 5 * 3600 + 1800},
+        {":Europe/Berlin", 2 * 3600},
+        {"Etc/GMT+11", -11 * 3600},
+        {"XST-3", 3 * 3600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tz);
+        ::setenv("TZ", c.tz, 1);
+        ::tzset();
+        const TimeZone zone = TimeZone::system();
+        EXPECT_EQ(zone.offsetAt(july), c.offset);
+        EXPECT_EQ(zone.fromLocal(zone.toLocal(july)), july);
+    }
+    if (saved) {
+        ::setenv("TZ", before.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 TEST(DrawScheduleTest, ClosesOnLocalPeriodBoundariesWithinOpeningHours) {

@@ -2,17 +2,26 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
+#include "backoffice/core/PasswordHasher.h"
+#include "backoffice/core/SystemClock.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -83,6 +92,14 @@ class ServedBinary {
     }
 
     const std::string& seen() const { return seen_; }
+    pid_t pid() const { return pid_; }
+
+    // Reads standard output up to the ready line and returns the port.
+    unsigned short port() {
+        std::smatch listening;
+        if (!readUntil(std::regex("^listening on 127\\.0\\.0\\.1:(\\d+)$"), listening)) return 0;
+        return static_cast<unsigned short>(std::stoi(listening[1].str()));
+    }
 
   private:
     pid_t pid_ = -1;
@@ -123,6 +140,186 @@ TEST(ServeBinaryTest, DemoServerSignsInWithThePrintedPasswordAndStopsOnSigterm) 
     const std::string log((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("GET /card16/Home/LoginClient/ 200"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
+}
+
+std::string fileText(const std::string& path);
+
+TEST(ServeBinaryTest, TheJsonAccessLogKeepsSecretsOutAndIsReopenedOnSighup) {
+    dd::test::TempFolder dir;
+    const std::string logFile = dir.file("access.log");
+    ServedBinary served(
+        {"serve", "--port", "0", "--db", dir.file("log.db"), "--demo", "--log-file", logFile},
+        dir.file("stderr.txt"));
+    std::smatch demo;
+    ASSERT_TRUE(served.readUntil(std::regex("^demo retailer: 1001 password: (\\S+)$"), demo));
+    const std::string password = demo[1].str();
+    const unsigned short port = served.port();
+    ASSERT_NE(port, 0) << served.seen();
+    test::TestHttpClient client(port);
+    client.get(test::TestHttpClient::signInTarget("card16", "1001", password));
+    client.get(test::TestHttpClient::balanceTarget("hockey", "1001"));
+    const std::string cookie = client.cookies().begin()->second;
+
+    const std::string rotated = dir.file("access.log.1");
+    std::filesystem::rename(logFile, rotated);
+    kill(served.pid(), SIGHUP);
+    // The reopening is done once a request after it lands in the new file.
+    std::string fresh;
+    for (int attempt = 0; attempt < 100 && fresh.empty(); ++attempt) {
+        client.get(test::TestHttpClient::balanceTarget("vorla", "1001"));
+        fresh = fileText(logFile);
+    }
+    EXPECT_EQ(served.terminate(), 0);
+
+    const std::string before = fileText(rotated);
+    std::istringstream lines(before);
+    std::string line;
+    std::getline(lines, line);
+    const auto first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["method"], "GET");
+    EXPECT_EQ(first["path"], "/card16/Home/LoginClient/");
+    EXPECT_EQ(first["status"], 200);
+    EXPECT_TRUE(
+        std::regex_match(first["time"].get<std::string>(),
+                         std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z")));
+    EXPECT_TRUE(first["us"].is_number_integer());
+    std::getline(lines, line);
+    EXPECT_EQ(nlohmann::json::parse(line)["path"], "/hockey/Home/GetSP_GET_POINT_BALANCE/");
+    for (const std::string& secret :
+         {password, cookie, std::string("username"), std::string("?"), std::string("ddsession")}) {
+        SCOPED_TRACE(secret);
+        EXPECT_EQ((before + fresh).find(secret), std::string::npos) << before << fresh;
+    }
+    EXPECT_NE(fresh.find("/vorla/Home/GetSP_GET_POINT_BALANCE/"), std::string::npos) << fresh;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// User and system CPU time the process has used so far, in seconds.
+double cpuSeconds(pid_t pid) {
+    const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    // Fields 3 to 13 come before utime (14) and stime (15).
+    for (int i = 3; i <= 13; ++i) fields >> field;
+    long user = 0;
+    long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TEST(ServeBinaryTest, OutOfDescriptorsTheListenerWaitsQuietlyAndServesOnceTheyAreFree) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks need descriptors (UBSan reads memory through a pipe) and
+    // misreport once there are none; the optimised build runs this.
+    GTEST_SKIP() << "not under the sanitizers";
+#endif
+    dd::test::TempFolder dir;
+    const std::string errFile = dir.file("stderr.txt");
+    ServedBinary served({"serve", "--port", "0", "--db", dir.file("fd.db")}, errFile);
+    const unsigned short port = served.port();
+    ASSERT_NE(port, 0) << served.seen();
+    // As `ulimit -n 256` would have started it.
+    const rlimit limit{256, 256};
+    ASSERT_EQ(prlimit(served.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    boost::asio::io_context io;
+    const boost::asio::ip::tcp::endpoint server(boost::asio::ip::make_address("127.0.0.1"), port);
+    std::vector<boost::asio::ip::tcp::socket> clients;
+    for (int i = 0; i < 400; ++i) {
+        clients.emplace_back(io);
+        clients.back().connect(server);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double before = cpuSeconds(served.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double used = (cpuSeconds(served.pid()) - before) / 2;
+    EXPECT_LT(used, 0.05) << "share of one core while out of descriptors";
+
+    clients.clear();
+    test::TestHttpClient client(port);
+    EXPECT_EQ(
+        client.get("/card16/Home/Fun_GET_sp_searchresult_datewise?DRAWDATE1=2026-12-23").status,
+        200u);
+    EXPECT_EQ(served.terminate(), 0);
+    const std::string log = fileText(errFile);
+    std::size_t lines = 0;
+    for (auto at = log.find("accepting a connection failed: Too many open files");
+         at != std::string::npos; at = log.find("accepting a connection failed", at + 1)) {
+        ++lines;
+    }
+    EXPECT_GE(lines, 1u) << log;
+    EXPECT_LE(lines, 4u) << "at most once a second";
+}
+
+std::int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Two back offices on one database answer the same retailers: a sign-in on one is honoured by
+// the other, and when one is killed the other goes on closing every draw, once, and settling
+// every ticket.
+TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) {
+    dd::test::TempFolder dir;
+    const test::TestDatabase database(dir);
+    const SystemClock clock;
+    auto storage = database.open(clock);
+    storage->addAgent("A1");
+    storage->addRetailer(
+        {"1001", "A1", PasswordHasher(PasswordHasher::minimum()).hash("pw"), 1000});
+    const std::vector<std::string> args = {"serve",       "--port",         "0", "--db",
+                                           database.db(), "--draw-seconds", "2", "--always-open"};
+    auto first = std::make_unique<ServedBinary>(args, dir.file("first.txt"));
+    ServedBinary second(args, dir.file("second.txt"));
+    const unsigned short firstPort = first->port();
+    const unsigned short secondPort = second.port();
+    ASSERT_NE(firstPort, 0);
+    ASSERT_NE(secondPort, 0);
+
+    // The session cookie the first one sets is honoured by the second.
+    test::TestHttpClient onFirst(firstPort);
+    onFirst.get(test::TestHttpClient::signInTarget("card16", "1001", "pw"));
+    test::TestHttpClient onSecond(secondPort);
+    onSecond.cookies() = onFirst.cookies();
+    const auto balanceTarget = test::TestHttpClient::balanceTarget("card16", "1001");
+    EXPECT_EQ(onSecond.get(balanceTarget).body, R"({"api_result":[{"BALANCE_POINTS":1000}]})");
+
+    // Tickets on the draws both servers run, bought while both are up and after one is gone.
+    DrawStorage& draws = storage->draws();
+    int sold = 0;
+    const auto sell = [&] {
+        for (int i = 0; i < 3; ++i) {
+            const auto open = draws.openDraw("card16", (unixNow() / 2 + 2) * 2);
+            const std::string number = "T" + std::to_string(sold);
+            draws.issueTicketNumber("card16", "1001", number);
+            const auto saved = draws.saveTicket(
+                {"card16", number, "1001", "dev", open.id, open.closes, {{sold % 16, 10}}, 10}, 0);
+            ASSERT_EQ(saved.outcome, DrawStorage::SaveOutcome::Saved);
+            ++sold;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+    };
+    sell();
+    first.reset();
+    sell();
+    const std::int64_t lastClose = (unixNow() / 2 + 2) * 2;
+    while (unixNow() < lastClose + 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(onSecond.get(balanceTarget).body,
+              R"({"api_result":[{"BALANCE_POINTS":)" + std::to_string(1000 - 10 * sold) + "}]}");
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM draws WHERE game = 'card16' AND closes <= " +
+                              std::to_string(lastClose) + " AND result IS NULL"),
+              0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE win IS NULL"), 0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), sold);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
+              sold);
+    EXPECT_EQ(storage->balance("1001"), 1000 - 10 * sold);
 }
 
 }  // namespace
