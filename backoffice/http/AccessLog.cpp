@@ -91,6 +91,13 @@ void AccessLog::request(std::string_view method, std::string_view target, unsign
 
 void AccessLog::problem(std::string_view message) {
     std::lock_guard lock(mutex_);
+    if (message == lastProblem_) {
+        ++repeats_;
+        return;
+    }
+    if (repeats_ > 0) out_ << "error: the error before repeated " << repeats_ << " more times\n";
+    lastProblem_ = message;
+    repeats_ = 0;
     out_ << "error: " << message << '\n' << std::flush;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -21,7 +22,9 @@ class AccessLog {
 
     void request(std::string_view method, std::string_view target, unsigned status,
                  std::chrono::microseconds elapsed);
-    // For failures of the server itself; the caller keeps secrets out of the message.
+    // For failures of the server itself; the caller keeps secrets out of the message. A failure
+    // that repeats (a database gone, full or locked, failing every request) is written once;
+    // how often it repeated is written when another message comes.
     void problem(std::string_view message);
     // For events an operator should see that are not failures (draw engine decisions).
     void notice(std::string_view message);
@@ -36,6 +39,8 @@ class AccessLog {
 
     std::mutex mutex_;
     std::ostream& out_;
+    std::string lastProblem_;
+    std::int64_t repeats_ = 0;
     std::optional<std::string> path_;
     std::ofstream file_;
 };
