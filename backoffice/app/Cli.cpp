@@ -39,6 +39,7 @@ constexpr const char* kUsageText =
     "                            [--threads N] [--session-hours N] [--demo]\n"
     "                            [--session-idle-minutes N] [--session-address-binding]\n"
     "                            [--max-connections N] [--log-file FILE]\n"
+    "                            [--admin-port N] [--admin-bind ADDR]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -512,7 +513,7 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 int Cli::serve(std::span<const std::string> args) {
     CommandLine line(
         {"port", "db", "bind", "app-version", "threads", "session-hours", "session-idle-minutes",
-         "draw-seconds", "hours", "max-connections", "log-file"},
+         "draw-seconds", "hours", "max-connections", "log-file", "admin-port", "admin-bind"},
         {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
@@ -551,6 +552,14 @@ int Cli::serve(std::span<const std::string> args) {
         settings.sessions.idle = std::chrono::minutes(*minutes);
     }
     settings.sessions.addressBinding = line.has("session-address-binding");
+    if (const auto text = line.value("admin-port")) {
+        const auto admin = CommandLine::integer(*text);
+        if (!admin || *admin < 0 || *admin > 65535) return usage("--admin-port must be 0 to 65535");
+        settings.adminPort = static_cast<unsigned short>(*admin);
+        settings.adminBind = line.value("admin-bind").value_or("127.0.0.1");
+    } else if (line.value("admin-bind")) {
+        return usage("--admin-bind needs --admin-port");
+    }
     if (const auto file = line.value("log-file")) {
         if (file->empty()) return usage("--log-file must name a file");
         settings.logFile = *file;
@@ -630,6 +639,10 @@ int Cli::serve(std::span<const std::string> args) {
         backOffice.start();
         if (settings.draws.allowTestResults) {
             out_ << "test results allowed: `test next-result` fixes the next draw's result"
+                 << std::endl;
+        }
+        if (settings.adminPort) {
+            out_ << "admin listening on " << settings.adminBind << ':' << backOffice.adminPort()
                  << std::endl;
         }
         out_ << "listening on " << settings.http.bindAddress << ':' << backOffice.port()
