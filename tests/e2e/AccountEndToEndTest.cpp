@@ -166,5 +166,19 @@ TEST_F(AccountEndToEndTest, TheShiftViewMarksATicketOnlyThisTerminalRecorded) {
         << said;
 }
 
+TEST_F(AccountEndToEndTest, ATerminalWithoutTheRetailersSessionGetsNothing) {
+    // 1001 signs in here; a second terminal that never signed in names 1001 all the same.
+    ASSERT_EQ(terminal(home("1001", "pw1001")), 0) << said;
+    terminalSettings.insert(terminalSettings.end(),
+                            {"--set", "folders.private=" + (folder.path() / "other").string()});
+    EXPECT_EQ(terminal("open Reports\nwait 1\nexpect result_tab/claimPanelone rows 0\n"
+                       "open ResultsHistory\nwait 1\nexpect-screen ResultsHistory\n"),
+              0)
+        << said;
+    EXPECT_EQ(balanceOf("1001"), "5000");
+    EXPECT_TRUE(server->waitForLine("notice: refused card16/Fun_GET_SP_CASHSUMMARY_FROMTO"))
+        << server->output();
+}
+
 }  // namespace
 }  // namespace dd
