@@ -167,7 +167,7 @@ TEST_F(AccountEndToEndTest, TheShiftViewMarksATicketOnlyThisTerminalRecorded) {
 }
 
 TEST_F(AccountEndToEndTest, ATerminalWithoutTheRetailersSessionGetsNothing) {
-    // 1001 signs in here; a second terminal that never signed in names 1001 all the same.
+    // 1001 signs in on one terminal; another, with its own folders, never signs in.
     ASSERT_EQ(terminal(home("1001", "pw1001")), 0) << said;
     terminalSettings.insert(terminalSettings.end(),
                             {"--set", "folders.private=" + (folder.path() / "other").string()});
