@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "EndToEndFixture.h"
 
@@ -146,6 +147,23 @@ TEST_F(AccountEndToEndTest, BothReportsShowTheLedgerAsRowsAndAsTheirDocument) {
                              "Total Purchase Points : 4700", "Total Net Points : 0"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
+}
+
+TEST_F(AccountEndToEndTest, TheShiftViewMarksATicketOnlyThisTerminalRecorded) {
+    // A first sign-in makes this terminal 1001's, so its folders are kept from then on.
+    ASSERT_EQ(terminal(home("1001", "pw1001")), 0) << said;
+    fs::create_directories(privateFolder() / "card");
+    std::ofstream(privateFolder() / "card" / "999000111222(3_05(50(.pdf") << "%PDF";
+    EXPECT_EQ(terminal(home("1001", "pw1001") +
+                       "click reports\nwait 1\nclick shiftPanel\nwait 1\n"
+                       "expect shiftTab/shiftRows rows 1\n"
+                       "expect shiftTab/shiftRows/0/number text 999000111222\n"
+                       "expect shiftTab/shiftRows/0/mark text only on this terminal\n"
+                       "expect shiftTab/terminalTotal text 50\n"
+                       "expect shiftTab/officeTotal text 0\n"
+                       "expect shiftTab/differences text 1\n"),
+              0)
+        << said;
 }
 
 }  // namespace
