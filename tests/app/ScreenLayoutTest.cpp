@@ -195,6 +195,29 @@ std::vector<Scene> reportScenes() {
              root.find("passwordChange/pointsID")->setText("1399000");
          },
          false},
+        {"shift",
+         [](Node& root) {
+             for (const char* tab : {"result_tab", "claimTab"}) root.find(tab)->setShown(false);
+             show(root, "shiftTab");
+             Node& rows = *root.find("shiftTab/shiftRows");
+             for (int i = 0; i < 12; ++i) {
+                 Node& row = rows.addRow();
+                 row.find("number")->setText("482913377120");
+                 row.find("game")->setText("football");
+                 row.find("draw")->setText("12:55");
+                 row.find("terminalStake")->setText("139900");
+                 row.find("officeStake")->setText("139900");
+                 row.find("win")->setText("1399000");
+                 row.find("paid")->setText("yes");
+                 row.find("deleted")->setText(i % 2 ? "no" : "yes");
+                 row.find("mark")->setText(i % 3 ? "deleted differs: back office yes"
+                                                 : "only at the back office");
+             }
+             root.find("shiftTab/terminalTotal")->setText("13990000");
+             root.find("shiftTab/officeTotal")->setText("13990000");
+             root.find("shiftTab/differences")->setText("12");
+         },
+         false},
     };
 }
 
