@@ -68,3 +68,4 @@ default_build
 e2e_at 03:00 Etc/GMT-14   # UTC+14 (POSIX names count westwards)
 e2e_at 23:59 Etc/GMT+11   # UTC-11
 asan_build
+bash scripts/fuzz.sh 10   # each libFuzzer target briefly, when clang is installed

@@ -6,17 +6,21 @@
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/app/CommandLine.h"
+#include "backoffice/app/Verifier.h"
 #include "backoffice/core/AccountRules.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
+#include "backoffice/roles/ReportEndpoints.h"
 #include "backoffice/storage/LedgerReason.h"
 #include "backoffice/storage/OpenStorage.h"
 #include "backoffice/storage/PgConnection.h"
+#include "backoffice/storage/SqliteConnection.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -34,7 +38,8 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice serve --port N --db FILE [--bind ADDR] [--app-version V]\n"
     "                            [--threads N] [--session-hours N] [--demo]\n"
     "                            [--session-idle-minutes N] [--session-address-binding]\n"
-    "                            [--max-connections N]\n"
+    "                            [--max-connections N] [--log-file FILE]\n"
+    "                            [--admin-port N] [--admin-bind ADDR]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -44,12 +49,14 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice retailer credit --db FILE --id ID --points N [--reason TEXT]\n"
     "  drawdesk-backoffice retailer show --db FILE --id ID\n"
     "  drawdesk-backoffice retailer commission --db FILE --id ID --percent P\n"
+    "  drawdesk-backoffice report shift --db FILE --id ID --from DATE --to DATE --json\n"
     "  drawdesk-backoffice retailer tickets --db FILE --id ID [--game GAME] --json\n"
     "  drawdesk-backoffice retailer disable --db FILE --id ID\n"
     "  drawdesk-backoffice retailer enable --db FILE --id ID\n"
     "  drawdesk-backoffice games --db FILE --json\n"
     "  drawdesk-backoffice games payout --db FILE --game GAME --cell CELL --multiplier N\n"
-    "  drawdesk-backoffice test next-result --db FILE --game GAME --result N\n";
+    "  drawdesk-backoffice test next-result --db FILE --game GAME --result N\n"
+    "  drawdesk-backoffice verify --db FILE\n";
 
 const SystemClock& systemClock() {
     static const SystemClock clock;
@@ -174,6 +181,13 @@ int Cli::run(std::span<const std::string> args) {
         return kOk;
     }
     if (command == "serve") return serve(args.subspan(1));
+    if (command == "verify") {
+        try {
+            return verify(args.subspan(1));
+        } catch (const std::exception& error) {
+            return refuse(error.what());
+        }
+    }
     if (command == "games" && (args.size() < 2 || args[1].starts_with("--"))) {
         try {
             return games(args.subspan(1));
@@ -197,6 +211,7 @@ int Cli::run(std::span<const std::string> args) {
             if (sub == "enable") return retailerSetActive(rest, true);
         }
         if (command == "games" && sub == "payout") return gamesPayout(rest);
+        if (command == "report" && sub == "shift") return reportShift(rest);
         if (command == "test" && sub == "next-result") return testNextResult(rest);
     } catch (const std::exception& error) {
         return refuse(error.what());
@@ -381,6 +396,38 @@ std::optional<std::int64_t> percentBasisPoints(std::string_view text) {
 
 }  // namespace
 
+int Cli::reportShift(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {"from", "to"}, problem, {"json"});
+    if (!parsed) return usage(problem);
+    if (!parsed->line.has("json")) return usage("--json is required (the only output form)");
+    const auto from = parsed->line.value("from");
+    const auto to = parsed->line.value("to");
+    // "yyyy-MM-dd" as the day, month and year the reports take.
+    const auto part = [](const std::optional<std::string>& date, int index) {
+        if (!date || date->size() != 10 || (*date)[4] != '-' || (*date)[7] != '-') {
+            return std::string();
+        }
+        return index == 0   ? date->substr(8, 2)
+               : index == 1 ? date->substr(5, 2)
+                            : date->substr(0, 4);
+    };
+    const auto days = ReportRange::days(part(from, 0), part(from, 1), part(from, 2), part(to, 0),
+                                        part(to, 1), part(to, 2));
+    if (!days) {
+        return usage(
+            "--from and --to must be days (yyyy-MM-dd) that exist, the end not before "
+            "the start, at most a year apart");
+    }
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    if (!storage->findRetailer(parsed->id)) {
+        return refuse("unknown retailer " + inQuotes(parsed->id));
+    }
+    out_ << ReportEndpoints::shift(*storage, TimeZone::system(), parsed->id, *days).dump() << '\n';
+    return kOk;
+}
+
 int Cli::retailerCommission(std::span<const std::string> args) {
     std::string problem;
     auto parsed = parseWithDbAndId(args, {"percent"}, problem);
@@ -464,9 +511,10 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 }
 
 int Cli::serve(std::span<const std::string> args) {
-    CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
-                      "session-idle-minutes", "draw-seconds", "hours", "max-connections"},
-                     {"demo", "always-open", "allow-test-results", "session-address-binding"});
+    CommandLine line(
+        {"port", "db", "bind", "app-version", "threads", "session-hours", "session-idle-minutes",
+         "draw-seconds", "hours", "max-connections", "log-file", "admin-port", "admin-bind"},
+        {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
     const auto db = line.value("db");
@@ -504,6 +552,18 @@ int Cli::serve(std::span<const std::string> args) {
         settings.sessions.idle = std::chrono::minutes(*minutes);
     }
     settings.sessions.addressBinding = line.has("session-address-binding");
+    if (const auto text = line.value("admin-port")) {
+        const auto admin = CommandLine::integer(*text);
+        if (!admin || *admin < 0 || *admin > 65535) return usage("--admin-port must be 0 to 65535");
+        settings.adminPort = static_cast<unsigned short>(*admin);
+        settings.adminBind = line.value("admin-bind").value_or("127.0.0.1");
+    } else if (line.value("admin-bind")) {
+        return usage("--admin-bind needs --admin-port");
+    }
+    if (const auto file = line.value("log-file")) {
+        if (file->empty()) return usage("--log-file must name a file");
+        settings.logFile = *file;
+    }
     if (const auto text = line.value("max-connections")) {
         const auto cap = CommandLine::integer(*text);
         if (!cap || *cap < 1 || *cap > 1'000'000) {
@@ -565,12 +625,24 @@ int Cli::serve(std::span<const std::string> args) {
         std::optional<boost::asio::signal_set> signals;
         if (!options_.waitForStop) {
             signals.emplace(signalIo, SIGINT, SIGTERM);
-            signals->async_wait([](const boost::system::error_code&, int) {});
+            signals->add(SIGHUP);
         }
         BackOffice backOffice(storage, systemClock(), settings, err_);
+        // SIGHUP reopens the log file (after a rotation) and serving goes on; the others stop.
+        std::function<void(const boost::system::error_code&, int)> onSignal =
+            [&](const boost::system::error_code& ec, int signal) {
+                if (ec || signal != SIGHUP) return;
+                backOffice.reopenLog();
+                signals->async_wait(onSignal);
+            };
+        if (signals) signals->async_wait(onSignal);
         backOffice.start();
         if (settings.draws.allowTestResults) {
             out_ << "test results allowed: `test next-result` fixes the next draw's result"
+                 << std::endl;
+        }
+        if (settings.adminPort) {
+            out_ << "admin listening on " << settings.adminBind << ':' << backOffice.adminPort()
                  << std::endl;
         }
         out_ << "listening on " << settings.http.bindAddress << ':' << backOffice.port()
@@ -679,6 +751,30 @@ int Cli::testNextResult(std::span<const std::string> args) {
     out_ << "next " << *gameId << " result: " << *result
          << " (used only by a server started with --allow-test-results)\n";
     return kOk;
+}
+
+int Cli::verify(std::span<const std::string> args) {
+    CommandLine line({"db"}, {});
+    std::string problem;
+    if (!line.parse(args, problem)) return usage(problem);
+    const auto db = line.value("db");
+    if (!db || db->empty()) return usage("--db FILE is required");
+    // Straight on the rows, past the storage that wrote them.
+    std::unique_ptr<SqlConnection> connection;
+    if (PgConnection::isUri(*db)) {
+        connection = std::make_unique<PgConnection>(*db);
+    } else {
+        connection = std::make_unique<SqliteConnection>(*db, SqliteConnection::Mode::MustExist);
+    }
+    const auto summary = Verifier(*connection, out_).run();
+    out_ << "verified " << summary.retailers << " retailers, " << summary.tickets << " tickets, "
+         << summary.draws << " drawn draws: ";
+    if (summary.disagreements == 0) {
+        out_ << "all agree\n";
+        return kOk;
+    }
+    out_ << summary.disagreements << " disagreement(s)\n";
+    return kRefused;
 }
 
 }  // namespace dd::backoffice

@@ -17,15 +17,21 @@ constexpr auto kDrainTimeout = std::chrono::seconds(5);
 
 }  // namespace
 
-HttpServer::HttpServer(const Router& router, AccessLog& log, Options options)
+HttpServer::HttpServer(const Router& router, AccessLog& log, Options options, Metrics& metrics)
     : router_(router),
       log_(log),
       options_(std::move(options)),
+      metrics_(metrics),
       gate_(options_.maxConnections),
-      io_(options_.ioThreads),
+      io_(1),
       acceptor_(asio::make_strand(io_)),
       acceptPause_(acceptor_.get_executor()),
-      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {}
+      workers_(static_cast<std::size_t>(std::max(1, options_.workerThreads))) {
+    for (int i = 1; i < options_.ioThreads; ++i) {
+        moreIo_.push_back(std::make_unique<asio::io_context>(1));
+        busy_.push_back(asio::make_work_guard(*moreIo_.back()));
+    }
+}
 
 HttpServer::~HttpServer() {
     stop();
@@ -45,23 +51,28 @@ void HttpServer::start() {
     }
     running_ = true;
     accept();
-    const int threads = std::max(1, options_.ioThreads);
-    for (int i = 0; i < threads; ++i) {
-        ioThreads_.emplace_back([this] {
-            for (;;) {
-                try {
-                    io_.run();
-                    return;
-                } catch (const std::exception& error) {
-                    log_.problem(error.what());
-                }
-            }
-        });
+    ioThreads_.emplace_back([this] { run(io_); });
+    for (auto& context : moreIo_) ioThreads_.emplace_back([this, &context] { run(*context); });
+}
+
+void HttpServer::run(asio::io_context& context) {
+    for (;;) {
+        try {
+            context.run();
+            return;
+        } catch (const std::exception& error) {
+            log_.problem(error.what());
+        }
     }
 }
 
+asio::io_context& HttpServer::nextContext() {
+    const std::size_t turn = nextIo_++ % (moreIo_.size() + 1);
+    return turn == 0 ? io_ : *moreIo_[turn - 1];
+}
+
 void HttpServer::accept() {
-    acceptor_.async_accept(asio::make_strand(io_),
+    acceptor_.async_accept(asio::make_strand(nextContext()),
                            [this](boost::system::error_code ec, tcp::socket socket) {
                                accepted(ec, std::move(socket));
                            });
@@ -108,18 +119,20 @@ void HttpServer::stop() {
     workers_.stop();
     workers_.join();
     io_.stop();
+    for (auto& context : moreIo_) context->stop();
     for (auto& thread : ioThreads_) thread.join();
     ioThreads_.clear();
 }
 
 void HttpServer::requestStarted() {
-    std::lock_guard lock(drainMutex_);
     ++inFlight_;
 }
 
 void HttpServer::requestFinished() {
-    std::lock_guard lock(drainMutex_);
-    if (--inFlight_ == 0) drained_.notify_all();
+    if (--inFlight_ == 0 && stopping_.load()) {
+        std::lock_guard lock(drainMutex_);
+        drained_.notify_all();
+    }
 }
 
 }  // namespace dd::backoffice

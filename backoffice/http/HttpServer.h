@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 
 #include "backoffice/http/AccessLog.h"
 #include "backoffice/http/ConnectionGate.h"
+#include "backoffice/http/Metrics.h"
 #include "backoffice/http/Router.h"
 
 namespace dd::backoffice {
@@ -28,7 +32,8 @@ class HttpServer {
     struct Options {
         std::string bindAddress = "127.0.0.1";
         unsigned short port = 0;
-        int ioThreads = 2;
+        // One per core by default (at least 2): each runs its own connections.
+        int ioThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
         int workerThreads = 4;
         std::size_t bodyLimit = 64 * 1024;
         std::size_t headerLimit = 8 * 1024;
@@ -38,7 +43,7 @@ class HttpServer {
         std::size_t maxConnections = 10000;
     };
 
-    HttpServer(const Router& router, AccessLog& log, Options options);
+    HttpServer(const Router& router, AccessLog& log, Options options, Metrics& metrics);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -60,6 +65,7 @@ class HttpServer {
     boost::asio::io_context& io() { return io_; }
     bool stopping() const { return stopping_.load(); }
     const ConnectionGate& connections() const { return gate_; }
+    Metrics& metrics() { return metrics_; }
     void requestStarted();
     void requestFinished();
 
@@ -70,18 +76,30 @@ class HttpServer {
     const Router& router_;
     AccessLog& log_;
     Options options_;
+    Metrics& metrics_;
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
     bool running_ = false;
 
+    // Counted without a lock on every request; the lock is only for waking stop().
     std::mutex drainMutex_;
     std::condition_variable drained_;
-    int inFlight_ = 0;
+    std::atomic<int> inFlight_{0};
 
-    // Outlives the context, whose destruction may end the last connections holding a place.
+    // The context of the next accepted connection, taking the I/O threads in turn.
+    boost::asio::io_context& nextContext();
+    void run(boost::asio::io_context& context);
+
+    // Outlives the contexts, whose destruction may end the last connections holding a place.
     ConnectionGate gate_;
-    // Destroyed in reverse: workers and acceptor go before the context they post into.
+    // Destroyed in reverse: workers and acceptor go before the contexts they post into, and the
+    // first context (whose pending accept holds a socket of another) before the others. Each
+    // I/O thread runs a context of its own (the first also the acceptor and the timers), so
+    // that the threads share no queue and no lock while serving their connections.
+    std::vector<std::unique_ptr<boost::asio::io_context>> moreIo_;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> busy_;
     boost::asio::io_context io_;
+    std::atomic<std::size_t> nextIo_{0};
     boost::asio::ip::tcp::acceptor acceptor_;
     // Paces accepting after a failure; on the acceptor's strand.
     boost::asio::steady_timer acceptPause_;

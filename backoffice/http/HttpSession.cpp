@@ -102,17 +102,11 @@ void HttpSession::handle(Request request) {
     }
     counted_ = true;
     server_.requestStarted();
+    if (server_.router().runsInline(view(request.target()))) {
+        return respond(dispatch(request), request.keep_alive(), request.version());
+    }
     asio::post(server_.workers(), [self = shared_from_this(), request = std::move(request)] {
-        Reply reply;
-        try {
-            reply = self->server_.router().dispatch(
-                methodOf(request.method()), view(request.target()),
-                view(request[http::field::content_type]), request.body(), self->clientAddress_,
-                cookiesOf(request));
-        } catch (const std::exception& error) {
-            self->server_.log().problem(error.what());
-            reply = Reply::error(500, "Internal Server Error");
-        }
+        Reply reply = self->dispatch(request);
         const bool keepAlive = request.keep_alive();
         const unsigned version = request.version();
         asio::post(self->stream_.get_executor(),
@@ -120,6 +114,17 @@ void HttpSession::handle(Request request) {
                        self->respond(reply, keepAlive, version);
                    });
     });
+}
+
+Reply HttpSession::dispatch(const Request& request) {
+    try {
+        return server_.router().dispatch(methodOf(request.method()), view(request.target()),
+                                         view(request[http::field::content_type]), request.body(),
+                                         clientAddress_, cookiesOf(request));
+    } catch (const std::exception& error) {
+        server_.log().problem(error.what());
+        return Reply::error(500, "Internal Server Error");
+    }
 }
 
 void HttpSession::respond(const Reply& reply, bool keepAlive, unsigned version) {
@@ -143,6 +148,7 @@ void HttpSession::onWritten(beast::error_code ec, bool close) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started_);
     server_.log().request(method_, target_, response_.result_int(), elapsed);
+    server_.metrics().request(target_, response_.result_int(), elapsed);
     if (counted_) {
         counted_ = false;
         server_.requestFinished();

@@ -33,6 +33,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void readNext();
     void onRead(boost::beast::error_code ec);
     void handle(Request request);
+    // The router's reply; a failure of the server answers 500 and is logged.
+    Reply dispatch(const Request& request);
     void respond(const Reply& reply, bool keepAlive, unsigned version);
     void onWritten(boost::beast::error_code ec, bool close);
     void shutdown();

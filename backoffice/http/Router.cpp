@@ -19,15 +19,28 @@ bool isFormBody(std::string_view contentType) {
 
 }  // namespace
 
-void Router::add(Role::Id role, Method method, std::string_view endpoint, Handler handler) {
+void Router::add(Role::Id role, Method method, std::string_view endpoint, Handler handler,
+                 Pace pace) {
     const Role& owner = Role::get(role);
     std::string key = std::string(owner.prefix()) + std::string(endpoint);
     if (endpoint.empty() || endpoint.find_first_of("/?") != std::string_view::npos) {
         throw std::logic_error("bad endpoint name: " + key);
     }
-    const auto [where, added] =
-        routes_.try_emplace(key, Route{&owner, method, std::string(endpoint), std::move(handler)});
+    const auto [where, added] = routes_.try_emplace(
+        key, Route{&owner, method, std::string(endpoint), std::move(handler), pace});
     if (!added) throw std::logic_error("endpoint registered twice: " + key);
+}
+
+const Router::Route* Router::find(std::string_view target) const {
+    std::string_view path = target.substr(0, target.find('?'));
+    if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const auto found = routes_.find(std::string(path));
+    return found == routes_.end() ? nullptr : &found->second;
+}
+
+bool Router::runsInline(std::string_view target) const {
+    const Route* route = find(target);
+    return route != nullptr && route->pace == Pace::Inline;
 }
 
 std::vector<Router::Endpoint> Router::endpoints() const {
@@ -40,14 +53,12 @@ Reply Router::dispatch(Method method, std::string_view target, std::string_view 
                        std::string_view body, std::string_view clientAddress,
                        std::string_view cookies) const {
     const auto question = target.find('?');
-    std::string_view path = target.substr(0, question);
     const std::string_view queryText =
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-    if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
 
-    const auto found = routes_.find(std::string(path));
-    if (found == routes_.end()) return Reply::error(404, "Not Found");
-    const Route& route = found->second;
+    const Route* found = find(target);
+    if (found == nullptr) return Reply::error(404, "Not Found");
+    const Route& route = *found;
     if (route.method != method) return Reply::error(405, "Method Not Allowed");
 
     const auto query = QueryParams::parse(queryText, QueryParams::Plus::Literal);

@@ -19,10 +19,15 @@ namespace dd::backoffice {
 class Router {
   public:
     enum class Method { Get, Post, Other };
+    // Where a handler runs: on the worker pool (anything that may wait: hashing, durable
+    // writes), or at once on the connection's own thread (quick reads that terminals poll),
+    // which spares two thread hops per request.
+    enum class Pace { Worker, Inline };
     using Handler = std::function<Reply(const RoleRequest&)>;
 
     // Registering the same role and endpoint twice is a programming error (throws).
-    void add(Role::Id role, Method method, std::string_view endpoint, Handler handler);
+    void add(Role::Id role, Method method, std::string_view endpoint, Handler handler,
+             Pace pace = Pace::Worker);
 
     struct Endpoint {
         Method method;
@@ -34,6 +39,8 @@ class Router {
     Reply dispatch(Method method, std::string_view target, std::string_view contentType,
                    std::string_view body, std::string_view clientAddress,
                    std::string_view cookies = {}) const;
+    // True when the target names an endpoint registered with Pace::Inline.
+    bool runsInline(std::string_view target) const;
 
   private:
     struct Route {
@@ -41,7 +48,10 @@ class Router {
         Method method;
         std::string endpoint;
         Handler handler;
+        Pace pace;
     };
+
+    const Route* find(std::string_view target) const;
 
     std::unordered_map<std::string, Route> routes_;
 };

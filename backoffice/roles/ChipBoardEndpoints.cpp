@@ -39,7 +39,7 @@ void ChipBoardEndpoints::install(Router& router) {
         return DrawEndpoints::bind(this, handler);
     };
     router.add(game_.role, Method::Get, "Fun_sp_last5result_Mobile",
-               bind(&ChipBoardEndpoints::lastResults));
+               bind(&ChipBoardEndpoints::lastResults), Router::Pace::Inline);
     router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
                bind(&ChipBoardEndpoints::ticketNumber));
     router.add(game_.role, Method::Post, "SaveTicket_advance10",

@@ -19,7 +19,8 @@ void FootballEndpoints::install(Router& router) {
     const auto bind = [this](Reply (FootballEndpoints::*handler)(const RoleRequest&)) {
         return DrawEndpoints::bind(this, handler);
     };
-    router.add(game_.role, Method::Get, "Fun_sp_lastresult", bind(&FootballEndpoints::lastResult));
+    router.add(game_.role, Method::Get, "Fun_sp_lastresult", bind(&FootballEndpoints::lastResult),
+               Router::Pace::Inline);
     router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
                bind(&FootballEndpoints::ticketNumber));
     router.add(game_.role, Method::Post, "SaveTicket_advance10",

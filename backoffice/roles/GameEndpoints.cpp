@@ -11,8 +11,9 @@ GameEndpoints::GameEndpoints(Storage& storage, SessionGuard& guard)
     : storage_(storage), guard_(guard) {}
 
 void GameEndpoints::install(Router& router, Role::Id role) {
-    router.add(role, Router::Method::Get, "GetSP_GET_POINT_BALANCE",
-               [this](const RoleRequest& request) { return balance(request); });
+    router.add(
+        role, Router::Method::Get, "GetSP_GET_POINT_BALANCE",
+        [this](const RoleRequest& request) { return balance(request); }, Router::Pace::Inline);
 }
 
 Reply GameEndpoints::balance(const RoleRequest& request) {

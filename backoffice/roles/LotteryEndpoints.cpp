@@ -25,7 +25,8 @@ void LotteryEndpoints::install(Router& router) {
     const auto bind = [this](Reply (LotteryEndpoints::*handler)(const RoleRequest&)) {
         return DrawEndpoints::bind(this, handler);
     };
-    router.add(game_.role, Method::Get, "Fun_sp_lastresult", bind(&LotteryEndpoints::lastResult));
+    router.add(game_.role, Method::Get, "Fun_sp_lastresult", bind(&LotteryEndpoints::lastResult),
+               Router::Pace::Inline);
     router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
                bind(&LotteryEndpoints::ticketNumber));
     router.add(game_.role, Method::Post, "SaveTicket_advance10",

@@ -35,10 +35,18 @@ std::string dollarParameters(std::string_view sql) {
     return out;
 }
 
-// libpq's messages end in a line break.
-std::string withoutTrailingSpace(std::string text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    return text;
+// libpq's messages span lines (a reason, then hints on tab-indented lines); a log line is one.
+std::string oneLine(std::string text) {
+    std::string line;
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c))) {
+            line.push_back(c);
+        } else if (!line.empty() && line.back() != ' ') {
+            line.push_back(' ');
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
 
 }  // namespace
@@ -118,7 +126,7 @@ void PgCursor::reset() {
 PgConnection::PgConnection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason =
-            withoutTrailingSpace(conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory");
+            oneLine(conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
         throw StorageError("cannot open database '" + redacted(uri) + "': " + reason);
@@ -134,8 +142,8 @@ PgConnection::~PgConnection() {
 pg_result* PgConnection::check(pg_result* result, const char* what) {
     const auto status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    const std::string reason = withoutTrailingSpace(result != nullptr ? PQresultErrorMessage(result)
-                                                                      : PQerrorMessage(conn_));
+    const std::string reason =
+        oneLine(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
     PQclear(result);
     throw StorageError(std::string(what) + ": " + reason);
 }

@@ -183,6 +183,25 @@ CREATE TABLE commission_rates (
 -- The reports read a retailer's ledger by time.
 CREATE INDEX ledger_by_retailer_time ON ledger(retailer, created, amount);
 )sql",
+    R"sql(
+-- The ledger totals of spans of time that have ended, kept as the reports read them, with the
+-- balance at each span's end: an ended span never changes, entries being written at the time
+-- they are made, so a report over a year reads a row a day rather than every entry.
+CREATE TABLE ledger_spans (
+    retailer TEXT NOT NULL REFERENCES retailers(id),
+    span_start BIGINT NOT NULL,
+    span_end BIGINT NOT NULL,
+    stakes BIGINT NOT NULL,
+    refunds BIGINT NOT NULL,
+    tickets BIGINT NOT NULL,
+    wins BIGINT NOT NULL,
+    purchases BIGINT NOT NULL,
+    entries BIGINT NOT NULL,
+    closing BIGINT NOT NULL,
+    PRIMARY KEY (retailer, span_start, span_end)
+);
+CREATE INDEX ledger_spans_by_end ON ledger_spans(retailer, span_end);
+)sql",
 };
 
 }  // namespace

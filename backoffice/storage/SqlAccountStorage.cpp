@@ -1,6 +1,7 @@
 #include "backoffice/storage/SqlAccountStorage.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "backoffice/storage/LedgerReason.h"
 #include "backoffice/storage/SqlLedger.h"
@@ -178,50 +179,128 @@ bool SqlAccountStorage::setCommissionBasisPoints(std::string_view retailer,
     return true;
 }
 
+namespace {
+
+// A span that ended this long ago is settled: entries are only ever written at the current
+// time, so nothing can land in it any more and its totals are kept.
+constexpr std::int64_t kSettledSeconds = 3600;
+
+void addEntry(AccountStorage::LedgerTotals& span, std::int64_t amount, std::string_view reason) {
+    ++span.entries;
+    switch (LedgerReason::kindOf(reason)) {
+        case LedgerReason::Kind::Stake:
+            span.stakes -= amount;
+            ++span.tickets;
+            break;
+        case LedgerReason::Kind::Refund:
+            span.refunds += amount;
+            --span.tickets;
+            break;
+        case LedgerReason::Kind::Win:
+            span.wins += amount;
+            break;
+        case LedgerReason::Kind::Other:
+            span.purchases += amount;
+            break;
+    }
+}
+
+std::int64_t net(const AccountStorage::LedgerTotals& span) {
+    return span.purchases - span.stakes + span.refunds + span.wins;
+}
+
+}  // namespace
+
 AccountStorage::LedgerDays SqlAccountStorage::ledgerDays(std::string_view retailer,
                                                          std::span<const std::int64_t> bounds) {
     LedgerDays days;
     if (bounds.size() < 2) return days;
-    days.spans.resize(bounds.size() - 1);
+    const std::size_t count = bounds.size() - 1;
+    days.spans.resize(count);
+    std::vector<bool> known(count, false);
     auto connection = pool_.acquire();
-    SqlTransaction snapshot(*connection, SqlTransaction::Kind::Read);
     {
-        auto opening = connection->prepare(
-            "SELECT CAST(COALESCE(SUM(amount), 0) AS BIGINT) FROM ledger "
-            "WHERE retailer = ?1 AND created < ?2");
-        opening.bind(1, retailer).bind(2, bounds.front());
-        opening.step();
-        days.opening = opening.int64(0);
-    }
-    auto entries = connection->prepare(
-        "SELECT created, amount, reason FROM ledger "
-        "WHERE retailer = ?1 AND created >= ?2 AND created < ?3");
-    entries.bind(1, retailer).bind(2, bounds.front()).bind(3, bounds.back());
-    while (entries.step()) {
-        const std::int64_t created = entries.int64(0);
-        const auto after = std::upper_bound(bounds.begin(), bounds.end(), created);
-        LedgerTotals& span = days.spans[static_cast<std::size_t>(after - bounds.begin() - 1)];
-        const std::int64_t amount = entries.int64(1);
-        ++span.entries;
-        switch (LedgerReason::kindOf(entries.text(2))) {
-            case LedgerReason::Kind::Stake:
-                span.stakes -= amount;
-                ++span.tickets;
-                break;
-            case LedgerReason::Kind::Refund:
-                span.refunds += amount;
-                --span.tickets;
-                break;
-            case LedgerReason::Kind::Win:
-                span.wins += amount;
-                break;
-            case LedgerReason::Kind::Other:
-                span.purchases += amount;
-                break;
+        SqlTransaction snapshot(*connection, SqlTransaction::Kind::Read);
+        // Settled spans come from their kept totals, one row a span.
+        auto kept = connection->prepare(
+            "SELECT span_start, span_end, stakes, refunds, tickets, wins, purchases, entries "
+            "FROM ledger_spans WHERE retailer = ?1 AND span_start >= ?2 AND span_start < ?3");
+        kept.bind(1, retailer).bind(2, bounds.front()).bind(3, bounds.back());
+        while (kept.step()) {
+            const auto at = std::lower_bound(bounds.begin(), bounds.end() - 1, kept.int64(0));
+            const auto i = static_cast<std::size_t>(at - bounds.begin());
+            if (i >= count || *at != kept.int64(0) || bounds[i + 1] != kept.int64(1)) continue;
+            days.spans[i] = {kept.int64(2), kept.int64(3), kept.int64(4),
+                             kept.int64(5), kept.int64(6), kept.int64(7)};
+            known[i] = true;
         }
+        // The opening balance: the balance at the end of the last kept span before the range,
+        // plus what came after it.
+        std::int64_t from = std::numeric_limits<std::int64_t>::min();
+        {
+            auto last = connection->prepare(
+                "SELECT span_end, closing FROM ledger_spans WHERE retailer = ?1 AND span_end <= ?2 "
+                "ORDER BY span_end DESC LIMIT 1");
+            last.bind(1, retailer).bind(2, bounds.front());
+            if (last.step()) {
+                from = last.int64(0);
+                days.opening = last.int64(1);
+            }
+        }
+        auto before = connection->prepare(
+            "SELECT CAST(COALESCE(SUM(amount), 0) AS BIGINT) FROM ledger "
+            "WHERE retailer = ?1 AND created >= ?2 AND created < ?3");
+        before.bind(1, retailer).bind(2, from).bind(3, bounds.front());
+        before.step();
+        days.opening += before.int64(0);
+        // The other spans from the ledger itself, in one pass over what they cover.
+        const auto first = std::find(known.begin(), known.end(), false);
+        if (first != known.end()) {
+            const auto lastMissing = std::find(known.rbegin(), known.rend(), false);
+            const std::int64_t start = bounds[static_cast<std::size_t>(first - known.begin())];
+            const std::int64_t end =
+                bounds[count - static_cast<std::size_t>(lastMissing - known.rbegin())];
+            auto entries = connection->prepare(
+                "SELECT created, amount, reason FROM ledger "
+                "WHERE retailer = ?1 AND created >= ?2 AND created < ?3");
+            entries.bind(1, retailer).bind(2, start).bind(3, end);
+            while (entries.step()) {
+                const auto after = std::upper_bound(bounds.begin(), bounds.end(), entries.int64(0));
+                const auto i = static_cast<std::size_t>(after - bounds.begin() - 1);
+                if (!known[i]) addEntry(days.spans[i], entries.int64(1), entries.text(2));
+            }
+        }
+        snapshot.commit();
     }
-    snapshot.commit();
+    keepSettled(*connection, retailer, bounds, days, known);
     return days;
+}
+
+void SqlAccountStorage::keepSettled(SqlConnection& connection, std::string_view retailer,
+                                    std::span<const std::int64_t> bounds, const LedgerDays& days,
+                                    const std::vector<bool>& known) {
+    const std::int64_t settled = nowSeconds() - kSettledSeconds;
+    bool any = false;
+    for (std::size_t i = 0; i < known.size(); ++i)
+        any = any || (!known[i] && bounds[i + 1] <= settled);
+    if (!any) return;
+    SqlTransaction transaction(connection);
+    std::int64_t balance = days.opening;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        const LedgerTotals& span = days.spans[i];
+        balance += net(span);
+        if (known[i] || bounds[i + 1] > settled) continue;
+        auto insert = connection.prepare(
+            "INSERT INTO ledger_spans (retailer, span_start, span_end, stakes, refunds, tickets, "
+            "wins, purchases, entries, closing) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+            "ON CONFLICT (retailer, span_start, span_end) DO NOTHING");
+        insert.bind(1, retailer).bind(2, bounds[i]).bind(3, bounds[i + 1]);
+        insert.bind(4, span.stakes).bind(5, span.refunds).bind(6, span.tickets);
+        insert.bind(7, span.wins).bind(8, span.purchases).bind(9, span.entries);
+        insert.bind(10, balance);
+        insert.run();
+    }
+    transaction.commit();
 }
 
 }  // namespace dd::backoffice

@@ -2,6 +2,7 @@
 
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/AccountStorage.h"
+#include "backoffice/storage/SqlConnection.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
@@ -26,6 +27,10 @@ class SqlAccountStorage final : public AccountStorage {
 
   private:
     std::int64_t nowSeconds() const;
+    // Keeps the totals of the spans just read from the ledger that have settled.
+    void keepSettled(SqlConnection& connection, std::string_view retailer,
+                     std::span<const std::int64_t> bounds, const LedgerDays& days,
+                     const std::vector<bool>& known);
     std::vector<Transfer> transfers(std::string_view sql, std::string_view retailer,
                                     std::size_t limit);
 

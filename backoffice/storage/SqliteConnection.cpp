@@ -27,6 +27,10 @@ int SqliteConnection::onBusy(void* self, int attempt) {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
+    // SQLite's memory statistics take a global mutex on every allocation, which many threads
+    // reading at once fight over; nothing here reads them. Only possible before first use.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

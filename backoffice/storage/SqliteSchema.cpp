@@ -177,6 +177,25 @@ CREATE TABLE commission_rates (
 -- The reports read a retailer's ledger by time.
 CREATE INDEX ledger_by_retailer_time ON ledger(retailer, created, amount);
 )sql",
+    R"sql(
+-- The ledger totals of spans of time that have ended, kept as the reports read them, with the
+-- balance at each span's end: an ended span never changes, entries being written at the time
+-- they are made, so a report over a year reads a row a day rather than every entry.
+CREATE TABLE ledger_spans (
+    retailer TEXT NOT NULL REFERENCES retailers(id),
+    span_start INTEGER NOT NULL,
+    span_end INTEGER NOT NULL,
+    stakes INTEGER NOT NULL,
+    refunds INTEGER NOT NULL,
+    tickets INTEGER NOT NULL,
+    wins INTEGER NOT NULL,
+    purchases INTEGER NOT NULL,
+    entries INTEGER NOT NULL,
+    closing INTEGER NOT NULL,
+    PRIMARY KEY (retailer, span_start, span_end)
+);
+CREATE INDEX ledger_spans_by_end ON ledger_spans(retailer, span_end);
+)sql",
 };
 
 }  // namespace

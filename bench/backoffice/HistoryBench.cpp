@@ -81,10 +81,14 @@ class History {
         if (tickets > 0) seedHistory(path_, tickets, start - 300 * (tickets / 100 + 2));
         storage_ = std::make_unique<SqliteStorage>(path_, clock_);
         open_ = storage_->draws().openDraw(kGame, start + 3600);
+        sales_ = storage_->draws().openDraw(kGame, start + 7200);
     }
 
     Storage& storage() { return *storage_; }
+    // The draw the polls ask about; the sales go to a later one (an advance draw), so that the
+    // polled draw holds what a counter sells in one draw, not the whole benchmark's run.
     const DrawStorage::Draw& open() const { return open_; }
+    const DrawStorage::Draw& sales() const { return sales_; }
 
     std::string nextNumber() { return "S" + std::to_string(next_++); }
 
@@ -94,6 +98,7 @@ class History {
     test::ManualClock clock_;
     std::unique_ptr<SqliteStorage> storage_;
     DrawStorage::Draw open_;
+    DrawStorage::Draw sales_;
     std::int64_t next_ = 0;
 };
 
@@ -112,7 +117,7 @@ void BM_SaveTicket(benchmark::State& state) {
         const std::string number = h.nextNumber();
         draws.issueTicketNumber(kGame, kRetailer, number);
         const auto saved = draws.saveTicket(
-            {kGame, number, kRetailer, "bench", h.open().id, h.open().closes, {{3, 10}}, 10},
+            {kGame, number, kRetailer, "bench", h.sales().id, h.sales().closes, {{3, 10}}, 10},
             kBetCloseSeconds);
         if (saved.outcome != DrawStorage::SaveOutcome::Saved) {
             state.SkipWithError("ticket not saved");

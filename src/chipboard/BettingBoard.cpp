@@ -1,5 +1,6 @@
 #include "chipboard/BettingBoard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -98,10 +99,16 @@ BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContex
         root.button("doubleAmount", [this] { doubleAmount(); });
     }
     if (!table.colorGroups.empty()) {
-        auto& colors = root.rows("colorButtonsone", [](Node& row) { row.button("numsBalance"); });
+        auto& colors = root.rows("colorButtonsone", [](Node& row) {
+            row.button("numsBalance");
+            row.button("cancelbalance");
+        });
         for (std::size_t c = 0; c < table.colorGroups.size(); ++c) {
-            colors.addRow().find("numsBalance")->onClick = [this, c] { numsBalance(c); };
+            Node& row = colors.addRow();
+            row.find("numsBalance")->onClick = [this, c] { numsBalance(c); };
+            row.find("cancelbalance")->onClick = [this, c] { cancelbalance(c); };
         }
+        colorLaid_.assign(table.colorGroups.size(), std::vector<float>(all_.size(), 0.f));
     }
 }
 
@@ -302,10 +309,32 @@ void BettingBoard::numsBalance(std::size_t colorIndex) {
     lastcolorcount_ = static_cast<int>(colorIndex);
     colorButton_ = true;
     if (chipMoney_ > 0 && groupsAllowed()) {
-        for (const int cell : table_.colorGroups[colorIndex])
-            layChip(static_cast<std::size_t>(cell));
+        for (const int cell : table_.colorGroups[colorIndex]) {
+            const auto index = static_cast<std::size_t>(cell);
+            if (layChip(index)) colorLaid_[colorIndex][index] += chipMoney_;
+        }
     }
     moveMade_ = false;
+}
+
+void BettingBoard::cancelbalance(std::size_t colorIndex) {
+    if (colorIndex >= colorLaid_.size() || !free()) return;
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+        auto& cell = all_[i];
+        // A cell may have been cleared or changed since: never take back more than it holds.
+        const float amount = std::min(colorLaid_[colorIndex][i], cell.Money);
+        colorLaid_[colorIndex][i] = 0;
+        if (amount <= 0) continue;
+        cell.Money -= amount;
+        cell.thisVal = cell.Money;
+        cell.middleMoney = cell.Money;
+        cell.moneyText->setText(amountText(cell.Money));
+        context_.state.mainMoney += amount;
+        betMoneyTarget_ -= amount;
+        betDouble_ -= amount;
+    }
+    showBalance();
+    showBet();
 }
 
 void BettingBoard::clearCells() {
@@ -319,6 +348,7 @@ void BettingBoard::clearCells() {
         group.money = 0;
         group.moneyText->setText("");
     }
+    for (auto& laid : colorLaid_) std::fill(laid.begin(), laid.end(), 0.f);
 }
 
 void BettingBoard::cancelBetOpti() {

@@ -47,8 +47,10 @@ class BettingBoard {
     void oddButtons();
     void evenButtons();
     void doubleAmount();
-    // Football Game: a colour-group button lays one chip on each of its cells.
+    // Football Game: a colour-group button lays one chip on each of its cells; its cancel
+    // takes back (with refund) what it laid.
     void numsBalance(std::size_t colorIndex);
+    void cancelbalance(std::size_t colorIndex);
     int lastcolorcount() const { return lastcolorcount_; }
     bool colorButton() const { return colorButton_; }
     void clearColorButton() { colorButton_ = false; }
@@ -111,6 +113,8 @@ class BettingBoard {
     int lastButtonPress_ = 0;
     bool moveMade_ = false;
     int lastcolorcount_ = -1;
+    // What each colour group laid on each cell of the board.
+    std::vector<std::vector<float>> colorLaid_;
     bool colorButton_ = false;
 };
 

@@ -105,6 +105,7 @@ ChipBoardController::ChipBoardController(Runtime& runtime, AppContext& context,
 }
 
 ChipBoardController::~ChipBoardController() {
+    animation_.clear();
     tasks().clear();
 }
 
@@ -131,7 +132,12 @@ void ChipBoardController::buildNodes() {
     });
     root().button("cancelBetOpti", [this] { board_.cancelBetOpti(); });
     root().button("cancelSpecificBet", [this] { board_.cancelSpecificBet(); });
-    root().button("disableGlow", [this] { board_.disableGlow(); });
+    root().button("disableGlow", [this] {
+        board_.disableGlow();
+        if (table_.glowStopFreesExit) require("exit").setUsable(true);
+        if (table_.locksTicketButtons) require("previousBet").setShown(false);
+    });
+    if (table_.tickSound) root().animator("tickSound");
     root().button("exit", [this] { exit(); });
     root().button("reportScene", [this] { reportScene(); });
     root().button("openResults", [this] { openResults(); });
@@ -206,6 +212,7 @@ void ChipBoardController::start() {
 }
 
 void ChipBoardController::update(double dt) {
+    animation_.sweep();
     board_.updateBlinkers(runtime().timeSinceStart());
     if (!timeBool && table_.skipTickWhenStopped) return;
     if (timeBool) {
@@ -485,28 +492,70 @@ void ChipBoardController::saveBetLocally() {
 void ChipBoardController::winCheck() {
     disableGlowObj_.setShown(true);
     disableAll_.setShown(false);
-    abinfo_->results(splitArray, timetexts);
-    resultImage_.setPicture(resultPicture(resultNum));
+    if (table_.winCheckRefreshesInquiry) abinfo_->results(splitArray, timetexts);
+    if (table_.winCheckShowsPicture) resultImage_.setPicture(resultPicture(resultNum));
     submitBet = false;
     result_.setText(plainNumberText(remMoney));
     board_.hideHighlights();
     board_.startBlink(static_cast<std::size_t>(resultNum));
+    Node& previous = require("previousBet");
+    if (table_.locksTicketButtons) {
+        previous.setUsable(false);
+        if (table_.game == ChipGame::FootballGame) previous.setShown(true);
+    }
     if (remMoney > 0) {
         timeBool = false;
         instructions_.setText(kYouWin + plainNumberText(remMoney));
         takeGlow_.setShown(true);
         takeMoneyAnim_.setState("takeMoneyHighlight");
-        require("takeMoney").setUsable(true);
+        if (table_.winCheckEnablesTake) require("takeMoney").setUsable(true);
+        playTick("stop");
         setTouchDisable(true);
         nextRound = false;
     } else {
         setTouchDisable(false);
         board_.cancelbetClear();
         instructions_.setText(kGameOver);
+        if (table_.game == ChipGame::FootballGame) previous.setUsable(true);
+        if (table_.locksTicketButtons && board_.betMoneyTarget() == 0) previous.setShown(false);
     }
     oneTime = false;
-    require("exit").setUsable(true);
+    if (table_.winCheckEnablesExit) require("exit").setUsable(true);
     board_.selectChipValue(table_.chipAfterResult);
+}
+
+void ChipBoardController::playTick(const char* state) {
+    if (Node* sound = node("tickSound")) sound->setState(state);
+}
+
+void ChipBoardController::animresult() {
+    ++timeCount;
+    if (timeCount <= kRandomSteps) {
+        board_.showHighlight(static_cast<std::size_t>(randTwo), false);
+        // The last cells are never lit by the random steps, only as a result.
+        randTwo = context_.random.range(0, table_.randomRunCells);
+        board_.showHighlight(static_cast<std::size_t>(randTwo), true);
+        runtime().delay(animation_, kStepSeconds, [this] { animresult(); });
+        return;
+    }
+    board_.showHighlight(static_cast<std::size_t>(resultNum), true);
+    board_.startBlink(static_cast<std::size_t>(resultNum));
+    resultImage_.setPicture(resultPicture(resultNum));
+    disableGlowObj_.setShown(true);
+    setTouchDisable(false);
+    if (!table_.randomRunEndsInWinCheck) {
+        board_.cancelbetClear();
+        return;
+    }
+    abinfo().results(splitArray, timetexts);
+    require("exit").setUsable(true);
+    winCheck();
+}
+
+void ChipBoardController::restartAnimationAt(int step) {
+    animation_.clear();
+    timeCount = step;
+    animresult();
 }
 
 void ChipBoardController::resetAfterSettlement() {
@@ -526,10 +575,7 @@ void ChipBoardController::resetAfterSettlement() {
     submitBet = false;
     requestLastResults();
     if (timer < 10) setTouchDisable(true);
-    if (table_.locksTicketButtons) {
-        require("previousBet").setUsable(true);
-        require("previousBet").setShown(true);
-    }
+    playTick("play");
 }
 
 void ChipBoardController::takeMoney() {
@@ -539,6 +585,10 @@ void ChipBoardController::takeMoney() {
 Task<> ChipBoardController::takeAPI(float winnings) {
     co_await server_.take(winnings);
     resetAfterSettlement();
+    if (table_.locksTicketButtons) {
+        require("previousBet").setUsable(true);
+        require("previousBet").setShown(true);
+    }
     requestBalance();
 }
 
@@ -565,6 +615,7 @@ Task<> ChipBoardController::claimWinningsApi(float winnings) {
     require("takeMoney").setUsable(false);
     board_.cancelbetClear();
     requestLastResults();
+    playTick("play");
 }
 
 Task<> ChipBoardController::claimPointsApi(std::string ticket) {

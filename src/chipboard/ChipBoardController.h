@@ -10,6 +10,7 @@
 #include "documents/TicketSource.h"
 #include "platform/DateTime.h"
 #include "platform/Screen.h"
+#include "platform/TaskScope.h"
 #include "server/GameServer.h"
 #include "shell/AppContext.h"
 
@@ -46,6 +47,10 @@ class ChipBoardController : public Screen {
     void exit();
     void reportScene();
     void loadOtherGame();
+    // One step of the result animation; it schedules the next itself. Here the random run of
+    // highlights over the board that ends on the result (Card-16's result; a public handler of
+    // the Horse Game); a game may run its own.
+    virtual void animresult();
 
     // Draw state.
     double timer = 0;
@@ -67,6 +72,7 @@ class ChipBoardController : public Screen {
     std::string imeii;
     std::vector<std::string> splitArray;
     std::vector<std::string> timetexts;
+    int randTwo = 0;
 
     BettingBoard& board() { return board_; }
     TicketDocument& Print() { return *print_; }
@@ -78,6 +84,8 @@ class ChipBoardController : public Screen {
     static constexpr const char* kBetAccepted = "Your Bet has been Accepted";
     static constexpr const char* kGameOver = "Game Over. Press PreBetOK Button or Make Bet.";
     static constexpr const char* kYouWin = "Congratulations!!! You Win ";
+    static constexpr int kRandomSteps = 65;
+    static constexpr double kStepSeconds = 0.1;
 
     // A last-results reply as the controller reads it, whichever way the server names the
     // open draw.
@@ -109,7 +117,12 @@ class ChipBoardController : public Screen {
     void requestBalance();
     void enterWinWaiting();
     void resetAfterSettlement();
+    // Runs the result animation from `step` on, in place of a running one.
+    void restartAnimationAt(int step);
+    void playTick(const char* state);
 
+    // The result animation's steps: one chain at a time.
+    TaskScope animation_;
     AppContext& context_;
     const ChipGameTable& table_;
     GameServer server_;

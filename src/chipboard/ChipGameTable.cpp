@@ -5,37 +5,42 @@ namespace dd {
 const ChipGameTable& card16Table() {
     // Cards J, Q, K, A in spades, hearts, diamonds and clubs; the back office knows the same
     // names. Groups: the four ranks (rows), then the four suits (columns).
-    static const ChipGameTable table{
-        ChipGame::Card16,
-        "Card16",
-        5,
-        50,
-        11,
-        300,
-        294,
-        false,
-        UnsentBetAtClose::Submit,
-        "card",
-        10,
-        5,
-        2,
-        {0, 1, 2, 3, 4, 5, 5, 6},
-        7,
-        "allAB",
-        "ABbetMoney",
-        true,
-        5000,
-        {"JS", "JH", "JD", "JC", "QS", "QH", "QD", "QC", "KS", "KH", "KD", "KC", "AS", "AH", "AD",
-         "AC"},
-        {{0, 1, 2, 3},
-         {4, 5, 6, 7},
-         {8, 9, 10, 11},
-         {12, 13, 14, 15},
-         {0, 4, 8, 12},
-         {1, 5, 9, 13},
-         {2, 6, 10, 14},
-         {3, 7, 11, 15}},
-    };
+    static const ChipGameTable table = [] {
+        ChipGameTable t{
+            ChipGame::Card16,
+            "Card16",
+            5,
+            50,
+            11,
+            300,
+            294,
+            false,
+            UnsentBetAtClose::Submit,
+            "card",
+            10,
+            5,
+            2,
+            {0, 1, 2, 3, 4, 5, 5, 6},
+            7,
+            "allAB",
+            "ABbetMoney",
+            true,
+            5000,
+            {"JS", "JH", "JD", "JC", "QS", "QH", "QD", "QC", "KS", "KH", "KD", "KC", "AS", "AH",
+             "AD", "AC"},
+            {{0, 1, 2, 3},
+             {4, 5, 6, 7},
+             {8, 9, 10, 11},
+             {12, 13, 14, 15},
+             {0, 4, 8, 12},
+             {1, 5, 9, 13},
+             {2, 6, 10, 14},
+             {3, 7, 11, 15}},
+        };
+        t.randomRunCells = 15;
+        t.randomRunEndsInWinCheck = true;
+        return t;
+    }();
     return table;
 }
 
@@ -73,6 +78,11 @@ const ChipGameTable& horseTable() {
         t.chipMarkerPositions = {0, 0, 1, 2, 3, 4, 5, 6};
         t.odd = {0, 2, 4, 6, 8};
         t.even = {1, 3, 5, 7, 9};
+        t.randomRunCells = 10;
+        t.winCheckRefreshesInquiry = false;
+        t.winCheckEnablesTake = false;
+        t.tickSound = true;
+        t.glowStopFreesExit = true;
         return t;
     }();
     return table;
@@ -121,6 +131,10 @@ const ChipGameTable& footballTable() {
         t.chipMarker = "passer";
         t.chipMarkerPositions = {0, 0, 1, 2, 3, 4, 5, 6};
         t.colorGroups = {{0, 4, 8}, {1, 5, 9}, {2, 6, 10}, {3, 7, 11}};
+        t.winCheckShowsPicture = false;
+        t.winCheckEnablesTake = false;
+        t.winCheckEnablesExit = false;
+        t.tickSound = true;
         t.blinkFrom = {255, 0, 0};
         t.blinkTo = {0, 255, 0};
         return t;

@@ -101,6 +101,20 @@ struct ChipGameTable {
     std::vector<int> even{};
     // Football Game: the colour-group buttons and their cells.
     std::vector<std::vector<int>> colorGroups{};
+    // The random run of highlights before the result (`animresult`): cells drawn from 0 to
+    // below this; whether the run ends in the win check (else it clears the board).
+    int randomRunCells = 0;
+    bool randomRunEndsInWinCheck = false;
+    // The win check's variants: it refreshes the inquiry strip, shows the result's picture and
+    // makes the take (on a win) and exit buttons active.
+    bool winCheckRefreshesInquiry = true;
+    bool winCheckShowsPicture = true;
+    bool winCheckEnablesTake = true;
+    bool winCheckEnablesExit = true;
+    // A tick sound (`tickSound`) plays when the clock restarts after a take or claim.
+    bool tickSound = false;
+    // Stopping the result glow also makes the exit button active.
+    bool glowStopFreesExit = false;
     // The result's blinker swings between these colours (red, green, blue 0 to 255).
     std::array<int, 3> blinkFrom{0, 0, 0};
     std::array<int, 3> blinkTo{255, 255, 255};

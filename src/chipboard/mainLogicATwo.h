@@ -1,7 +1,6 @@
 #pragma once
 
 #include "chipboard/ChipBoardController.h"
-#include "platform/TaskScope.h"
 
 namespace dd {
 
@@ -11,24 +10,11 @@ namespace dd {
 class mainLogicATwo : public ChipBoardController {
   public:
     mainLogicATwo(Runtime& runtime, AppContext& context);
-    ~mainLogicATwo() override;
 
-    void update(double dt) override;
-
-    // One step of the result animation; it schedules the next itself.
-    void animresult();
     void wheelFix();
-
-    int randTwo = 0;
-    static constexpr int kRandomSteps = 65;
-    static constexpr double kStepSeconds = 0.1;
 
   protected:
     void presentResult() override;
-
-  private:
-    void restartAnimationAt(int step);
-    TaskScope animation_;
 };
 
 }  // namespace dd

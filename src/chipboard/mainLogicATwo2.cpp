@@ -21,6 +21,7 @@ mainLogicATwo2::mainLogicATwo2(Runtime& runtime, AppContext& context)
       uiScene_(root().group("UiScene")) {
     root().button("wheelFix", [this] { wheelFix(); });
     root().button("winCheck", [this] { winCheck(); });
+    root().button("animresult", [this] { restartAnimationAt(0); });
     horseScene_.setShown(false);
     fillImage_.setFill(1);
     raceMain::Host host;

@@ -32,10 +32,6 @@ mainLogicATwo3::mainLogicATwo3(Runtime& runtime, AppContext& context)
     };
 }
 
-mainLogicATwo3::~mainLogicATwo3() {
-    animation_.clear();
-}
-
 void mainLogicATwo3::start() {
     camAnim_.setState("camAfter");
     ChipBoardController::start();
@@ -43,7 +39,6 @@ void mainLogicATwo3::start() {
 
 void mainLogicATwo3::update(double dt) {
     ChipBoardController::update(dt);
-    animation_.sweep();
     if (!timeBool) return;
     const bool keysCount = timer > 11 && require("showList").usable();
     if (!keysCount) return;
@@ -106,17 +101,11 @@ void mainLogicATwo3::endLight(bool onResult) {
     board_.cancelbetClear();
 }
 
-void mainLogicATwo3::restartLightAt(int step) {
-    animation_.clear();
-    timeCount = step;
-    animresult();
-}
-
 void mainLogicATwo3::wheelFix() {
-    if (timer > 298) return restartLightAt(10);
-    if (timer > 296) return restartLightAt(17);
-    if (timer > 295) return restartLightAt(25);
-    if (timer > 294) return restartLightAt(29);
+    if (timer > 298) return restartAnimationAt(10);
+    if (timer > 296) return restartAnimationAt(17);
+    if (timer > 295) return restartAnimationAt(25);
+    if (timer > 294) return restartAnimationAt(29);
     if (timer == 294) return;
     if (std::abs(datevalue2.minute - localRoundCount) >= 6) {
         require("exit").setUsable(true);

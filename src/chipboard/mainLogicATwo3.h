@@ -1,7 +1,6 @@
 #pragma once
 
 #include "chipboard/ChipBoardController.h"
-#include "platform/TaskScope.h"
 
 namespace dd {
 
@@ -14,13 +13,12 @@ class kickStart;
 class mainLogicATwo3 : public ChipBoardController {
   public:
     mainLogicATwo3(Runtime& runtime, AppContext& context);
-    ~mainLogicATwo3() override;
 
     void start() override;
     void update(double dt) override;
 
     // One step of the running light; it schedules the next itself.
-    void animresult();
+    void animresult() override;
     void wheelFix();
     void pointTransfer();
     kickStart& kickstart() { return *kickstart_; }
@@ -28,7 +26,6 @@ class mainLogicATwo3 : public ChipBoardController {
     int buttonGlownum = 0;
     static constexpr int kLightCells = 12;
     static constexpr int kWarmUpSteps = 30;
-    static constexpr double kStepSeconds = 0.1;
 
   protected:
     void presentResult() override;
@@ -37,11 +34,9 @@ class mainLogicATwo3 : public ChipBoardController {
   private:
     void lightOn(int cell, bool on);
     void endLight(bool onResult);
-    void restartLightAt(int step);
 
     Node& camAnim_;
     kickStart* kickstart_ = nullptr;
-    TaskScope animation_;
 };
 
 }  // namespace dd

@@ -107,8 +107,16 @@ TEST_F(QmlScreensTest, Card16PageLoadsCleanly) {
     checkPage("Card16", {"disableGlow", "wheelFix"});
 }
 
+TEST_F(QmlScreensTest, ReportsPageLoadsCleanly) {
+    checkPage("Reports", {});
+}
+
+TEST_F(QmlScreensTest, ResultsHistoryPageLoadsCleanly) {
+    checkPage("ResultsHistory", {});
+}
+
 TEST_F(QmlScreensTest, HorseGamePageLoadsCleanly) {
-    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck"});
+    checkPage("HorseGame", {"disableGlow", "wheelFix", "winCheck", "animresult"});
 }
 
 TEST_F(QmlScreensTest, FootballGamePageLoadsCleanly) {
@@ -584,7 +592,8 @@ TEST(ScreenPagesLookup, FindsBuiltPagesAndRefusesPathsInNames) {
     } cases[] = {
         {"Login", "qrc:/drawdesk/qml/screens/Login.qml"},
         {"Lobby", "qrc:/drawdesk/qml/screens/Lobby.qml"},
-        {"Reports", "qrc:/drawdesk/qml/screens/ScreenUnavailable.qml"},
+        {"Reports", "qrc:/drawdesk/qml/screens/Reports.qml"},
+        {"Nowhere", "qrc:/drawdesk/qml/screens/ScreenUnavailable.qml"},
         {"../Main", "qrc:/drawdesk/qml/screens/ScreenUnavailable.qml"},
         {"", ""},
     };

@@ -131,12 +131,135 @@ std::vector<Scene> lotteryScenes() {
     };
 }
 
+// The account panel over a game page, with rows in both of its lists.
+Scene accountScene() {
+    return {"account",
+            [](Node& root) {
+                show(root, "menuPanel");
+                for (const char* list : {"menuPanel/recievePanel", "menuPanel/sentPanel"}) {
+                    Node& rows = *root.find(list);
+                    rows.clearRows();
+                    for (int i = 0; i < 9; ++i) {
+                        Node& row = rows.addRow();
+                        row.find("time")->setText("2026-12-23 14:05:00");
+                        row.find("amount")->setText("139900");
+                        for (const char* status : {"memberId", "memberId1"}) {
+                            if (Node* label = row.find(status)) label->setText("CANCELLED");
+                        }
+                        row.find("button")->setUsable(i % 2 == 0);
+                    }
+                }
+                root.find("menuPanel/balance")->setText("1399000.5");
+                root.find("menuPanel/sponsorID")->setText("AGENT-0007");
+                root.find("menuPanel/response")->setText("Operation Success");
+            },
+            false};
+}
+
+// The reports page with a month of rows, a chart, and its password tab. Not a game page: it
+// has no board, clock or balance to keep in sight.
+std::vector<Scene> reportScenes() {
+    const auto fill = [](Node& root, const char* rowsPath) {
+        Node& rows = *root.find(rowsPath);
+        Node& chart = *root.find("chart");
+        for (int day = 1; day <= 31; ++day) {
+            Node& row = rows.addRow();
+            for (const char* label :
+                 {"status", "qty", "points", "drawpoints", "DrawDate", "drawtime", "amount"}) {
+                row.find(label)->setText("-1399000.50");
+            }
+            row.find("Ticket")->setText("2026-12-" + std::to_string(10 + day % 20));
+            Node& bar = chart.addRow();
+            bar.find("day")->setText("2026-12-01");
+            bar.find("sales")->setText(std::to_string(100 * day));
+            bar.find("winnings")->setText(std::to_string(70 * (day % 5)));
+        }
+    };
+    return {
+        {"cash", [fill](Node& root) { fill(root, "result_tab/claimPanelone"); }, false},
+        {"ledger",
+         [fill](Node& root) {
+             root.find("result_tab")->setShown(false);
+             show(root, "claimTab");
+             fill(root, "claimTab/claimPanelTwo");
+         },
+         false},
+        {"password",
+         [](Node& root) {
+             for (const char* tab : {"result_tab", "claimTab", "dates"}) {
+                 root.find(tab)->setShown(false);
+             }
+             show(root, "passwordChange");
+             root.find("passwordChange/passResult")->setText("New Passwords do not match");
+             root.find("passwordChange/responseText")->setText("Wrong Pin");
+             root.find("passwordChange/pointsID")->setText("1399000");
+         },
+         false},
+        {"shift",
+         [](Node& root) {
+             for (const char* tab : {"result_tab", "claimTab"}) root.find(tab)->setShown(false);
+             show(root, "shiftTab");
+             Node& rows = *root.find("shiftTab/shiftRows");
+             for (int i = 0; i < 12; ++i) {
+                 Node& row = rows.addRow();
+                 row.find("number")->setText("482913377120");
+                 row.find("game")->setText("football");
+                 row.find("draw")->setText("12:55");
+                 row.find("terminalStake")->setText("139900");
+                 row.find("officeStake")->setText("139900");
+                 row.find("win")->setText("1399000");
+                 row.find("paid")->setText("yes");
+                 row.find("deleted")->setText(i % 2 ? "no" : "yes");
+                 row.find("mark")->setText(i % 3 ? "deleted differs: back office yes"
+                                                 : "only at the back office");
+             }
+             root.find("shiftTab/terminalTotal")->setText("13990000");
+             root.find("shiftTab/officeTotal")->setText("13990000");
+             root.find("shiftTab/differences")->setText("12");
+         },
+         false},
+    };
+}
+
+// The results history with a full board, and one position over a day of draws.
+std::vector<Scene> resultsHistoryScenes() {
+    return {
+        {"board",
+         [](Node& root) {
+             for (int i = 0; i < 20; ++i) {
+                 root.find("mainPanel/resultsText/" + std::to_string(i))
+                     ->setText(std::string(1, static_cast<char>('A' + i)) + "0907");
+             }
+             root.find("currentTime")->setText("09:00 AM");
+         },
+         false},
+        {"position",
+         [](Node& root) {
+             root.find("mainPanel")->setShown(false);
+             show(root, "indiPanel");
+             Node& rows = *root.find("indiPanel/indiParent");
+             for (int d = 0; d < 12; ++d) {
+                 Node& nums = *rows.addRow().find("nums");
+                 nums.find("0")->setText("  11:55 PM");
+                 nums.find("1")->setText("A0007");
+                 nums.find("2")->setText("K1099");
+             }
+         },
+         false},
+    };
+}
+
+std::vector<Scene> withAccount(std::vector<Scene> scenes) {
+    scenes.push_back(accountScene());
+    return scenes;
+}
+
 // The scenes of each page; a page not named here is walked as it opens.
 const std::map<std::string, std::vector<Scene>>& scenesByScreen() {
     static const std::map<std::string, std::vector<Scene>> scenes = {
-        {"Card16", chipBoardScenes()},
-        {"Vorla", lotteryScenes()},
-        {"Hockey", lotteryScenes()},
+        {"Card16", withAccount(chipBoardScenes())}, {"Vorla", withAccount(lotteryScenes())},
+        {"Hockey", withAccount(lotteryScenes())},   {"Reports", reportScenes()},
+        {"ResultsHistory", resultsHistoryScenes()},
     };
     return scenes;
 }

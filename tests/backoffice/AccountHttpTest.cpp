@@ -422,6 +422,23 @@ TEST_F(AccountReportsHttpTest, TheSummarizedLedgerRunsItsNetToPayAndOutstandingA
     EXPECT_EQ(rows[2]["NETOUTSTANDING"], "770") << "the balance at the end of the range";
 }
 
+TEST_F(AccountReportsHttpTest, KeptDaysAnswerAsTheLedgerAndTodayStaysLive) {
+    const json first = report("Fun_GET_SP_CASHSUMMARY_FROMTO", "23-12-2026", "26-12-2026");
+    EXPECT_GT(database.number("SELECT COUNT(*) FROM ledger_spans"), 0) << "ended days are kept";
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger_spans WHERE span_end > " +
+                              std::to_string(kStart - 14 * 3600 - 150 + 3 * kDay)),
+              0)
+        << "today is never kept";
+    EXPECT_EQ(report("Fun_GET_SP_CASHSUMMARY_FROMTO", "23-12-2026", "26-12-2026"), first);
+    EXPECT_EQ(report("Fun_GET_SP_CASHSUMMARY_FROMTO", "26-12-2026", "26-12-2026")[0], first[2])
+        << "the opening balance from the kept days before";
+    entry(-25, "stake ticket T5");
+    const json later = report("Fun_GET_SP_CASHSUMMARY_FROMTO", "23-12-2026", "26-12-2026");
+    EXPECT_EQ(later[0], first[0]);
+    EXPECT_EQ(later[2]["Points"], "75");
+    EXPECT_EQ(later[2]["Play"], "2");
+}
+
 TEST_F(AccountReportsHttpTest, BadRangesAnswerTheEmptyList) {
     struct Case {
         const char* from;

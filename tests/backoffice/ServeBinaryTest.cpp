@@ -8,7 +8,9 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -16,7 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "TestDatabase.h"
 #include "TestHttpClient.h"
+#include "backoffice/core/PasswordHasher.h"
+#include "backoffice/core/SystemClock.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -137,6 +142,97 @@ TEST(ServeBinaryTest, DemoServerSignsInWithThePrintedPasswordAndStopsOnSigterm) 
     EXPECT_EQ(log.find(password), std::string::npos) << log;
 }
 
+std::string fileText(const std::string& path);
+
+TEST(ServeBinaryTest, TheJsonAccessLogKeepsSecretsOutAndIsReopenedOnSighup) {
+    dd::test::TempFolder dir;
+    const std::string logFile = dir.file("access.log");
+    ServedBinary served(
+        {"serve", "--port", "0", "--db", dir.file("log.db"), "--demo", "--log-file", logFile},
+        dir.file("stderr.txt"));
+    std::smatch demo;
+    ASSERT_TRUE(served.readUntil(std::regex("^demo retailer: 1001 password: (\\S+)$"), demo));
+    const std::string password = demo[1].str();
+    const unsigned short port = served.port();
+    ASSERT_NE(port, 0) << served.seen();
+    test::TestHttpClient client(port);
+    client.get(test::TestHttpClient::signInTarget("card16", "1001", password));
+    client.get(test::TestHttpClient::balanceTarget("hockey", "1001"));
+    const std::string cookie = client.cookies().begin()->second;
+
+    const std::string rotated = dir.file("access.log.1");
+    std::filesystem::rename(logFile, rotated);
+    kill(served.pid(), SIGHUP);
+    // The reopening is done once a request after it lands in the new file.
+    std::string fresh;
+    for (int attempt = 0; attempt < 100 && fresh.empty(); ++attempt) {
+        client.get(test::TestHttpClient::balanceTarget("vorla", "1001"));
+        fresh = fileText(logFile);
+    }
+    EXPECT_EQ(served.terminate(), 0);
+
+    const std::string before = fileText(rotated);
+    std::istringstream lines(before);
+    std::string line;
+    std::getline(lines, line);
+    const auto first = nlohmann::json::parse(line);
+    EXPECT_EQ(first["method"], "GET");
+    EXPECT_EQ(first["path"], "/card16/Home/LoginClient/");
+    EXPECT_EQ(first["status"], 200);
+    EXPECT_TRUE(
+        std::regex_match(first["time"].get<std::string>(),
+                         std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z")));
+    EXPECT_TRUE(first["us"].is_number_integer());
+    std::getline(lines, line);
+    EXPECT_EQ(nlohmann::json::parse(line)["path"], "/hockey/Home/GetSP_GET_POINT_BALANCE/");
+    for (const std::string& secret :
+         {password, cookie, std::string("username"), std::string("?"), std::string("ddsession")}) {
+        SCOPED_TRACE(secret);
+        EXPECT_EQ((before + fresh).find(secret), std::string::npos) << before << fresh;
+    }
+    EXPECT_NE(fresh.find("/vorla/Home/GetSP_GET_POINT_BALANCE/"), std::string::npos) << fresh;
+}
+
+TEST(ServeBinaryTest, TheAdminListenerServesMetricsInThePrometheusFormat) {
+    dd::test::TempFolder dir;
+    ServedBinary served(
+        {"serve", "--port", "0", "--db", dir.file("metrics.db"), "--demo", "--admin-port", "0"},
+        dir.file("stderr.txt"));
+    std::smatch admin;
+    ASSERT_TRUE(served.readUntil(std::regex("^admin listening on 127\\.0\\.0\\.1:(\\d+)$"), admin))
+        << served.seen();
+    const auto adminPort = static_cast<unsigned short>(std::stoi(admin[1].str()));
+    const unsigned short port = served.port();
+    {
+        test::TestHttpClient client(port);
+        client.get(test::TestHttpClient::signInTarget("card16", "1001", "not-the-password"));
+        client.get(test::TestHttpClient::balanceTarget("hockey", "1001"));
+        client.get("/card16/Home/no-such-endpoint/?x=1");
+    }
+    test::TestHttpClient scraper(adminPort);
+    const auto page = scraper.get("/metrics");
+    EXPECT_EQ(page.status, 200u);
+    const std::string expected[] = {
+        "drawdesk_requests_total{role=\"card16\",endpoint=\"LoginClient\",status=\"200\"} 1\n",
+        "drawdesk_requests_total{role=\"hockey\",endpoint=\"GetSP_GET_POINT_BALANCE\",status="
+        "\"200\"} 1\n",
+        "drawdesk_requests_total{role=\"card16\",endpoint=\"unknown\",status=\"404\"} 1\n",
+        "drawdesk_request_seconds_count{role=\"hockey\",endpoint=\"GetSP_GET_POINT_BALANCE\"} 1\n",
+        "drawdesk_request_seconds_bucket{role=\"hockey\",endpoint=\"GetSP_GET_POINT_BALANCE\",le="
+        "\"+Inf\"} 1\n",
+        "# TYPE drawdesk_request_seconds histogram\n",
+        "drawdesk_sign_in_failures_total 1\n",
+        "drawdesk_sessions_refused_total 1\n",
+        "# TYPE drawdesk_open_connections gauge\n",
+    };
+    for (const std::string& line : expected) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(page.body.find(line), std::string::npos) << page.body;
+    }
+    EXPECT_EQ(test::TestHttpClient(adminPort).get("/other").status, 404u);
+    EXPECT_EQ(served.terminate(), 0);
+}
+
 std::string fileText(const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -197,6 +293,73 @@ TEST(ServeBinaryTest, OutOfDescriptorsTheListenerWaitsQuietlyAndServesOnceTheyAr
     }
     EXPECT_GE(lines, 1u) << log;
     EXPECT_LE(lines, 4u) << "at most once a second";
+}
+
+std::int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Two back offices on one database answer the same retailers: a sign-in on one is honoured by
+// the other, and when one is killed the other goes on closing every draw, once, and settling
+// every ticket.
+TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) {
+    dd::test::TempFolder dir;
+    const test::TestDatabase database(dir);
+    const SystemClock clock;
+    auto storage = database.open(clock);
+    storage->addAgent("A1");
+    storage->addRetailer(
+        {"1001", "A1", PasswordHasher(PasswordHasher::minimum()).hash("pw"), 1000});
+    const std::vector<std::string> args = {"serve",       "--port",         "0", "--db",
+                                           database.db(), "--draw-seconds", "2", "--always-open"};
+    auto first = std::make_unique<ServedBinary>(args, dir.file("first.txt"));
+    ServedBinary second(args, dir.file("second.txt"));
+    const unsigned short firstPort = first->port();
+    const unsigned short secondPort = second.port();
+    ASSERT_NE(firstPort, 0);
+    ASSERT_NE(secondPort, 0);
+
+    // The session cookie the first one sets is honoured by the second.
+    test::TestHttpClient onFirst(firstPort);
+    onFirst.get(test::TestHttpClient::signInTarget("card16", "1001", "pw"));
+    test::TestHttpClient onSecond(secondPort);
+    onSecond.cookies() = onFirst.cookies();
+    const auto balanceTarget = test::TestHttpClient::balanceTarget("card16", "1001");
+    EXPECT_EQ(onSecond.get(balanceTarget).body, R"({"api_result":[{"BALANCE_POINTS":1000}]})");
+
+    // Tickets on the draws both servers run, bought while both are up and after one is gone.
+    DrawStorage& draws = storage->draws();
+    int sold = 0;
+    const auto sell = [&] {
+        for (int i = 0; i < 3; ++i) {
+            const auto open = draws.openDraw("card16", (unixNow() / 2 + 2) * 2);
+            const std::string number = "T" + std::to_string(sold);
+            draws.issueTicketNumber("card16", "1001", number);
+            const auto saved = draws.saveTicket(
+                {"card16", number, "1001", "dev", open.id, open.closes, {{sold % 16, 10}}, 10}, 0);
+            ASSERT_EQ(saved.outcome, DrawStorage::SaveOutcome::Saved);
+            ++sold;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+    };
+    sell();
+    first.reset();
+    sell();
+    const std::int64_t lastClose = (unixNow() / 2 + 2) * 2;
+    while (unixNow() < lastClose + 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(onSecond.get(balanceTarget).body,
+              R"({"api_result":[{"BALANCE_POINTS":)" + std::to_string(1000 - 10 * sold) + "}]}");
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM draws WHERE game = 'card16' AND closes <= " +
+                              std::to_string(lastClose) + " AND result IS NULL"),
+              0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE win IS NULL"), 0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), sold);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
+              sold);
+    EXPECT_EQ(storage->balance("1001"), 1000 - 10 * sold);
 }
 
 }  // namespace

@@ -166,6 +166,20 @@ TEST_F(FootballGameTest, TheClaimCreditsWhatTheServerSaysAndLeavesTheDrawFlags) 
     EXPECT_FALSE(node("takeMoney").usable());
     EXPECT_TRUE(game().timeBool);
     EXPECT_TRUE(game().submitBet) << "the reload after the next kick resets it";
+    EXPECT_EQ(node("tickSound").state(), "play") << "the clock restarts with its tick";
+}
+
+TEST_F(FootballGameTest, WinCheckLeavesTakeExitAndPictureToTheReload) {
+    openGame();
+    node("exit").setUsable(false);
+    game().remMoney = 110;
+    tap("winCheck");
+    EXPECT_FALSE(node("takeMoney").usable());
+    EXPECT_FALSE(node("exit").usable());
+    EXPECT_EQ(node("resultImage").picture(), "football-7") << "only the first reply's picture";
+    EXPECT_EQ(node("tickSound").state(), "stop");
+    EXPECT_TRUE(node("previousBet").shown());
+    EXPECT_FALSE(node("previousBet").usable());
 }
 
 TEST_F(FootballGameTest, AHeldTicketShowsTheSavedBetTexts) {
@@ -192,6 +206,12 @@ TEST_F(FootballGameTest, GroupButtonsNeedFiftyPointsAndARefusedTicketReopensTheB
     EXPECT_EQ(node("betText").text(), "35");
     EXPECT_EQ(node("all/1/moneyText").text(), "10");
     EXPECT_EQ(node("all/5/moneyText").text(), "5");
+    tap("colorButtonsone/1/cancelbalance");
+    EXPECT_EQ(node("betText").text(), "20") << "the colour's chips come back";
+    EXPECT_EQ(node("all/1/moneyText").text(), "5");
+    EXPECT_EQ(node("all/5/moneyText").text(), "");
+    EXPECT_FLOAT_EQ(state.mainMoney, 980);
+    tap("colorButtonsone/1/numsBalance");
 
     bodies["SaveTicket_advance10"] = R"({"Balance":965,"Status":"False"})";
     tap("showList");

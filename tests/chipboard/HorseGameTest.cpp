@@ -1,3 +1,5 @@
+#include <set>
+
 #include "ScriptedGameFixture.h"
 #include "chipboard/mainLogicATwo2.h"
 #include "presentations/raceMain.h"
@@ -168,6 +170,56 @@ TEST_F(HorseGameTest, OddEvenAndDoubleLayOnTheirHorses) {
     state.mainMoney = 40;
     tap("oddButtons");
     EXPECT_EQ(node("betText").text(), "220") << "odd needs five chips' worth of balance";
+}
+
+TEST_F(HorseGameTest, TheRandomRunLightsHorsesOnlyAndEndsOnTheResultWithoutAWinCheck) {
+    setDraw(120, 9);
+    openGame();
+    layBet(1);
+    std::set<int> lit;
+    tap("animresult");
+    for (int step = 0; step < 64; ++step) {
+        lit.insert(game().randTwo);
+        runFor(0.1);
+    }
+    EXPECT_LE(*lit.rbegin(), 9);
+    runFor(0.3);
+    EXPECT_TRUE(node("all/9/highlight").shown());
+    EXPECT_TRUE(node("all/9/glow").shown());
+    EXPECT_EQ(node("resultImage").picture(), "horse-9");
+    EXPECT_EQ(node("betText").text(), "0") << "the board is cleared, no refund";
+    EXPECT_FLOAT_EQ(state.mainMoney, 990);
+    EXPECT_EQ(node("instructions").text(), "") << "no win check";
+}
+
+TEST_F(HorseGameTest, WinCheckTakeAndGlowStopKeepTheHorseGamesButtons) {
+    struct Case {
+        const char* name;
+        float win;
+        bool takeUsable;
+        const char* tick;
+    };
+    const Case cases[] = {{"a win", 90, false, "stop"}, {"a loss", 0, false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openGame();
+        game().remMoney = c.win;
+        tap("winCheck");
+        EXPECT_EQ(node("takeMoney").usable(), c.takeUsable) << "the win waits for the reply";
+        EXPECT_EQ(node("tickSound").state(), c.tick);
+        EXPECT_FALSE(node("previousBet").usable());
+        EXPECT_EQ(node("previousBet").shown(), c.win > 0) << "a loss with no chip hides it";
+    }
+    tap("disableGlow");
+    EXPECT_TRUE(node("exit").usable());
+    EXPECT_FALSE(node("previousBet").shown());
+    game().remMoney = 90;
+    node("takeMoney").setUsable(true);  // as the reloaded screen's first reply leaves it
+    tap("takeMoney");
+    frames(2);
+    EXPECT_EQ(node("tickSound").state(), "play");
+    EXPECT_TRUE(node("previousBet").usable());
+    EXPECT_TRUE(node("previousBet").shown());
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ class ChildProcess {
         if (exitCode_ && reader_.joinable()) reader_.join();
         return exitCode_;
     }
+    pid_t pid() const { return pid_; }
     std::string output() const {
         std::lock_guard lock(mutex_);
         return all_;

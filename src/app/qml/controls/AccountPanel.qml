@@ -76,9 +76,9 @@ ModalPanel {
                                 border.color: Theme.border
                                 Row {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    BoundLabel { node: rowItem.path + "/time"; width: 250; leftPadding: 12; font.pixelSize: Theme.small; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10 }
+                                    BoundLabel { node: rowItem.path + "/time"; width: 250; leftPadding: 12; font.pixelSize: Theme.small; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
                                     BoundLabel { node: rowItem.path + "/amount"; width: 110; leftPadding: 12; font.bold: true }
-                                    BoundLabel { node: rowItem.path + "/" + list.statusLabel; width: 160; leftPadding: 12; font.pixelSize: Theme.small; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10 }
+                                    BoundLabel { node: rowItem.path + "/" + list.statusLabel; width: 160; leftPadding: 12; font.pixelSize: Theme.small; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
                                 }
                                 MouseArea {
                                     anchors.fill: parent
@@ -112,7 +112,7 @@ ModalPanel {
         BoundButton { node: "menuPanel/2"; caption: "Reject"; variant: "danger"; implicitWidth: 150; implicitHeight: 56 }
         BoundButton { node: "menuPanel/3"; caption: "Cancel sent"; implicitWidth: 180; implicitHeight: 56 }
         BoundButton { node: "menuPanel/refresh"; caption: "Refresh"; variant: "ghost"; implicitWidth: 150; implicitHeight: 56 }
-        BoundLabel { node: "menuPanel/response"; width: 400; height: 56; color: Theme.success; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 12 }
+        BoundLabel { node: "menuPanel/response"; width: 400; height: 56; color: Theme.success; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
     }
 
     Row {
@@ -122,12 +122,12 @@ ModalPanel {
         Column {
             spacing: 2
             Text { text: "Balance"; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.small }
-            BoundLabel { node: "menuPanel/balance"; width: 150; height: 44; font.pixelSize: Theme.large; font.bold: true; color: Theme.gold; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 12 }
+            BoundLabel { node: "menuPanel/balance"; width: 150; height: 44; font.pixelSize: Theme.large; font.bold: true; color: Theme.gold; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
         }
         Column {
             spacing: 2
             Text { text: "Agent"; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.small }
-            BoundLabel { node: "menuPanel/sponsorID"; width: 170; height: 44; font.pixelSize: Theme.large; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10 }
+            BoundLabel { node: "menuPanel/sponsorID"; width: 170; height: 44; font.pixelSize: Theme.large; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
         }
         BoundTextInput { node: "menuPanel/points"; placeholder: "Points to the agent"; implicitWidth: 300; implicitHeight: 60; onSubmitted: core.click("menuPanel/transferPoints") }
         BoundButton { node: "menuPanel/transferPoints"; caption: "Send to agent"; variant: "primary"; implicitWidth: 220; implicitHeight: 60 }

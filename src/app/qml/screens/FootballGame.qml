@@ -105,18 +105,35 @@ ChipBoardPage {
                 }
             }
         }
+    }
+
+    // The colour groups, each with its cancel beside it.
+    Row {
+        y: 3 * (page.cellHeight + page.cellGap) + 54
+        spacing: 10
         Repeater {
             model: core.node("colorButtonsone").rowCount
-            delegate: BoundButton {
+            delegate: Row {
+                id: colour
                 required property int index
                 readonly property var row: core.node("colorButtonsone/" + index)
-                node: "colorButtonsone/" + index + "/numsBalance"
-                visible: row.visibleInTree && n.visibleInTree
-                plain: true
-                width: 56
-                height: 48
-                color: page.colours[index]
-                Accessible.name: "Colour " + index
+                visible: row.visibleInTree
+                spacing: 2
+                BoundButton {
+                    node: "colorButtonsone/" + colour.index + "/numsBalance"
+                    plain: true
+                    width: 64
+                    height: 48
+                    color: page.colours[colour.index]
+                    Accessible.name: "Colour " + colour.index
+                }
+                BoundButton {
+                    node: "colorButtonsone/" + colour.index + "/cancelbalance"
+                    caption: "\u00D7"
+                    width: 48
+                    height: 48
+                    Accessible.name: "Cancel colour " + colour.index
+                }
             }
         }
     }
@@ -124,7 +141,7 @@ ChipBoardPage {
     // The pitch: the kick, and the marker under the selected chip.
     Rectangle {
         objectName: "pitch"
-        y: 3 * (page.cellHeight + page.cellGap) + 56
+        y: 3 * (page.cellHeight + page.cellGap) + 110
         width: 4 * (page.cellWidth + page.cellGap) - page.cellGap
         height: page.boardHeight - 24 - y
         radius: 12
@@ -146,6 +163,19 @@ ChipBoardPage {
             font.bold: true
         }
     }
+    // The clock's tick after a take or claim, shown as a note by the board's corner while it
+    // plays (the terminal has no sound of its own).
+    Text {
+        readonly property var tick: core.node("tickSound")
+        objectName: "tickSound"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        text: "\u266A"
+        visible: tick.visibleInTree && tick.state === "play"
+        color: Theme.gold
+        font.pixelSize: 22
+    }
+
     ChipMarker { node: "passer"; tray: page.tray }
 
     // The running light and the winning number's blink stay bright over the closed board.

@@ -99,6 +99,19 @@ ChipBoardPage {
         }
     }
 
+    // The clock's tick after a take or claim, shown as a note by the board's corner while it
+    // plays (the terminal has no sound of its own).
+    Text {
+        readonly property var tick: core.node("tickSound")
+        objectName: "tickSound"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        text: "\u266A"
+        visible: tick.visibleInTree && tick.state === "play"
+        color: Theme.gold
+        font.pixelSize: 22
+    }
+
     // The marker under the selected chip.
     ChipMarker { node: "coinParent"; tray: page.tray }
 

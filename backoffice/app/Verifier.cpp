@@ -1,0 +1,191 @@
+#include "backoffice/app/Verifier.h"
+
+#include <map>
+#include <vector>
+
+#include "backoffice/draws/GameCatalog.h"
+
+namespace dd::backoffice {
+namespace {
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+std::vector<int> drawnValues(const std::string& numbers, std::int64_t result) {
+    if (numbers.empty()) return {static_cast<int>(result)};
+    std::vector<int> values;
+    std::size_t start = 0;
+    while (start <= numbers.size()) {
+        const auto comma = numbers.find(',', start);
+        const auto piece = numbers.substr(start, comma - start);
+        values.push_back(piece.empty() ? -1 : std::stoi(piece));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return values;
+}
+
+}  // namespace
+
+Verifier::Verifier(SqlConnection& connection, std::ostream& out)
+    : connection_(connection), out_(out) {}
+
+Verifier::Summary Verifier::run() {
+    summary_ = {};
+    connection_.begin(SqlConnection::TransactionKind::Read);
+    try {
+        balances();
+        tickets();
+        settlements();
+    } catch (...) {
+        connection_.end(false);
+        throw;
+    }
+    connection_.end(false);
+    return summary_;
+}
+
+void Verifier::disagree(const std::string& what) {
+    ++summary_.disagreements;
+    out_ << "disagreement: " << what << '\n';
+}
+
+void Verifier::balances() {
+    auto query = connection_.prepare(
+        "SELECT r.id, (SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.retailer = r.id), "
+        "(SELECT points FROM balances b WHERE b.retailer = r.id) FROM retailers r ORDER BY r.id");
+    while (query.step()) {
+        ++summary_.retailers;
+        const std::string retailer = query.text(0);
+        const std::int64_t sum = query.int64(1);
+        if (sum < 0) {
+            disagree("retailer " + quoted(retailer) + ": the ledger sums to " +
+                     std::to_string(sum) + ", below zero");
+        }
+        if (query.isNull(2)) {
+            disagree("retailer " + quoted(retailer) + ": no stored balance");
+        } else if (query.int64(2) != sum) {
+            disagree("retailer " + quoted(retailer) + ": stored balance " +
+                     std::to_string(query.int64(2)) + ", ledger sum " + std::to_string(sum));
+        }
+    }
+}
+
+void Verifier::tickets() {
+    // Each ticket's own ledger entries, by reason: one stake, a refund when deleted, a win when
+    // paid, and nothing twice.
+    std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>> entries;
+    {
+        auto query = connection_.prepare(
+            "SELECT reason, amount FROM ledger WHERE reason LIKE 'stake ticket %' "
+            "OR reason LIKE 'refund ticket %' OR reason LIKE 'win ticket %'");
+        constexpr std::string_view kTicket = " ticket ";
+        while (query.step()) {
+            const std::string reason = query.text(0);
+            const auto at = reason.find(kTicket);
+            entries[reason.substr(at + kTicket.size())].emplace_back(reason.substr(0, at),
+                                                                     query.int64(1));
+        }
+    }
+    auto query = connection_.prepare(
+        "SELECT t.number, t.stake, t.deleted, t.paid, t.win, "
+        "(SELECT COALESCE(SUM(amount), 0) FROM ticket_bets b WHERE b.ticket = t.number), "
+        "t.retailer FROM tickets t ORDER BY t.number");
+    while (query.step()) {
+        ++summary_.tickets;
+        const std::string number = query.text(0);
+        const std::string which = "ticket " + number + " of " + quoted(query.text(6));
+        const std::int64_t stake = query.int64(1);
+        if (query.int64(5) != stake) {
+            disagree(which + ": stake " + std::to_string(stake) + ", its bets sum to " +
+                     std::to_string(query.int64(5)));
+        }
+        std::map<std::string, std::int64_t> expected{{"stake", -stake}};
+        if (!query.isNull(2)) expected["refund"] = stake;
+        if (!query.isNull(3)) expected["win"] = query.isNull(4) ? 0 : query.int64(4);
+        std::map<std::string, int> seen;
+        for (const auto& [kind, amount] : entries[number]) {
+            ++seen[kind];
+            const auto wanted = expected.find(kind);
+            if (wanted == expected.end() || wanted->second != amount) {
+                disagree(which + ": ledger entry '" + kind + " ticket " + number + "' of " +
+                         std::to_string(amount) + " does not belong to it");
+            }
+        }
+        for (const auto& [kind, amount] : expected) {
+            if (seen[kind] == 0 && amount != 0) {
+                disagree(which + ": no '" + kind + " ticket " + number + "' ledger entry");
+            }
+            if (seen[kind] > 1) {
+                disagree(which + ": '" + kind + " ticket " + number + "' entered " +
+                         std::to_string(seen[kind]) + " times");
+            }
+        }
+        entries.erase(number);
+    }
+    for (const auto& [number, kinds] : entries) {
+        disagree("ledger entries name ticket " + number + ", which does not exist");
+    }
+}
+
+void Verifier::settlements() {
+    std::map<std::string, std::vector<std::int64_t>> payouts;
+    {
+        auto query =
+            connection_.prepare("SELECT game, multiplier FROM game_payouts ORDER BY game, cell");
+        while (query.step()) payouts[query.text(0)].push_back(query.int64(1));
+    }
+    auto draws = connection_.prepare(
+        "SELECT id, game, result, numbers FROM draws WHERE result IS NOT NULL ORDER BY id");
+    struct Drawn {
+        std::int64_t id;
+        std::string game;
+        std::vector<int> values;
+    };
+    std::vector<Drawn> drawn;
+    while (draws.step()) {
+        drawn.push_back({draws.int64(0), draws.text(1),
+                         drawnValues(draws.isNull(3) ? "" : draws.text(3), draws.int64(2))});
+    }
+    for (const Drawn& draw : drawn) {
+        ++summary_.draws;
+        const GameDefinition* game = GameCatalog::find(draw.game);
+        if (!game) {
+            disagree("draw " + std::to_string(draw.id) + ": unknown game " + quoted(draw.game));
+            continue;
+        }
+        const auto& table = payouts[draw.game];
+        std::map<std::string, std::int64_t> wins;
+        std::map<std::string, std::int64_t> stored;
+        auto bets = connection_.prepare(
+            "SELECT t.number, t.win, b.cell, b.amount FROM tickets t "
+            "LEFT JOIN ticket_bets b ON b.ticket = t.number "
+            "WHERE t.draw = ?1 AND t.deleted IS NULL");
+        bets.bind(1, draw.id);
+        while (bets.step()) {
+            const std::string number = bets.text(0);
+            stored[number] = bets.isNull(1) ? -1 : bets.int64(1);
+            auto& win = wins[number];
+            if (bets.isNull(2)) continue;
+            const int cell = static_cast<int>(bets.int64(2));
+            const std::int64_t amount = bets.int64(3);
+            if (game->lottery) {
+                win += game->lottery->win(cell, amount, draw.values, table);
+            } else if (cell == draw.values.front()) {
+                const auto index = static_cast<std::size_t>(cell);
+                win += amount * (index < table.size() ? table[index] : 0);
+            }
+        }
+        for (const auto& [number, win] : wins) {
+            if (stored[number] != win) {
+                disagree("ticket " + number + " of draw " + std::to_string(draw.id) + ": settled " +
+                         (stored[number] < 0 ? std::string("never")
+                                             : "at " + std::to_string(stored[number])) +
+                         ", its bets win " + std::to_string(win) + " under today's payout table");
+            }
+        }
+    }
+}
+
+}  // namespace dd::backoffice

@@ -1,0 +1,328 @@
+// Simulated counter terminals against a running back office: each holds one keep-alive
+// connection, polls balance and last results on the draw clock, buys tickets at a given rate,
+// and all of them poll at once at the draw's end (the burst). Prints throughput and
+// p50/p99/max per call and the server's resident memory.
+//   bench_backoffice_load --port P --retailers R [--password PW] [--terminals N] [--seconds S]
+//                         [--poll-seconds S] [--buys-per-second B] [--server-pid PID]
+//                         [--threads N]
+// Retailers are R0 .. R{R-1}, all with the same password; terminals share their retailer's
+// session. Loopback only; bounded in time.
+// Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
+#include <utility>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Settings {
+    unsigned short port = 0;
+    int retailers = 1;
+    std::string password = "pw";
+    int terminals = 10000;
+    int seconds = 20;
+    double pollSeconds = 5;
+    double buysPerSecond = 50;
+    int serverPid = 0;
+    int threads = 4;
+};
+
+// Latencies of one call, in microseconds.
+struct Samples {
+    std::vector<std::int64_t> micros;
+    std::int64_t errors = 0;
+};
+
+class Load {
+  public:
+    explicit Load(Settings settings) : settings_(std::move(settings)) {}
+
+    void run() {
+        for (int r = 0; r < settings_.retailers; ++r) {
+            asio::co_spawn(io_, signIn("R" + std::to_string(r)), asio::detached);
+        }
+        io_.run();
+        io_.restart();
+        start_ = Clock::now();
+        burstAt_ = start_ + std::chrono::seconds(settings_.seconds) - std::chrono::seconds(2);
+        for (int t = 0; t < settings_.terminals; ++t) {
+            asio::co_spawn(asio::make_strand(io_), terminal(t), asio::detached);
+        }
+        std::vector<std::thread> threads;
+        for (int i = 1; i < settings_.threads; ++i) threads.emplace_back([this] { io_.run(); });
+        io_.run();
+        for (auto& thread : threads) thread.join();
+        report();
+    }
+
+  private:
+    using Response = http::response<http::string_body>;
+
+    static std::string percent(std::string_view text) {
+        std::string out;
+        for (const char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') {
+                out.push_back(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                out += hex;
+            }
+        }
+        return out;
+    }
+
+    asio::awaitable<Response> call(beast::tcp_stream& stream, http::verb verb,
+                                   const std::string& target, const std::string& cookie,
+                                   const std::string& form = {}) {
+        http::request<http::string_body> request{verb, target, 11};
+        request.set(http::field::host, "127.0.0.1");
+        if (!cookie.empty()) request.set(http::field::cookie, cookie);
+        if (verb == http::verb::post) {
+            request.set(http::field::content_type, "application/x-www-form-urlencoded");
+            request.body() = form;
+            request.prepare_payload();
+        }
+        co_await http::async_write(stream, request, asio::use_awaitable);
+        beast::flat_buffer buffer;
+        Response response;
+        co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+        co_return response;
+    }
+
+    // Times one call into `name`; false when it failed.
+    asio::awaitable<bool> timed(const std::string& name, beast::tcp_stream& stream, http::verb verb,
+                                const std::string& target, const std::string& cookie,
+                                Response& response, const std::string& form = {}) {
+        const auto begun = Clock::now();
+        bool ok = true;
+        try {
+            response = co_await call(stream, verb, target, cookie, form);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        const auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun).count();
+        ok = ok && response.result() == http::status::ok;
+        std::lock_guard lock(mutex_);
+        auto& samples = samples_[name];
+        samples.micros.push_back(micros);
+        if (!ok) ++samples.errors;
+        co_return ok;
+    }
+
+    // False, counted as an error of `call`, when the server does not take the connection.
+    asio::awaitable<bool> connect(beast::tcp_stream& stream, const std::string& call) {
+        try {
+            co_await stream.async_connect(
+                tcp::endpoint(asio::ip::make_address("127.0.0.1"), settings_.port),
+                asio::use_awaitable);
+            stream.socket().set_option(tcp::no_delay(true));
+            co_return true;
+        } catch (const std::exception&) {
+        }
+        std::lock_guard lock(mutex_);
+        ++samples_[call].errors;
+        co_return false;
+    }
+
+    asio::awaitable<void> signIn(std::string retailer) {
+        beast::tcp_stream stream(io_);
+        Response response;
+        if (!co_await connect(stream, "sign-in")) co_return;
+        const std::string target = "/card16/Home/LoginClient/?username=" + percent(retailer) +
+                                   "&password=" + percent(settings_.password) +
+                                   "&IMEIno=load&mobiledesc=4096";
+        if (!co_await timed("sign-in", stream, http::verb::get, target, {}, response)) co_return;
+        const std::string setCookie(response[http::field::set_cookie]);
+        cookies_[retailer] = setCookie.substr(0, setCookie.find(';'));
+    }
+
+    asio::awaitable<void> sleepUntil(Clock::time_point when) {
+        asio::steady_timer timer(io_, when);
+        co_await timer.async_wait(asio::use_awaitable);
+    }
+
+    asio::awaitable<void> terminal(int index) {
+        const std::string retailer = "R" + std::to_string(index % settings_.retailers);
+        const std::string cookie = cookies_[retailer];
+        std::mt19937 random(static_cast<unsigned>(index));
+        std::uniform_real_distribution<double> unit(0, 1);
+        beast::tcp_stream stream(io_);
+        if (!co_await connect(stream, "connect")) co_return;
+        ++connected_;
+        const std::string balance = "/card16/Home/GetSP_GET_POINT_BALANCE/?username=" + retailer;
+        const std::string results =
+            "/card16/Home/Fun_sp_last5result_Mobile/?RETAILERID=" + retailer;
+        const auto period = std::chrono::duration<double>(settings_.pollSeconds);
+        const double buyChance =
+            settings_.buysPerSecond * settings_.pollSeconds / settings_.terminals;
+        auto next = start_ + std::chrono::duration_cast<Clock::duration>(period * unit(random));
+        bool burstDone = false;
+        Response response;
+        while (next < start_ + std::chrono::seconds(settings_.seconds) || !burstDone) {
+            const bool burst = !burstDone && next >= burstAt_;
+            if (burst) next = burstAt_;
+            co_await sleepUntil(next);
+            const std::string tag = burst ? "burst " : "";
+            if (!co_await timed(tag + "balance", stream, http::verb::get, balance, cookie,
+                                response)) {
+                co_return;
+            }
+            if (!co_await timed(tag + "last results", stream, http::verb::get, results, cookie,
+                                response)) {
+                co_return;
+            }
+            burstDone = burstDone || burst;
+            if (!burst && unit(random) < buyChance)
+                co_await buy(stream, retailer, cookie, response);
+            next += std::chrono::duration_cast<Clock::duration>(period);
+        }
+    }
+
+    asio::awaitable<void> buy(beast::tcp_stream& stream, const std::string& retailer,
+                              const std::string& cookie, Response& lastResults) {
+        const auto state = nlohmann::json::parse(lastResults.body(), nullptr, false);
+        if (!state.is_object() || state["api_result"].empty()) co_return;
+        const auto& draw = state["api_result"][0];
+        Response response;
+        if (!co_await timed("ticket number", stream, http::verb::get,
+                            "/card16/Home/SaveTicket_Generatenew2/?username=" + retailer +
+                                "&usercode=" + retailer,
+                            cookie, response)) {
+            co_return;
+        }
+        const auto issued = nlohmann::json::parse(response.body(), nullptr, false);
+        if (!issued.is_object() || issued["SaveTicket_Generatenew2_result"].empty()) co_return;
+        const std::string cells = "JS,JH,JD,JC,QS,QH,QD,QC,KS,KH,KD,KC,AS,AH,AD,AC,";
+        std::string ones;
+        for (int i = 0; i < 16; ++i) ones += "1,";
+        const std::string form =
+            "ticketnumber=" +
+            issued["SaveTicket_Generatenew2_result"][0]["Ticket_Number"].get<std::string>() +
+            "&drawtime=" + percent(draw.value("CURRENTDRAWTIME", "")) +
+            "&drawid=" + draw.value("CURRENTDRAWID", "") + "&retailerid=" + retailer +
+            "&totalqty=5&totalpoints=5&number=" + percent(cells) +
+            "&qty=" + percent("5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,") + "&point=" + percent(ones) +
+            "&numbers1=" + percent(cells) + "&setnames=" + percent(ones) + "&IMEIno=load";
+        co_await timed("save", stream, http::verb::post, "/card16/Home/SaveTicket_advance10/",
+                       cookie, response, form);
+    }
+
+    static std::string residentMemory(int pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmRSS:", 0) == 0) return line.substr(6);
+        }
+        return " unknown";
+    }
+
+    void report() {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+        std::printf("%d terminals (%d connected), %d retailers, %.1f s, %d client threads\n",
+                    settings_.terminals, connected_.load(), settings_.retailers, elapsed,
+                    settings_.threads);
+        std::printf("%-20s %9s %9s %9s %9s %9s %7s\n", "call", "count", "per s", "p50 ms", "p99 ms",
+                    "max ms", "errors");
+        for (auto& [name, samples] : samples_) {
+            auto& micros = samples.micros;
+            std::sort(micros.begin(), micros.end());
+            const auto at = [&](double q) {
+                if (micros.empty()) return 0.0;
+                return micros[std::min(micros.size() - 1,
+                                       static_cast<std::size_t>(q * micros.size()))] /
+                       1000.0;
+            };
+            std::printf("%-20s %9zu %9.0f %9.2f %9.2f %9.2f %7lld\n", name.c_str(), micros.size(),
+                        micros.size() / elapsed, at(0.5), at(0.99),
+                        micros.empty() ? 0.0 : micros.back() / 1000.0,
+                        static_cast<long long>(samples.errors));
+        }
+        if (settings_.serverPid > 0) {
+            std::printf("server resident memory:%s\n", residentMemory(settings_.serverPid).c_str());
+        }
+    }
+
+    Settings settings_;
+    asio::io_context io_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> cookies_;
+    std::map<std::string, Samples> samples_;
+    Clock::time_point start_;
+    Clock::time_point burstAt_;
+    std::atomic<int> connected_{0};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--port")
+            settings.port = static_cast<unsigned short>(std::stoi(value));
+        else if (name == "--retailers")
+            settings.retailers = std::stoi(value);
+        else if (name == "--password")
+            settings.password = value;
+        else if (name == "--terminals")
+            settings.terminals = std::stoi(value);
+        else if (name == "--seconds")
+            settings.seconds = std::stoi(value);
+        else if (name == "--poll-seconds")
+            settings.pollSeconds = std::stod(value);
+        else if (name == "--buys-per-second")
+            settings.buysPerSecond = std::stod(value);
+        else if (name == "--server-pid")
+            settings.serverPid = std::stoi(value);
+        else if (name == "--threads")
+            settings.threads = std::stoi(value);
+        else {
+            std::cerr << "unknown option " << name << '\n';
+            return 2;
+        }
+    }
+    if (settings.port == 0 || settings.retailers < 1 || settings.terminals < 1 ||
+        settings.seconds < 3 || settings.seconds > 600) {
+        std::cerr << "usage: bench_backoffice_load --port P --retailers R [--password PW] "
+                     "[--terminals N] [--seconds 3..600] [--poll-seconds S] "
+                     "[--buys-per-second B] [--server-pid PID] [--threads N]\n";
+        return 2;
+    }
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    Load(settings).run();
+    return 0;
+}
