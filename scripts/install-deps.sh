@@ -11,8 +11,8 @@ packages=(
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
   libqt6svg6 poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
   qml6-module-quick3d
-  zbar-tools faketime cups libhowardhinnant-date-dev tzdata
-  clang libclang-rt-14-dev
+  zbar-tools faketime cups libhowardhinnant-date-dev tzdata libxcb1-dev
+  clang libclang-rt-14-dev dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -21,8 +21,8 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
     : settings_(std::move(settings)),
       log_(accessLog, settings_.logFile),
       limiter_(storage.sessions(), settings_.signInLimits),
-      guard_(storage, clock, settings_.sessions, log_),
-      signIn_(storage, limiter_, guard_, clock, settings_.hashCost),
+      guard_(storage, clock, settings_.sessions, log_, &metrics_),
+      signIn_(storage, limiter_, guard_, clock, settings_.hashCost, &metrics_),
       signInEndpoints_(signIn_, settings_.appVersion, false),
       gameEndpoints_(storage, guard_),
       engine_(storage.draws(), clock, drawGames(settings_), settings_.draws, log_),
@@ -31,7 +31,7 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       passwords_(storage, accountGuard_, limiter_, clock, settings_.hashCost),
       reports_(storage, accountGuard_, settings_.zone),
       resultsServer_(GameCatalog::vorla(), engine_, storage, guard_, settings_.zone),
-      server_(router_, log_, settings_.http),
+      server_(router_, log_, settings_.http, metrics_),
       scheduler_(server_.io(), engine_, log_) {
     signInEndpoints_.install(router_);
     for (const Role::Id game : Role::games()) gameEndpoints_.install(router_, game);
@@ -63,12 +63,19 @@ BackOffice::~BackOffice() {
 
 void BackOffice::start() {
     server_.start();
+    if (settings_.adminPort) {
+        admin_ = std::make_unique<AdminListener>(
+            settings_.adminBind, *settings_.adminPort,
+            [this] { return metrics_.render(server_.connections()); }, log_);
+        admin_->start();
+    }
     scheduler_.start();
 }
 
 void BackOffice::stop() {
     scheduler_.stop();
     server_.stop();
+    if (admin_) admin_->stop();
 }
 
 }  // namespace dd::backoffice

@@ -9,6 +9,7 @@
 #include "backoffice/draws/DrawEngine.h"
 #include "backoffice/draws/DrawScheduler.h"
 #include "backoffice/http/AccessLog.h"
+#include "backoffice/http/AdminListener.h"
 #include "backoffice/http/HttpServer.h"
 #include "backoffice/http/Router.h"
 #include "backoffice/roles/AccountGuard.h"
@@ -42,6 +43,8 @@ class BackOffice {
     // Throws std::runtime_error when the listener cannot be bound.
     void start();
     unsigned short port() const { return server_.port(); }
+    // The admin listener's port, 0 without one.
+    unsigned short adminPort() const { return admin_ ? admin_->port() : 0; }
     void stop();
     // Opens the access log file anew, as after a rotation.
     void reopenLog() { log_.reopen(); }
@@ -53,6 +56,7 @@ class BackOffice {
   private:
     BackOfficeSettings settings_;
     AccessLog log_;
+    Metrics metrics_;
     SignInLimiter limiter_;
     SessionGuard guard_;
     SignInService signIn_;
@@ -69,6 +73,7 @@ class BackOffice {
     Router router_;
     HttpServer server_;
     DrawScheduler scheduler_;
+    std::unique_ptr<AdminListener> admin_;
 };
 
 }  // namespace dd::backoffice

@@ -21,6 +21,9 @@ struct BackOfficeSettings {
     static std::string defaultAppVersion();
 
     HttpServer::Options http;
+    // The admin listener (/metrics) when set; 0 picks a free port.
+    std::optional<unsigned short> adminPort;
+    std::string adminBind = "127.0.0.1";
     // Requests are logged as JSON lines to this file instead of as text on the error stream.
     std::optional<std::string> logFile;
     std::string appVersion = defaultAppVersion();

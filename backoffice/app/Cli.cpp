@@ -16,6 +16,7 @@
 #include "backoffice/core/AccountRules.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
+#include "backoffice/roles/ReportEndpoints.h"
 #include "backoffice/storage/LedgerReason.h"
 #include "backoffice/storage/OpenStorage.h"
 #include "backoffice/storage/PgConnection.h"
@@ -38,6 +39,7 @@ constexpr const char* kUsageText =
     "                            [--threads N] [--session-hours N] [--demo]\n"
     "                            [--session-idle-minutes N] [--session-address-binding]\n"
     "                            [--max-connections N] [--log-file FILE]\n"
+    "                            [--admin-port N] [--admin-bind ADDR]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results]\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
@@ -47,6 +49,7 @@ constexpr const char* kUsageText =
     "  drawdesk-backoffice retailer credit --db FILE --id ID --points N [--reason TEXT]\n"
     "  drawdesk-backoffice retailer show --db FILE --id ID\n"
     "  drawdesk-backoffice retailer commission --db FILE --id ID --percent P\n"
+    "  drawdesk-backoffice report shift --db FILE --id ID --from DATE --to DATE --json\n"
     "  drawdesk-backoffice retailer tickets --db FILE --id ID [--game GAME] --json\n"
     "  drawdesk-backoffice retailer disable --db FILE --id ID\n"
     "  drawdesk-backoffice retailer enable --db FILE --id ID\n"
@@ -208,6 +211,7 @@ int Cli::run(std::span<const std::string> args) {
             if (sub == "enable") return retailerSetActive(rest, true);
         }
         if (command == "games" && sub == "payout") return gamesPayout(rest);
+        if (command == "report" && sub == "shift") return reportShift(rest);
         if (command == "test" && sub == "next-result") return testNextResult(rest);
     } catch (const std::exception& error) {
         return refuse(error.what());
@@ -392,6 +396,38 @@ std::optional<std::int64_t> percentBasisPoints(std::string_view text) {
 
 }  // namespace
 
+int Cli::reportShift(std::span<const std::string> args) {
+    std::string problem;
+    auto parsed = parseWithDbAndId(args, {"from", "to"}, problem, {"json"});
+    if (!parsed) return usage(problem);
+    if (!parsed->line.has("json")) return usage("--json is required (the only output form)");
+    const auto from = parsed->line.value("from");
+    const auto to = parsed->line.value("to");
+    // "yyyy-MM-dd" as the day, month and year the reports take.
+    const auto part = [](const std::optional<std::string>& date, int index) {
+        if (!date || date->size() != 10 || (*date)[4] != '-' || (*date)[7] != '-') {
+            return std::string();
+        }
+        return index == 0   ? date->substr(8, 2)
+               : index == 1 ? date->substr(5, 2)
+                            : date->substr(0, 4);
+    };
+    const auto days = ReportRange::days(part(from, 0), part(from, 1), part(from, 2), part(to, 0),
+                                        part(to, 1), part(to, 2));
+    if (!days) {
+        return usage(
+            "--from and --to must be days (yyyy-MM-dd) that exist, the end not before "
+            "the start, at most a year apart");
+    }
+    auto storage = openExisting(parsed->db, problem);
+    if (!storage) return refuse(problem);
+    if (!storage->findRetailer(parsed->id)) {
+        return refuse("unknown retailer " + inQuotes(parsed->id));
+    }
+    out_ << ReportEndpoints::shift(*storage, TimeZone::system(), parsed->id, *days).dump() << '\n';
+    return kOk;
+}
+
 int Cli::retailerCommission(std::span<const std::string> args) {
     std::string problem;
     auto parsed = parseWithDbAndId(args, {"percent"}, problem);
@@ -477,7 +513,7 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 int Cli::serve(std::span<const std::string> args) {
     CommandLine line(
         {"port", "db", "bind", "app-version", "threads", "session-hours", "session-idle-minutes",
-         "draw-seconds", "hours", "max-connections", "log-file"},
+         "draw-seconds", "hours", "max-connections", "log-file", "admin-port", "admin-bind"},
         {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
@@ -516,6 +552,14 @@ int Cli::serve(std::span<const std::string> args) {
         settings.sessions.idle = std::chrono::minutes(*minutes);
     }
     settings.sessions.addressBinding = line.has("session-address-binding");
+    if (const auto text = line.value("admin-port")) {
+        const auto admin = CommandLine::integer(*text);
+        if (!admin || *admin < 0 || *admin > 65535) return usage("--admin-port must be 0 to 65535");
+        settings.adminPort = static_cast<unsigned short>(*admin);
+        settings.adminBind = line.value("admin-bind").value_or("127.0.0.1");
+    } else if (line.value("admin-bind")) {
+        return usage("--admin-bind needs --admin-port");
+    }
     if (const auto file = line.value("log-file")) {
         if (file->empty()) return usage("--log-file must name a file");
         settings.logFile = *file;
@@ -595,6 +639,10 @@ int Cli::serve(std::span<const std::string> args) {
         backOffice.start();
         if (settings.draws.allowTestResults) {
             out_ << "test results allowed: `test next-result` fixes the next draw's result"
+                 << std::endl;
+        }
+        if (settings.adminPort) {
+            out_ << "admin listening on " << settings.adminBind << ':' << backOffice.adminPort()
                  << std::endl;
         }
         out_ << "listening on " << settings.http.bindAddress << ':' << backOffice.port()

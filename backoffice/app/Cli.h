@@ -42,6 +42,7 @@ class Cli {
     int retailerCredit(std::span<const std::string> args);
     int retailerShow(std::span<const std::string> args);
     int retailerCommission(std::span<const std::string> args);
+    int reportShift(std::span<const std::string> args);
     int retailerTickets(std::span<const std::string> args);
     int retailerSetActive(std::span<const std::string> args, bool active);
     int games(std::span<const std::string> args);

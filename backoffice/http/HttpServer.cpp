@@ -17,10 +17,11 @@ constexpr auto kDrainTimeout = std::chrono::seconds(5);
 
 }  // namespace
 
-HttpServer::HttpServer(const Router& router, AccessLog& log, Options options)
+HttpServer::HttpServer(const Router& router, AccessLog& log, Options options, Metrics& metrics)
     : router_(router),
       log_(log),
       options_(std::move(options)),
+      metrics_(metrics),
       gate_(options_.maxConnections),
       io_(1),
       acceptor_(asio::make_strand(io_)),

@@ -18,6 +18,7 @@
 
 #include "backoffice/http/AccessLog.h"
 #include "backoffice/http/ConnectionGate.h"
+#include "backoffice/http/Metrics.h"
 #include "backoffice/http/Router.h"
 
 namespace dd::backoffice {
@@ -42,7 +43,7 @@ class HttpServer {
         std::size_t maxConnections = 10000;
     };
 
-    HttpServer(const Router& router, AccessLog& log, Options options);
+    HttpServer(const Router& router, AccessLog& log, Options options, Metrics& metrics);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -64,6 +65,7 @@ class HttpServer {
     boost::asio::io_context& io() { return io_; }
     bool stopping() const { return stopping_.load(); }
     const ConnectionGate& connections() const { return gate_; }
+    Metrics& metrics() { return metrics_; }
     void requestStarted();
     void requestFinished();
 
@@ -74,6 +76,7 @@ class HttpServer {
     const Router& router_;
     AccessLog& log_;
     Options options_;
+    Metrics& metrics_;
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
     bool running_ = false;

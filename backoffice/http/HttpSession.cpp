@@ -148,6 +148,7 @@ void HttpSession::onWritten(beast::error_code ec, bool close) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started_);
     server_.log().request(method_, target_, response_.result_int(), elapsed);
+    server_.metrics().request(target_, response_.result_int(), elapsed);
     if (counted_) {
         counted_ = false;
         server_.requestFinished();

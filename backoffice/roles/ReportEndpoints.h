@@ -21,11 +21,21 @@ class ReportEndpoints {
 
     Reply cashSummary(const RoleRequest& request);
     Reply summarizedLedger(const RoleRequest& request);
+    // The retailer's tickets whose draws close within the range, for the terminal's shift
+    // reconciliation (Card-16 role, enveloped `Fun_GET_shift_tickets_Result`).
+    Reply shiftTickets(const RoleRequest& request);
 
     // The report over local days (as ReportRange gives them) for one retailer.
     AccountReport report(std::string_view retailer, const std::vector<std::string>& days);
+    // The shift rows over local days: number, game, draw, drawCloses, stake, win, paid,
+    // deleted.
+    static nlohmann::ordered_json shift(Storage& storage, TimeZone zone, std::string_view retailer,
+                                        const std::vector<std::string>& days);
 
   private:
+    // The retailer and days of an admitted request with a valid range.
+    std::optional<std::pair<std::string, std::vector<std::string>>> range(
+        const RoleRequest& request);
     std::optional<AccountReport> requested(const RoleRequest& request);
 
     Storage& storage_;

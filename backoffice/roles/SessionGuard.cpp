@@ -39,8 +39,9 @@ std::optional<std::string_view> deviceOf(const RoleRequest& request) {
 
 }  // namespace
 
-SessionGuard::SessionGuard(Storage& storage, const Clock& clock, Policy policy, AccessLog& log)
-    : storage_(storage), clock_(clock), policy_(policy), log_(log) {
+SessionGuard::SessionGuard(Storage& storage, const Clock& clock, Policy policy, AccessLog& log,
+                           Metrics* metrics)
+    : storage_(storage), clock_(clock), policy_(policy), log_(log), metrics_(metrics) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
 }
 
@@ -61,6 +62,7 @@ std::optional<Storage::Retailer> SessionGuard::admit(std::string_view retailer,
     if (!record || !record->active) return std::nullopt;
     if (policy_.window.count() == 0) return record;
     if (const char* why = refusal(retailer, request)) {
+        if (metrics_) metrics_->sessionRefused();
         log_.notice("session refused: retailer '" + AccessLog::printable(retailer) + "' from " +
                     AccessLog::printable(request.clientAddress) + ": " + why);
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "backoffice/core/Clock.h"
 #include "backoffice/http/AccessLog.h"
+#include "backoffice/http/Metrics.h"
 #include "backoffice/http/RoleRequest.h"
 #include "backoffice/storage/Storage.h"
 
@@ -27,7 +28,9 @@ class SessionGuard {
         bool addressBinding = false;
     };
 
-    SessionGuard(Storage& storage, const Clock& clock, Policy policy, AccessLog& log);
+    // Refusals are counted into `metrics` when given.
+    SessionGuard(Storage& storage, const Clock& clock, Policy policy, AccessLog& log,
+                 Metrics* metrics = nullptr);
 
     // Opens the retailer's session, ending any other, and returns the cookie's value: 256
     // random bits as hexadecimal text. Only its hash is stored.
@@ -43,6 +46,7 @@ class SessionGuard {
     const Clock& clock_;
     Policy policy_;
     AccessLog& log_;
+    Metrics* metrics_;
 };
 
 }  // namespace dd::backoffice

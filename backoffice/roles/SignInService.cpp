@@ -14,10 +14,11 @@ std::string randomText() {
 }  // namespace
 
 SignInService::SignInService(Storage& storage, SignInLimiter& limiter, SessionGuard& guard,
-                             const Clock& clock, PasswordHasher::Cost decoyCost)
+                             const Clock& clock, PasswordHasher::Cost decoyCost, Metrics* metrics)
     : storage_(storage),
       limiter_(limiter),
       guard_(guard),
+      metrics_(metrics),
       clock_(clock),
       decoyHash_(PasswordHasher(decoyCost).hash(randomText())) {}
 
@@ -31,6 +32,7 @@ SignInService::Outcome SignInService::signIn(const Attempt& attempt) {
         PasswordHasher::verify(retailer ? retailer->passwordHash : decoyHash_, attempt.password);
     if (!retailer || !passwordMatches) {
         limiter_.recordFailure(attempt.retailer, attempt.address, now);
+        if (metrics_) metrics_->signInFailed();
         return {Verdict::Refused, {}, 0, {}};
     }
     if (!retailer->active) return {Verdict::Inactive, {}, 0, {}};

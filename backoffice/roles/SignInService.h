@@ -38,8 +38,9 @@ class SignInService {
 
     // `decoyCost` should match the cost of stored hashes: unknown ids are checked against a
     // decoy hash of that cost.
+    // Failures are counted into `metrics` when given.
     SignInService(Storage& storage, SignInLimiter& limiter, SessionGuard& guard, const Clock& clock,
-                  PasswordHasher::Cost decoyCost);
+                  PasswordHasher::Cost decoyCost, Metrics* metrics = nullptr);
 
     Outcome signIn(const Attempt& attempt);
     static const char* message(Verdict verdict);
@@ -48,6 +49,7 @@ class SignInService {
     Storage& storage_;
     SignInLimiter& limiter_;
     SessionGuard& guard_;
+    Metrics* metrics_;
     const Clock& clock_;
     std::string decoyHash_;
 };

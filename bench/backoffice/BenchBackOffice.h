@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,14 +13,15 @@
 #include "TestHttpClient.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
-#include "backoffice/storage/SqliteStorage.h"
+#include "backoffice/storage/OpenStorage.h"
 
 namespace dd::backoffice {
 
-// One back office for a benchmark run: a file database with durable commits (as served), an
-// agent "AG" with retailers whose password is "pw", all signed in on the Card-16 role so their
-// calls pass the session check, and an access log that is thrown away (the benchmarks measure
-// serving, not writing lines). The clock is the caller's.
+// One back office for a benchmark run: a file database with durable commits (as served), or
+// the database DRAWDESK_BENCH_DB names, an agent "AG" with retailers whose password is "pw",
+// all signed in on the Card-16 role so their calls pass the session check, and an access log
+// that is thrown away (the benchmarks measure serving, not writing lines). The clock is the
+// caller's.
 class BenchBackOffice {
   public:
     BenchBackOffice(const std::string& name, Clock& clock, int retailers,
@@ -30,7 +32,10 @@ class BenchBackOffice {
           discard_(&buffer_) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        storage_ = std::make_unique<SqliteStorage>((dir_ / "bench.db").string(), clock);
+        // DRAWDESK_BENCH_DB names another database (a PostgreSQL URI whose schema is empty).
+        const char* db = std::getenv("DRAWDESK_BENCH_DB");
+        storage_ = openStorage(
+            db != nullptr && *db != '\0' ? std::string(db) : (dir_ / "bench.db").string(), clock);
         const PasswordHasher hasher(PasswordHasher::minimum());
         storage_->addAgent("AG");
         for (int i = 0; i < retailers; ++i) {
@@ -67,7 +72,7 @@ class BenchBackOffice {
     std::filesystem::path dir_;
     DiscardBuffer buffer_;
     std::ostream discard_;
-    std::unique_ptr<SqliteStorage> storage_;
+    std::unique_ptr<Storage> storage_;
     std::unique_ptr<BackOffice> backOffice_;
 };
 

@@ -11,7 +11,8 @@ FrameDriver::FrameDriver(Terminal& terminal, ScreenBridge& bridge, QObject* pare
     : QObject(parent),
       terminal_(terminal),
       bridge_(bridge),
-      awake_(QStringLiteral("xdg-screensaver"), QGuiApplication::platformName()) {
+      awake_(QStringLiteral("xdg-screensaver"), QGuiApplication::platformName()),
+      http_(terminal.runtime(), [this] { bridge_.sync(); }) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kFrameIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &FrameDriver::onTimer);
@@ -44,6 +45,8 @@ void FrameDriver::onTimer() {
 
 void FrameDriver::frame(double dt) {
     terminal_.tick(dt);
+    // Right after a frame's poll is a moment the client may have no transfer in flight.
+    http_.attach();
     bridge_.sync();
     for (ScreenBridge* other : otherBridges_) other->sync();
     awake_.setRequested(terminal_.context().device.screenAwakeRequested());

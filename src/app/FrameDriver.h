@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/HttpWakeup.h"
 #include "app/ScreenAwakeKeeper.h"
 
 namespace dd {
@@ -16,7 +17,8 @@ class Terminal;
 class ScreenBridge;
 
 // Runs the terminal's frames from a Qt timer at about 60 Hz with the measured frame time, then
-// brings the bridge up to date. It also feeds the core what only the window system knows: the
+// brings the bridge up to date; between frames, HTTP replies are handled as their sockets wake
+// the loop. It also feeds the core what only the window system knows: the
 // window's size, the application being suspended or resumed, and the screen-awake request, and
 // ends the Qt application when the core asks to quit. What happens in a frame is the core's.
 class FrameDriver : public QObject {
@@ -47,6 +49,7 @@ class FrameDriver : public QObject {
     QElapsedTimer clock_;
     QPointer<QWindow> window_;
     ScreenAwakeKeeper awake_;
+    HttpWakeup http_;
     std::optional<bool> paused_;
 };
 

@@ -12,6 +12,8 @@
 #include "app/CustomerWindow.h"
 #include "app/FrameDriver.h"
 #include "app/LaunchOptions.h"
+#include "app/MainWindow.h"
+#include "app/RenderBackend.h"
 #include "app/ScreenBridge.h"
 #include "app/ScreenPages.h"
 #include "chipboard/ChipboardScreens.h"
@@ -45,6 +47,9 @@ int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("DrawDesk"));
     QGuiApplication::setApplicationVersion(QString::fromStdString(dd::Terminal::version()));
+    const QString backend = dd::chooseRenderBackend(
+        QString::fromStdString(terminal.context().settings.get("render.backend", "auto")));
+    dd::Log::write("render backend: " + backend.toStdString());
 
     dd::ScreenBridge bridge(terminal.runtime());
     dd::ScreenPages pages;
@@ -56,15 +61,12 @@ int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
     std::unique_ptr<dd::ScreenBridge> customerBridge;
     std::unique_ptr<dd::CustomerWindow> customerWindow;
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("core"), &bridge);
-    engine.rootContext()->setContextProperty(QStringLiteral("pages"), &pages);
-    engine.setInitialProperties({{QStringLiteral("windowed"), windowed}});
-    engine.load(dd::ScreenPages::urlOf(QStringLiteral(":/drawdesk/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty()) {
+    QQuickWindow* window = dd::loadMainWindow(engine, bridge, pages, windowed);
+    if (!window) {
         std::cerr << "drawdesk: the main window could not be loaded\n";
         return 1;
     }
-    driver.attachWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+    driver.attachWindow(window);
 
     // The customer display: a second view over the same core state, on a screen of its own.
     if (const auto screen = dd::CustomerDisplay::screenNumber(terminal.context().settings)) {
@@ -77,11 +79,11 @@ int runWindow(int argc, char** argv, dd::Terminal& terminal, bool windowed) {
         engine.rootContext()->setContextProperty(QStringLiteral("customer"), customerBridge.get());
         engine.setInitialProperties({});
         engine.load(dd::ScreenPages::urlOf(QStringLiteral(":/drawdesk/qml/CustomerDisplay.qml")));
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constLast());
-        if (engine.rootObjects().size() < 2 || !window) {
+        auto* customerRoot = qobject_cast<QQuickWindow*>(engine.rootObjects().constLast());
+        if (engine.rootObjects().size() < 2 || !customerRoot) {
             std::cerr << "drawdesk: the customer display could not be loaded\n";
         } else {
-            customerWindow = std::make_unique<dd::CustomerWindow>(window, *screen);
+            customerWindow = std::make_unique<dd::CustomerWindow>(customerRoot, *screen);
         }
     }
     driver.start();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -58,6 +59,29 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+int interestOf(int what) {
+    switch (what) {
+        case CURL_POLL_IN:
+            return HttpSocketWatcher::Read;
+        case CURL_POLL_OUT:
+            return HttpSocketWatcher::Write;
+        case CURL_POLL_INOUT:
+            return HttpSocketWatcher::Read | HttpSocketWatcher::Write;
+        default:
+            return 0;
+    }
+}
+
+int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    static_cast<HttpSocketWatcher*>(user)->watchSocket(static_cast<int>(socket), interestOf(what));
+    return 0;
+}
+
+int onTimer(CURLM*, long milliseconds, void* user) {
+    static_cast<HttpSocketWatcher*>(user)->scheduleTimeout(milliseconds);
+    return 0;
+}
+
 }  // namespace
 
 struct CurlHttpClient::Impl {
@@ -72,7 +96,11 @@ struct CurlHttpClient::Impl {
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
     // Requests that failed before reaching the network; reported by the next poll.
     std::vector<std::pair<HttpRequestId, HttpResponse>> early;
+    // Transfers that ended, until the next poll hands them back.
+    std::vector<std::pair<HttpRequestId, HttpResponse>> finished;
     std::vector<CURL*> idle;
+    // Set: the watcher's event loop drives the transfers; unset: poll() does.
+    HttpSocketWatcher* watcher = nullptr;
 
     CURL* takeHandle() {
         if (idle.empty()) return curl_easy_init();
@@ -139,6 +167,39 @@ struct CurlHttpClient::Impl {
         return ok;
     }
 
+    void watchWith(HttpSocketWatcher* w) {
+        watcher = w;
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, w ? onSocket : nullptr);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, static_cast<void*>(w));
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, w ? onTimer : nullptr);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, static_cast<void*>(w));
+    }
+
+    void act(curl_socket_t socket, int events) {
+        int running = 0;
+        const CURLMcode acted = curl_multi_socket_action(multi, socket, events, &running);
+        if (acted != CURLM_OK) Log::error(std::string("ERROR : ") + curl_multi_strerror(acted));
+        collect();
+    }
+
+    // Moves the transfers curl reports done into `finished`.
+    void collect() {
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            char* privateData = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+            auto* transfer = reinterpret_cast<Transfer*>(privateData);
+            if (!transfer) continue;
+            const CURLcode code = message->data.result;  // read before the handle is removed
+            const HttpRequestId id = transfer->id;
+            HttpResponse response = finish(*transfer, code);
+            release(*transfer);
+            transfers.erase(id);
+            finished.emplace_back(id, std::move(response));
+        }
+    }
+
     HttpResponse finish(Transfer& t, CURLcode code) {
         HttpResponse response;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
@@ -182,6 +243,7 @@ CurlHttpClient::CurlHttpClient(double defaultTimeoutSeconds, std::size_t maxRepl
 }
 
 CurlHttpClient::~CurlHttpClient() {
+    if (impl_->multi) impl_->watchWith(nullptr);
     for (auto& [id, transfer] : impl_->transfers) {
         curl_multi_remove_handle(impl_->multi, transfer->easy);
         curl_easy_cleanup(transfer->easy);
@@ -217,6 +279,7 @@ HttpRequestId CurlHttpClient::start(HttpRequest request) {
 void CurlHttpClient::cancel(HttpRequestId id) {
     auto& impl = *impl_;
     std::erase_if(impl.early, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(impl.finished, [id](const auto& entry) { return entry.first == id; });
     const auto it = impl.transfers.find(id);
     if (it == impl.transfers.end()) return;
     impl.release(*it->second);
@@ -227,32 +290,45 @@ std::vector<std::pair<HttpRequestId, HttpResponse>> CurlHttpClient::poll() {
     auto& impl = *impl_;
     std::vector<std::pair<HttpRequestId, HttpResponse>> done;
     done.swap(impl.early);
-    if (!impl.multi || impl.transfers.empty()) return done;
-
-    int running = 0;
-    const CURLMcode performed = curl_multi_perform(impl.multi, &running);
-    if (performed != CURLM_OK) {
-        Log::error(std::string("ERROR : ") + curl_multi_strerror(performed));
+    if (impl.multi && !impl.watcher && !impl.transfers.empty()) {
+        int running = 0;
+        const CURLMcode performed = curl_multi_perform(impl.multi, &running);
+        if (performed != CURLM_OK) {
+            Log::error(std::string("ERROR : ") + curl_multi_strerror(performed));
+        }
+        impl.collect();
     }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        char* privateData = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
-        auto* transfer = reinterpret_cast<Transfer*>(privateData);
-        if (!transfer) continue;
-        const CURLcode code = message->data.result;  // read before the handle is removed
-        const HttpRequestId id = transfer->id;
-        HttpResponse response = impl.finish(*transfer, code);
-        impl.release(*transfer);
-        impl.transfers.erase(id);
-        done.emplace_back(id, std::move(response));
-    }
+    std::move(impl.finished.begin(), impl.finished.end(), std::back_inserter(done));
+    impl.finished.clear();
     return done;
 }
 
+bool CurlHttpClient::setSocketWatcher(HttpSocketWatcher* watcher) {
+    auto& impl = *impl_;
+    if (!impl.multi) return false;
+    // curl announces a socket only when its state changes: one already in use by a polled
+    // transfer would never be announced, so the switch waits for a moment with none.
+    if (watcher && !impl.transfers.empty()) return false;
+    impl.watchWith(watcher);
+    return true;
+}
+
+void CurlHttpClient::socketReady(int socket, int ready) {
+    auto& impl = *impl_;
+    if (!impl.multi || !impl.watcher) return;
+    const int events = ((ready & HttpSocketWatcher::Read) ? CURL_CSELECT_IN : 0) |
+                       ((ready & HttpSocketWatcher::Write) ? CURL_CSELECT_OUT : 0);
+    impl.act(static_cast<curl_socket_t>(socket), events);
+}
+
+void CurlHttpClient::timeoutElapsed() {
+    auto& impl = *impl_;
+    if (!impl.multi || !impl.watcher) return;
+    impl.act(CURL_SOCKET_TIMEOUT, 0);
+}
+
 std::size_t CurlHttpClient::inFlight() const {
-    return impl_->transfers.size() + impl_->early.size();
+    return impl_->transfers.size() + impl_->early.size() + impl_->finished.size();
 }
 
 }  // namespace dd

@@ -7,10 +7,11 @@
 
 namespace dd {
 
-// The desktop HTTP client: libcurl's multi interface, advanced only from poll(), so the UI
-// thread never waits on the network. Connections to a host are kept alive between requests, and
-// the cookies servers set are kept in memory and sent back, as a browser would.
-// What a body means, and retries, are left to the caller.
+// The desktop HTTP client: libcurl's multi interface, advanced from poll() or, once an event
+// loop watches its sockets, from that loop's wake-ups; the UI thread never waits on the
+// network. Connections to a host are kept alive between requests, and the cookies servers set
+// are kept in memory and sent back, as a browser would. What a body means, and retries, are
+// left to the caller.
 class CurlHttpClient final : public HttpClient {
   public:
     static constexpr double kDefaultTimeoutSeconds = 30;
@@ -27,6 +28,9 @@ class CurlHttpClient final : public HttpClient {
     void cancel(HttpRequestId id) override;
     std::vector<std::pair<HttpRequestId, HttpResponse>> poll() override;
     std::size_t inFlight() const override;
+    bool setSocketWatcher(HttpSocketWatcher* watcher) override;
+    void socketReady(int socket, int ready) override;
+    void timeoutElapsed() override;
 
   private:
     struct Impl;

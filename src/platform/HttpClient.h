@@ -28,6 +28,18 @@ struct HttpResponse {
 
 using HttpRequestId = std::uint64_t;
 
+// An event loop that wakes a client when one of its transfers' sockets is ready or its next
+// time-out falls, so a reply is handled when it arrives rather than at the next poll.
+class HttpSocketWatcher {
+  public:
+    enum Interest { Read = 1, Write = 2 };
+    virtual ~HttpSocketWatcher() = default;
+    // The events to wake on for `socket` (Interest bits); 0: the socket is no longer watched.
+    virtual void watchSocket(int socket, int interest) = 0;
+    // When to call HttpClient::timeoutElapsed(): in `milliseconds` (0: soon), or never (-1).
+    virtual void scheduleTimeout(long milliseconds) = 0;
+};
+
 // Starts HTTP transfers and hands back the finished ones when polled; it never blocks the
 // caller. What a reply means is left to the caller.
 class HttpClient {
@@ -41,6 +53,14 @@ class HttpClient {
     // Transfers finished since the last poll, without waiting.
     virtual std::vector<std::pair<HttpRequestId, HttpResponse>> poll() = 0;
     virtual std::size_t inFlight() const = 0;
+
+    // Hands the driving of the transfers to an event loop: from then on the client advances
+    // only from socketReady() and timeoutElapsed(), and poll() just hands back what finished.
+    // False when the client cannot be driven so (then keep polling).
+    virtual bool setSocketWatcher(HttpSocketWatcher* /*watcher*/) { return false; }
+    // `socket` is ready for the Interest bits in `ready`.
+    virtual void socketReady(int /*socket*/, int /*ready*/) {}
+    virtual void timeoutElapsed() {}
 };
 
 }  // namespace dd

@@ -127,7 +127,8 @@ void Runtime::removeHttpWait(HttpRequestId id) {
     if (httpWaits_.erase(id) > 0) http_.cancel(id);
 }
 
-void Runtime::resumeHttp() {
+bool Runtime::resumeHttp() {
+    bool resumed = false;
     for (auto& [id, response] : http_.poll()) {
         auto it = httpWaits_.find(id);
         if (it == httpWaits_.end()) continue;
@@ -135,7 +136,9 @@ void Runtime::resumeHttp() {
         httpWaits_.erase(it);
         *entry.out = std::move(response);
         entry.handle.resume();
+        resumed = true;
     }
+    return resumed;
 }
 
 void Runtime::resumeTimers() {

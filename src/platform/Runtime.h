@@ -104,6 +104,9 @@ class Runtime {
     void setApplicationPaused(bool paused);
 
     HttpClient& httpClient() { return http_; }
+    // Resumes the tasks whose replies have arrived, between frames: for a front end woken by
+    // the client's sockets. A frame does the same first thing. True if any task resumed.
+    bool deliverHttpReplies() { return resumeHttp(); }
 
   private:
     struct Timer {
@@ -133,7 +136,7 @@ class Runtime {
                               HttpResponse* out);
     void removeHttpWait(HttpRequestId id);
     Node* usableNode(std::string_view path) const;
-    void resumeHttp();
+    bool resumeHttp();
     void resumeTimers();
     void resumeFrameWaits();
     void updateObjects(double dt);

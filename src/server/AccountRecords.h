@@ -192,4 +192,33 @@ struct ledgerclassArray {
     }
 };
 
+// A ticket as the back office holds it, for the shift reconciliation.
+struct shiftTicketclass {
+    std::string number;
+    std::string game;
+    std::string draw;
+    std::string drawCloses;
+    float stake = 0.f;
+    float win = 0.f;
+    bool paid = false;
+    bool deleted = false;
+
+    static constexpr auto fields() {
+        using R = shiftTicketclass;
+        return std::tuple{field("number", &R::number), field("game", &R::game),
+                          field("draw", &R::draw),     field("drawCloses", &R::drawCloses),
+                          field("stake", &R::stake),   field("win", &R::win),
+                          field("paid", &R::paid),     field("deleted", &R::deleted)};
+    }
+};
+
+struct shiftTicketclassArray {
+    std::vector<shiftTicketclass> Fun_GET_shift_tickets_Result;
+
+    static constexpr auto fields() {
+        return std::tuple{field("Fun_GET_shift_tickets_Result",
+                                &shiftTicketclassArray::Fun_GET_shift_tickets_Result)};
+    }
+};
+
 }  // namespace dd

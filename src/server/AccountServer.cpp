@@ -104,4 +104,11 @@ Task<std::optional<ledgerclassArray>> AccountServer::summarizedLedger(const Repo
         "Fun_GET_SP_summarized_ledger_Result");
 }
 
+Task<std::optional<shiftTicketclassArray>> AccountServer::shiftTickets(const ReportDates& dates) {
+    GetRequest request(bases_.card16, "Fun_GET_shift_tickets?RETAILERID=");
+    request.value(retailerId()).piece("&d1=");
+    co_return co_await callServer<shiftTicketclassArray>(
+        context_, plain(withDates(std::move(request), dates)), FailurePolicy::LogOnly);
+}
+
 }  // namespace dd

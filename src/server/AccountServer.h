@@ -42,6 +42,8 @@ class AccountServer {
                                                            std::string newPassword);
     Task<std::optional<cashSummaryclassArray>> cashSummary(const ReportDates& dates);
     Task<std::optional<ledgerclassArray>> summarizedLedger(const ReportDates& dates);
+    // The retailer's tickets of the range as the Card-16 game server holds them.
+    Task<std::optional<shiftTicketclassArray>> shiftTickets(const ReportDates& dates);
 
   private:
     GetRequest insertPoints(const std::string& base, const std::string& toid,

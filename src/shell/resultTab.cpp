@@ -1,12 +1,15 @@
 #include "shell/resultTab.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "documents/TicketPrint.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
 #include "platform/Runtime.h"
 #include "shell/DatePickers.h"
 #include "shell/ScreenTable.h"
+#include "shell/ShiftCheck.h"
 #include "shell/password.h"
 
 namespace dd {
@@ -14,6 +17,19 @@ namespace {
 
 const char* const kRowLabels[] = {"Ticket",   "status", "qty",      "points", "drawpoints",
                                   "DrawDate", "amount", "drawtime", "ID"};
+
+const char* const kShiftLabels[] = {"number", "game", "draw",    "terminalStake", "officeStake",
+                                    "win",    "paid", "deleted", "mark"};
+
+// A caption's day, month or two-digit year as a number (0 for none).
+int captionNumber(const std::string& text) {
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 
 void claimData(Node& row) {
     for (const char* name : kRowLabels) row.label(name);
@@ -40,8 +56,13 @@ resultTab::resultTab(Runtime& runtime, AppContext& context)
       resultTab_(root().group("result_tab")),
       claimTab_(root().group("claimTab")),
       passwordChange_(root().group("passwordChange")),
+      shiftTab_(root().group("shiftTab")),
       claimPanelone_(resultTab_.rows("claimPanelone", claimData)),
       claimPanelTwo_(claimTab_.rows("claimPanelTwo", claimData)),
+      shiftRows_(shiftTab_.rows("shiftRows",
+                                [](Node& row) {
+                                    for (const char* name : kShiftLabels) row.label(name);
+                                })),
       chart_(root().rows("chart",
                          [](Node& row) {
                              row.label("day");
@@ -63,6 +84,10 @@ resultTab::resultTab(Runtime& runtime, AppContext& context)
     root().button("resultPanel", [this] { resultPanel(); });
     root().button("claimtPanel", [this] { claimtPanel(); });
     root().button("passwordPanel", [this] { passwordPanel(); });
+    root().button("shiftPanel", [this] { shiftPanel(); });
+    shiftTab_.label("terminalTotal");
+    shiftTab_.label("officeTotal");
+    shiftTab_.label("differences");
     root().button("ledger", [this] { ledger(); });
     root().button("PrintFiles", [this] { PrintFiles(); });
     root().button("closeTab", [this] { closeTab(); });
@@ -91,6 +116,8 @@ void resultTab::showTab(Tab tab) {
     resultTab_.setShown(tab == Tab::Result);
     claimTab_.setShown(tab == Tab::Claim);
     passwordChange_.setShown(tab == Tab::Password);
+    shiftTab_.setShown(tab == Tab::Shift);
+    require("shiftPanel").setColor(tab == Tab::Shift ? kSelectedButton : kDefaultColor);
     dates_.setShown(tab != Tab::Password);
     const auto tint = [](bool active) { return active ? kSelectedButton : kDefaultColor; };
     require("resultPanel").setColor(tint(tab == Tab::Result));
@@ -110,6 +137,11 @@ void resultTab::claimtPanel() {
 
 void resultTab::passwordPanel() {
     showTab(Tab::Password);
+}
+
+void resultTab::shiftPanel() {
+    showTab(Tab::Shift);
+    tasks().spawn(loadShift());
 }
 
 void resultTab::ledger() {
@@ -213,6 +245,41 @@ Task<> resultTab::loadLedger() {
         days.push_back({row.rDATE, *purchase, *winning, *net});
     }
     writeDocument(ReportDocument::summarizedLedger(documentHeader(), days));
+}
+
+Task<> resultTab::loadShift() {
+    const ReportDates d = dates();
+    const auto reply = co_await server_.shiftTickets(d);
+    if (!reply) co_return;
+    const auto day = [](const std::string& dayText, const std::string& month,
+                        const std::string& year) {
+        return DateTime{
+            2000 + captionNumber(year), captionNumber(month), captionNumber(dayText), 0, 0, 0, 0};
+    };
+    // The terminal's own offset from UTC, to read its files' times as local days.
+    const DateTime utc = DateTime::fromTimePoint(context_.clock.utcNow());
+    const auto offset = std::chrono::seconds(
+        60 * std::lround(DateTime::secondsBetween(utc, context_.clock.localNow()) / 60));
+    const auto terminal = ShiftCheck::terminalTickets(context_.folders.privateStorage,
+                                                      day(d.fromDay, d.fromMonth, d.fromYear),
+                                                      day(d.toDay, d.toMonth, d.toYear), offset);
+    const auto result = ShiftCheck::compare(terminal, reply->Fun_GET_shift_tickets_Result);
+    shiftRows_.clearRows();
+    for (const auto& row : result.rows) {
+        Node& made = shiftRows_.addRow();
+        set(made, "number", row.number);
+        set(made, "game", row.game);
+        set(made, "draw", row.draw);
+        set(made, "terminalStake", row.terminalStake);
+        set(made, "officeStake", row.officeStake);
+        set(made, "win", row.win);
+        set(made, "paid", row.paid);
+        set(made, "deleted", row.deleted);
+        set(made, "mark", row.mark);
+    }
+    shiftTab_.find("terminalTotal")->setText(plainNumberText(result.terminalTotal));
+    shiftTab_.find("officeTotal")->setText(plainNumberText(result.officeTotal));
+    shiftTab_.find("differences")->setText(std::to_string(result.differences));
 }
 
 void resultTab::writeDocument(const std::vector<PdfParagraph>& lines) {

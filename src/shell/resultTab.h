@@ -34,6 +34,8 @@ class resultTab : public Screen {
     void resultPanel();
     void claimtPanel();
     void passwordPanel();
+    // The shift view: this terminal's tickets of the range beside the back office's.
+    void shiftPanel();
     void ledger();
     void dayAdjust();
     void dayAdjustwo();
@@ -45,7 +47,7 @@ class resultTab : public Screen {
     const std::optional<std::string>& path() const { return path_; }
 
   private:
-    enum class Tab { Result, Claim, Password };
+    enum class Tab { Result, Claim, Password, Shift };
 
     void showTab(Tab tab);
     ReportDates dates() const;
@@ -56,6 +58,7 @@ class resultTab : public Screen {
     void chartDay(const std::string& day, float sales, float winnings);
     Task<> loadCashSummary();
     Task<> loadLedger();
+    Task<> loadShift();
 
     AppContext& context_;
     AccountServer server_;
@@ -69,8 +72,10 @@ class resultTab : public Screen {
     Node& resultTab_;
     Node& claimTab_;
     Node& passwordChange_;
+    Node& shiftTab_;
     Node& claimPanelone_;
     Node& claimPanelTwo_;
+    Node& shiftRows_;
     Node& chart_;
     Node& allticket_;
     Node& winticket_;

@@ -195,6 +195,29 @@ std::vector<Scene> reportScenes() {
              root.find("passwordChange/pointsID")->setText("1399000");
          },
          false},
+        {"shift",
+         [](Node& root) {
+             for (const char* tab : {"result_tab", "claimTab"}) root.find(tab)->setShown(false);
+             show(root, "shiftTab");
+             Node& rows = *root.find("shiftTab/shiftRows");
+             for (int i = 0; i < 12; ++i) {
+                 Node& row = rows.addRow();
+                 row.find("number")->setText("482913377120");
+                 row.find("game")->setText("football");
+                 row.find("draw")->setText("12:55");
+                 row.find("terminalStake")->setText("139900");
+                 row.find("officeStake")->setText("139900");
+                 row.find("win")->setText("1399000");
+                 row.find("paid")->setText("yes");
+                 row.find("deleted")->setText(i % 2 ? "no" : "yes");
+                 row.find("mark")->setText(i % 3 ? "deleted differs: back office yes"
+                                                 : "only at the back office");
+             }
+             root.find("shiftTab/terminalTotal")->setText("13990000");
+             root.find("shiftTab/officeTotal")->setText("13990000");
+             root.find("shiftTab/differences")->setText("12");
+         },
+         false},
     };
 }
 
@@ -299,6 +322,59 @@ QString describe(const QQuickItem* item) {
                       .arg(at.height());
 }
 
+// What the operator reads or touches: a shown text, or a control bound to a node.
+bool isOperatorPart(const QQuickItem* item) {
+    if (!item->isVisible() || item->opacity() == 0) return false;
+    if (item->inherits("QQuickText")) {
+        return !item->property("text").toString().isEmpty() &&
+               !item->property("isArtwork").toBool();
+    }
+    for (const char* control : {"BoundButton", "BoundHoldButton", "BoundCheck", "BoundToggle",
+                                "BoundDropdown", "BoundTextInput"}) {
+        if (derivesFrom(item, control)) return true;
+    }
+    return false;
+}
+
+// Where a part is drawn: a text's drawn text, a control's box.
+QRectF drawnBox(const QQuickItem* item) {
+    return item->inherits("QQuickText") ? item->mapRectToScene(item->boundingRect()) : box(item);
+}
+
+// The panel a part is drawn on, or none for the page itself: a panel may lie over the page.
+const QQuickItem* layerOf(const QQuickItem* item) {
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+        if (derivesFrom(at, "BoundPanel")) return at;
+    }
+    return nullptr;
+}
+
+// No two texts or controls of one layer lie over each other, bar the label a control carries.
+void expectNoOverlaps(const QList<QQuickItem*>& items) {
+    struct Part {
+        const QQuickItem* item;
+        QRectF at;
+        const QQuickItem* layer;
+    };
+    std::vector<Part> parts;
+    for (const QQuickItem* item : items) {
+        if (isOperatorPart(item)) {
+            parts.push_back({item, drawnBox(item).adjusted(1, 1, -1, -1), layerOf(item)});
+        }
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const Part& a = parts[i];
+            const Part& b = parts[j];
+            if (a.layer != b.layer || isAncestor(a.item, b.item) || isAncestor(b.item, a.item)) {
+                continue;
+            }
+            EXPECT_FALSE(a.at.intersects(b.at))
+                << describe(a.item).toStdString() << " overlaps " << describe(b.item).toStdString();
+        }
+    }
+}
+
 class ScreenLayoutTest : public PageFixture {
   protected:
     // Walks the drawn page: touch targets, texts and what covers the board, clock or balance.
@@ -339,6 +415,7 @@ void ScreenLayoutTest::walk(const MainWindow& main, const Scene& scene, bool ful
         const QString name = item->objectName();
         if (name == "board" || name == "drawClock" || name == "balance") guarded.push_back(item);
     }
+    expectNoOverlaps(items);
     if (!scene.bettingOpen) return;
     const QString screen = main.page()->objectName();
     if (scenesByScreen().count(screen.toStdString())) {
@@ -397,8 +474,9 @@ void ScreenLayoutTest::walkScreen(const std::string& screen, const std::vector<S
 
 // Every page at 1280 x 800 and 1024 x 600, in each scene the operator meets it in: touch
 // targets of at least 48 x 48 px at the full size, texts of at least 16 px (captions 12), no
-// text cut off, and no panel or banner over the board, the draw clock or the balance while
-// betting is open. Each drawing goes to the test output folder for review.
+// text cut off, no text or control over another, and no panel or banner over the board, the draw
+// clock or the balance while betting is open. Each drawing goes to the test output folder for
+// review.
 TEST_F(ScreenLayoutTest, EveryPageIsReadableAndTouchableAtBothSizes) {
     const QStringList screens = pagedScreens();
     ASSERT_FALSE(screens.isEmpty());

@@ -614,5 +614,34 @@ TEST_F(Card16HttpTest, ConcurrentSavesAndTakesKeepTheLedgerWhole) {
     }
 }
 
+TEST_F(Card16HttpTest, TheShiftCallListsTheRetailersTicketsOfTheRangeOnly) {
+    const std::string first = bet("1001", 3, 10);
+    const std::string second = bet("1001", 5, 20);
+    bet("2002", 1, 5);
+    body("Fun_delete_last_ticket/?retailerid=1001&drawid=" + second);
+    const std::string range = "&d1=23&m1=12&y1=2026&d2=23&m2=12&y2=2026";
+    const json rows =
+        get("Fun_GET_shift_tickets?RETAILERID=1001" + range)["Fun_GET_shift_tickets_Result"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["number"], first);
+    EXPECT_EQ(rows[0]["game"], "card16");
+    EXPECT_EQ(rows[0]["drawCloses"], "2026-12-23 14:05:00");
+    EXPECT_EQ(rows[0]["stake"], 10);
+    EXPECT_EQ(rows[0]["win"], 0);
+    EXPECT_EQ(rows[0]["paid"], false);
+    EXPECT_EQ(rows[0]["deleted"], false);
+    EXPECT_EQ(rows[1]["number"], second);
+    EXPECT_EQ(rows[1]["deleted"], true);
+    EXPECT_TRUE(get("Fun_GET_shift_tickets?RETAILERID=1001&d1=22&m1=12&y1=2026&d2=22&m2=12"
+                    "&y2=2026")["Fun_GET_shift_tickets_Result"]
+                    .empty());
+    EXPECT_TRUE(get("Fun_GET_shift_tickets?RETAILERID=3003" + range)["Fun_GET_shift_tickets_Result"]
+                    .empty())
+        << "no session";
+    EXPECT_TRUE(get("Fun_GET_shift_tickets?RETAILERID=1001&d1=24&m1=12&y1=2026&d2=23&m2=12"
+                    "&y2=2026")["Fun_GET_shift_tickets_Result"]
+                    .empty());
+}
+
 }  // namespace
 }  // namespace dd::backoffice

@@ -296,6 +296,25 @@ TEST_F(CliTest, CommissionRatesAreSetPerRetailerAndTicketReasonsAreReserved) {
     }
 }
 
+TEST_F(CliTest, TheShiftReportPrintsTheRetailersTicketsOfTheRange) {
+    const auto shown = run({"report", "shift", "--db", db, "--id", "1001", "--from", "2026-12-23",
+                            "--to", "2026-12-23", "--json"});
+    EXPECT_EQ(shown.code, Cli::kOk) << shown.err;
+    EXPECT_EQ(shown.out, "[]\n");
+    for (const auto& dates : std::vector<std::pair<std::string, std::string>>{
+             {"2026-12-24", "2026-12-23"}, {"2026-02-30", "2026-03-01"}, {"23-12-2026", ""}}) {
+        SCOPED_TRACE(dates.first);
+        EXPECT_EQ(run({"report", "shift", "--db", db, "--id", "1001", "--from", dates.first, "--to",
+                       dates.second, "--json"})
+                      .code,
+                  Cli::kUsage);
+    }
+    EXPECT_EQ(run({"report", "shift", "--db", db, "--id", "9", "--from", "2026-12-23", "--to",
+                   "2026-12-23", "--json"})
+                  .code,
+              Cli::kRefused);
+}
+
 TEST_F(CliTest, CommandsOnAMissingDatabaseDoNotCreateIt) {
     const std::string missing = dir.file("missing.db");
     for (const std::vector<std::string>& args :

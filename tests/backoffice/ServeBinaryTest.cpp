@@ -193,6 +193,46 @@ TEST(ServeBinaryTest, TheJsonAccessLogKeepsSecretsOutAndIsReopenedOnSighup) {
     EXPECT_NE(fresh.find("/vorla/Home/GetSP_GET_POINT_BALANCE/"), std::string::npos) << fresh;
 }
 
+TEST(ServeBinaryTest, TheAdminListenerServesMetricsInThePrometheusFormat) {
+    dd::test::TempFolder dir;
+    ServedBinary served(
+        {"serve", "--port", "0", "--db", dir.file("metrics.db"), "--demo", "--admin-port", "0"},
+        dir.file("stderr.txt"));
+    std::smatch admin;
+    ASSERT_TRUE(served.readUntil(std::regex("^admin listening on 127\\.0\\.0\\.1:(\\d+)$"), admin))
+        << served.seen();
+    const auto adminPort = static_cast<unsigned short>(std::stoi(admin[1].str()));
+    const unsigned short port = served.port();
+    {
+        test::TestHttpClient client(port);
+        client.get(test::TestHttpClient::signInTarget("card16", "1001", "not-the-password"));
+        client.get(test::TestHttpClient::balanceTarget("hockey", "1001"));
+        client.get("/card16/Home/no-such-endpoint/?x=1");
+    }
+    test::TestHttpClient scraper(adminPort);
+    const auto page = scraper.get("/metrics");
+    EXPECT_EQ(page.status, 200u);
+    const std::string expected[] = {
+        "drawdesk_requests_total{role=\"card16\",endpoint=\"LoginClient\",status=\"200\"} 1\n",
+        "drawdesk_requests_total{role=\"hockey\",endpoint=\"GetSP_GET_POINT_BALANCE\",status="
+        "\"200\"} 1\n",
+        "drawdesk_requests_total{role=\"card16\",endpoint=\"unknown\",status=\"404\"} 1\n",
+        "drawdesk_request_seconds_count{role=\"hockey\",endpoint=\"GetSP_GET_POINT_BALANCE\"} 1\n",
+        "drawdesk_request_seconds_bucket{role=\"hockey\",endpoint=\"GetSP_GET_POINT_BALANCE\",le="
+        "\"+Inf\"} 1\n",
+        "# TYPE drawdesk_request_seconds histogram\n",
+        "drawdesk_sign_in_failures_total 1\n",
+        "drawdesk_sessions_refused_total 1\n",
+        "# TYPE drawdesk_open_connections gauge\n",
+    };
+    for (const std::string& line : expected) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(page.body.find(line), std::string::npos) << page.body;
+    }
+    EXPECT_EQ(test::TestHttpClient(adminPort).get("/other").status, 404u);
+    EXPECT_EQ(served.terminate(), 0);
+}
+
 std::string fileText(const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "EndToEndFixture.h"
 
@@ -146,6 +147,37 @@ TEST_F(AccountEndToEndTest, BothReportsShowTheLedgerAsRowsAndAsTheirDocument) {
                              "Total Purchase Points : 4700", "Total Net Points : 0"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
+}
+
+TEST_F(AccountEndToEndTest, TheShiftViewMarksATicketOnlyThisTerminalRecorded) {
+    // A first sign-in makes this terminal 1001's, so its folders are kept from then on.
+    ASSERT_EQ(terminal(home("1001", "pw1001")), 0) << said;
+    fs::create_directories(privateFolder() / "card");
+    std::ofstream(privateFolder() / "card" / "999000111222(3_05(50(.pdf") << "%PDF";
+    EXPECT_EQ(terminal(home("1001", "pw1001") +
+                       "click reports\nwait 1\nclick shiftPanel\nwait 1\n"
+                       "expect shiftTab/shiftRows rows 1\n"
+                       "expect shiftTab/shiftRows/0/number text 999000111222\n"
+                       "expect shiftTab/shiftRows/0/mark text only on this terminal\n"
+                       "expect shiftTab/terminalTotal text 50\n"
+                       "expect shiftTab/officeTotal text 0\n"
+                       "expect shiftTab/differences text 1\n"),
+              0)
+        << said;
+}
+
+TEST_F(AccountEndToEndTest, ATerminalWithoutTheRetailersSessionGetsNothing) {
+    // 1001 signs in on one terminal; another, with its own folders, never signs in.
+    ASSERT_EQ(terminal(home("1001", "pw1001")), 0) << said;
+    terminalSettings.insert(terminalSettings.end(),
+                            {"--set", "folders.private=" + (folder.path() / "other").string()});
+    EXPECT_EQ(terminal("open Reports\nwait 1\nexpect result_tab/claimPanelone rows 0\n"
+                       "open ResultsHistory\nwait 1\nexpect-screen ResultsHistory\n"),
+              0)
+        << said;
+    EXPECT_EQ(balanceOf("1001"), "5000");
+    EXPECT_TRUE(server->waitForLine("notice: refused card16/Fun_GET_SP_CASHSUMMARY_FROMTO"))
+        << server->output();
 }
 
 }  // namespace

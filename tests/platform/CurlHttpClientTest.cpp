@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <boost/asio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "support/TestHttpServer.h"
 
@@ -296,6 +300,114 @@ TEST(CurlHttpClient, PollNeverWaitsForTheNetwork) {
     // Each poll returns at once with nothing while the server stays silent.
     for (int i = 0; i < 20; ++i) EXPECT_TRUE(client.poll().empty());
     EXPECT_EQ(client.inFlight(), 1u);
+}
+
+// The simplest event loop for a watched client: poll(2) on the sockets it names, its time-out
+// as the longest wait.
+class PollLoop final : public HttpSocketWatcher {
+  public:
+    void watchSocket(int socket, int interest) override {
+        if (interest == 0) {
+            sockets_.erase(socket);
+        } else {
+            sockets_[socket] = interest;
+            ++announced_;
+        }
+    }
+    void scheduleTimeout(long milliseconds) override { timeout_ = milliseconds; }
+
+    // Waits for one wake-up, at most `limitMs`, and tells the client what woke it.
+    void runOnce(HttpClient& client, int limitMs) {
+        std::vector<pollfd> fds;
+        for (const auto& [socket, interest] : sockets_) {
+            const short events = static_cast<short>(((interest & Read) ? POLLIN : 0) |
+                                                    ((interest & Write) ? POLLOUT : 0));
+            fds.push_back({socket, events, 0});
+        }
+        const long wait = timeout_ < 0 ? limitMs : std::min<long>(timeout_, limitMs);
+        if (::poll(fds.data(), fds.size(), static_cast<int>(wait)) == 0) {
+            if (timeout_ < 0) return;
+            timeout_ = -1;
+            client.timeoutElapsed();
+            return;
+        }
+        for (const pollfd& fd : fds) {
+            const int ready = ((fd.revents & (POLLIN | POLLHUP | POLLERR)) ? Read : 0) |
+                              ((fd.revents & POLLOUT) ? Write : 0);
+            if (ready) client.socketReady(fd.fd, ready);
+        }
+    }
+    int announced() const { return announced_; }
+
+  private:
+    std::map<int, int> sockets_;
+    long timeout_ = -1;
+    int announced_ = 0;
+};
+
+// Driven by an event loop's wake-ups alone, the client gets its replies, errors and time-outs
+// as when polled; poll() only hands back what the loop finished.
+TEST(CurlHttpClient, WatchedSocketsDriveTheTransfersInsteadOfPolling) {
+    TestHttpServer server([](const TestHttpServer::Request& request) {
+        TestHttpServer::Reply reply{200, "got " + request.target};
+        if (request.target == "/slow") reply.delay = 50ms;
+        if (request.target == "/silent") reply.never = true;
+        if (request.target == "/missing") reply.status = 404;
+        return reply;
+    });
+    const struct {
+        const char* target;
+        bool ok;
+        const char* body;
+    } cases[] = {
+        {"/fast", true, "got /fast"},
+        {"/slow", true, "got /slow"},
+        {"/missing", false, "got /missing"},
+        {"/silent", false, ""},
+    };
+    CurlHttpClient client;
+    PollLoop loop;
+    ASSERT_TRUE(client.setSocketWatcher(&loop));
+    std::map<HttpRequestId, std::size_t> caseOf;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        caseOf[client.start(get(server.url(cases[i].target), 0.5))] = i;
+    }
+    EXPECT_TRUE(client.poll().empty()) << "poll() no longer advances a watched client";
+
+    std::map<HttpRequestId, HttpResponse> done;
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (done.size() < caseOf.size() && std::chrono::steady_clock::now() < giveUp) {
+        loop.runOnce(client, 100);
+        for (auto& [id, response] : client.poll()) done.emplace(id, std::move(response));
+    }
+    ASSERT_EQ(done.size(), caseOf.size());
+    for (const auto& [id, response] : done) {
+        const auto& c = cases[caseOf.at(id)];
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(response.ok, c.ok) << response.error;
+        EXPECT_EQ(response.body, c.body);
+    }
+    EXPECT_GT(loop.announced(), 0);
+    EXPECT_EQ(client.inFlight(), 0u);
+    ASSERT_TRUE(client.setSocketWatcher(nullptr));
+    EXPECT_TRUE(fetch(client, get(server.url("/fast"))).ok) << "polled again once unwatched";
+}
+
+// A socket already in use by a polled transfer would never be announced to a watcher, so the
+// switch waits for a moment with no transfer in flight.
+TEST(CurlHttpClient, SwitchesToAWatcherOnlyWithNoTransferInFlight) {
+    TestHttpServer server([](const auto&) {
+        TestHttpServer::Reply reply;
+        reply.never = true;
+        return reply;
+    });
+    CurlHttpClient client;
+    PollLoop loop;
+    const auto id = client.start(get(server.url("/")));
+    client.poll();
+    EXPECT_FALSE(client.setSocketWatcher(&loop));
+    client.cancel(id);
+    EXPECT_TRUE(client.setSocketWatcher(&loop));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "documents/support/PdfTools.h"
 #include "shell/ReportDocument.h"
+#include "shell/ShiftCheck.h"
 #include "shell/resultTab.h"
 #include "support/ShellFixture.h"
 
@@ -281,6 +282,89 @@ TEST_F(ReportsScreenTest, TheChangeOfPasswordGoesToUrlAndIsNeverLogged) {
     runtime.click("passwordChange/resetPassword");
     EXPECT_EQ(node("passwordChange/oldPassword").text(), " ");
     EXPECT_EQ(node("passwordChange/newPassword").text(), " ");
+}
+
+TEST_F(ReportsScreenTest, TheShiftViewSetsThisTerminalsTicketsBesideTheBackOffices) {
+    // Documents as the ticket documents name them: ticket, draw time, total, state.
+    for (const char* name : {"111(3_05(150(.pdf", "222(3_10(40(  deleted.pdf",
+                             "333(3_15(25(     reprinted.pdf", "444(3_20(10(.pdf"}) {
+        fs::create_directories(context.folders.privateStorage / "card");
+        std::ofstream(context.folders.privateStorage / "card" / name) << "%PDF";
+    }
+    replies["shift_tickets"] =
+        R"({"Fun_GET_shift_tickets_Result":[)"
+        R"({"number":"111","game":"card16","draw":"4","drawCloses":"2026-12-23 15:05:00","stake":150,"win":140,"paid":true,"deleted":false},)"
+        R"({"number":"222","game":"card16","draw":"5","drawCloses":"2026-12-23 15:10:00","stake":40,"win":0,"paid":false,"deleted":false},)"
+        R"({"number":"333","game":"card16","draw":"6","drawCloses":"2026-12-23 15:15:00","stake":20,"win":0,"paid":false,"deleted":false},)"
+        R"({"number":"555","game":"vorla","draw":"7","drawCloses":"2026-12-23 15:30:00","stake":60,"win":0,"paid":false,"deleted":false}]})";
+    // The files were written now; the terminal's clock says today is their day.
+    const auto now = std::chrono::system_clock::now();
+    clock.utc = now;
+    clock.local = DateTime::fromTimePoint(now);
+    openReports();
+    runtime.click("shiftPanel");
+    frames(2);
+    EXPECT_TRUE(node("shiftTab").shown());
+    EXPECT_EQ(http.requests.back().url.substr(0, context.bases.card16.size() + 21),
+              context.bases.card16 + "Fun_GET_shift_tickets");
+    ASSERT_EQ(node("shiftTab/shiftRows").rowCount(), 5u);
+    struct Case {
+        const char* number;
+        const char* terminal;
+        const char* office;
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"111", "150", "150", ""},
+        {"222", "40", "40", "deleted differs: back office no"},
+        {"333", "25", "20", "stake differs"},
+        {"444", "10", "-", "only on this terminal"},
+        {"555", "-", "60", "only at the back office"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].number);
+        const auto cell = [&](const char* name) {
+            return node("shiftTab/shiftRows/" + std::to_string(i) + "/" + name).text();
+        };
+        EXPECT_EQ(cell("number"), cases[i].number);
+        EXPECT_EQ(cell("terminalStake"), cases[i].terminal);
+        EXPECT_EQ(cell("officeStake"), cases[i].office);
+        EXPECT_EQ(cell("mark"), cases[i].mark);
+    }
+    EXPECT_EQ(node("shiftTab/shiftRows/0/win").text(), "140");
+    EXPECT_EQ(node("shiftTab/shiftRows/0/paid").text(), "yes");
+    EXPECT_EQ(node("shiftTab/shiftRows/1/draw").text(), "3:10");
+    EXPECT_EQ(node("shiftTab/terminalTotal").text(), "185") << "150 + 25 + 10, the deleted 40 out";
+    EXPECT_EQ(node("shiftTab/officeTotal").text(), "270");
+    EXPECT_EQ(node("shiftTab/differences").text(), "4");
+}
+
+TEST(ShiftCheckTest, DocumentNamesGiveTheTicketOrNothing) {
+    struct Case {
+        const char* name;
+        bool ticket;
+        const char* number;
+        float stake;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"512(3_05(150(.pdf", true, "512", 150.f, false},
+        {"512(3_05(150(  deleted.pdf", true, "512", 150.f, true},
+        {"512(3_05(12.5(     reprinted.pdf", true, "512", 12.5f, false},
+        {"notes.txt", false, "", 0.f, false},
+        {"(3_05(150(.pdf", false, "", 0.f, false},
+        {"512(3_05(x(.pdf", false, "", 0.f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ticket = ShiftCheck::fromFileName("card16", c.name);
+        ASSERT_EQ(ticket.has_value(), c.ticket);
+        if (!ticket) continue;
+        EXPECT_EQ(ticket->number, c.number);
+        EXPECT_FLOAT_EQ(ticket->stake, c.stake);
+        EXPECT_EQ(ticket->deleted, c.deleted);
+        EXPECT_EQ(ticket->drawTime, "3:05");
+    }
 }
 
 TEST(ReportDocumentTest, LinesAreIndentedBy84SpacesAndRulesAreSpacesAndDashes) {

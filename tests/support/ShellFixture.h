@@ -92,7 +92,13 @@ class ShellFixture : public ::testing::Test {
     SequenceRandom random;
     ProcessLauncher processes;
     RecordingFileOpener opener;
-    PrintCommand printCommand{"true"};
+    // Prints go nowhere and the printer check asks no real spooler: the screens say "No printer".
+    PrintCommand printCommand{[] {
+        PrintSetup setup;
+        setup.command = "true";
+        setup.statusCommand = "true";
+        return setup;
+    }()};
     AppState state;
     AppContext context;
     std::vector<std::string> logged;

@@ -67,11 +67,6 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 32
         Column {
-            Caption { text: "PRINTER" }
-            BoundLabel { node: "printerState"; font.pixelSize: 16; width: 320; wrapMode: Text.WordWrap; maximumLineCount: 2 }
-            BoundLabel { node: "clockWarning"; font.pixelSize: 16; defaultColor: Theme.gold }
-        }
-        Column {
             Caption { text: "RETAILER" }
             BoundLabel { node: "id"; font.pixelSize: 22; font.bold: true }
         }

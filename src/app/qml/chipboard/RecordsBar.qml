@@ -1,7 +1,8 @@
 import QtQuick
 import "../controls"
 
-// The bar across the bottom: reports, the account panel, results, reprints, deleting the last ticket and leaving.
+// The bar across the bottom: reports, the account panel, results, reprints, deleting the last ticket and leaving,
+// with the printer's state beside Exit.
 Rectangle {
     height: 72
     color: Theme.surface
@@ -16,7 +17,14 @@ Rectangle {
         BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 17; implicitWidth: 130; implicitHeight: 50 }
         BoundButton { node: "deleteticket"; caption: "Delete last ticket"; fontSize: 17; implicitWidth: 200; implicitHeight: 50 }
     }
+    StatusLines {
+        textWidth: 200
+        anchors.right: exit.left
+        anchors.rightMargin: 20
+        anchors.verticalCenter: parent.verticalCenter
+    }
     BoundButton {
+        id: exit
         node: "exit"
         caption: "Exit"
         variant: "ghost"

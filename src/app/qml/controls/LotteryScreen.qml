@@ -139,11 +139,6 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 28
                     Column {
-                        Caption { text: "PRINTER" }
-                        BoundLabel { node: "printerState"; font.pixelSize: 16; width: 320; wrapMode: Text.WordWrap; maximumLineCount: 2 }
-                        BoundLabel { node: "clockWarning"; font.pixelSize: 16; defaultColor: Theme.gold }
-                    }
-                    Column {
                         Caption { text: "RETAILER" }
                         BoundLabel { node: "playerID"; font.pixelSize: 20; font.bold: true }
                     }
@@ -351,7 +346,7 @@ Item {
                 }
             }
 
-            // --- bottom bar: records, the views and leaving ---
+            // --- bottom bar: records, the views, the printer and leaving ---
             Rectangle {
                 y: 740
                 width: parent.width
@@ -359,6 +354,7 @@ Item {
                 color: Theme.surface
                 Rectangle { width: parent.width; height: 1; color: Theme.border }
                 Row {
+                    id: records
                     x: 20
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
@@ -368,7 +364,9 @@ Item {
                     BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
                 }
                 Row {
-                    anchors.centerIn: parent
+                    anchors.left: records.right
+                    anchors.leftMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     visible: core.node("hideButtons").visibleInTree
                     Caption { text: "VIEW"; anchors.verticalCenter: parent.verticalCenter; rightPadding: 6 }
@@ -384,7 +382,14 @@ Item {
                         }
                     }
                 }
+                StatusLines {
+                    textWidth: 210
+                    anchors.right: exitFunc.left
+                    anchors.rightMargin: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                }
                 BoundButton {
+                    id: exitFunc
                     node: "exitFunc"
                     caption: "Exit"
                     variant: "ghost"

@@ -1,11 +1,12 @@
 import QtQuick
 import "../controls"
 
-// The Football Game's kick: in 3D where the platform renders Qt Quick 3D, else the lottery's
-// view from above; the result in large type over either comes from the 2D view's label.
+// The Football Game's kick: in 3D where the platform renders Qt Quick 3D, else (offscreen,
+// Qt Quick's software renderer) the lottery's view from above; the result in large type over either comes from the 2D view's label.
 Item {
     id: kick
     readonly property bool threeD: Qt.platform.pluginName !== "offscreen"
+                                  && GraphicsInfo.api !== GraphicsInfo.Software
 
     Loader {
         anchors.fill: parent

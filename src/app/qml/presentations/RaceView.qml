@@ -2,12 +2,13 @@ import QtQuick
 import "../controls"
 
 // The horse race: drawn in 3D where the platform renders Qt Quick 3D, as a strip seen from
-// the side elsewhere (the offscreen platform). Both draw the same nodes of the core's race.
+// the side elsewhere (the offscreen platform, Qt Quick's software renderer). Both draw the same nodes of the core's race.
 BoundPanel {
     id: race
     node: "horseScene/racemain"
     property var silks: []
     readonly property bool threeD: Qt.platform.pluginName !== "offscreen"
+                                  && GraphicsInfo.api !== GraphicsInfo.Software
 
     Loader {
         anchors.fill: parent

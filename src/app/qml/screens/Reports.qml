@@ -129,6 +129,7 @@ Item {
                 BoundButton { node: "resultPanel"; caption: "Cash summary"; implicitWidth: 200; implicitHeight: 56 }
                 BoundButton { node: "claimtPanel"; caption: "Ledger"; implicitWidth: 150; implicitHeight: 56 }
                 BoundButton { node: "passwordPanel"; caption: "Password & transfer"; implicitWidth: 260; implicitHeight: 56 }
+                BoundButton { node: "shiftPanel"; caption: "Shift"; implicitWidth: 130; implicitHeight: 56 }
             }
 
             BoundPanel {
@@ -187,7 +188,7 @@ Item {
                 y: 256
                 width: 416
                 height: 400
-                visible: !core.node("passwordChange").visibleInTree
+                visible: !core.node("passwordChange").visibleInTree && !core.node("shiftTab").visibleInTree
                 radius: Theme.radius
                 color: Theme.surface
                 border.color: Theme.border
@@ -265,7 +266,7 @@ Item {
                 x: 32
                 y: 672
                 spacing: 24
-                visible: !core.node("passwordChange").visibleInTree
+                visible: !core.node("passwordChange").visibleInTree && !core.node("shiftTab").visibleInTree
                 BoundToggle { node: "allticket"; caption: "All days" }
                 BoundToggle { node: "winticket"; caption: "Winnings first" }
                 BoundPanel {
@@ -277,6 +278,99 @@ Item {
                     node: "winHeader"
                     width: 420; height: Theme.touch
                     Text { anchors.verticalCenter: parent.verticalCenter; text: "Read the winnings column first"; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.body }
+                }
+            }
+
+            // This terminal's tickets of the range beside the back office's, differences marked.
+            BoundPanel {
+                id: shift
+                node: "shiftTab"
+                x: 32
+                y: 256
+                width: 1216
+                height: 520
+                readonly property var rows: core.node("shiftTab/shiftRows")
+                readonly property var columns: [["number", "Ticket", 170], ["game", "Game", 110],
+                                                ["draw", "Draw", 90], ["terminalStake", "Here", 100],
+                                                ["officeStake", "Back office", 140], ["win", "Win", 90],
+                                                ["paid", "Paid", 70], ["deleted", "Deleted", 120],
+                                                ["mark", "Difference", 310]]
+                Row {
+                    id: shiftHeader
+                    Repeater {
+                        model: shift.columns
+                        delegate: Text {
+                            required property var modelData
+                            width: modelData[2]
+                            leftPadding: 10
+                            text: modelData[1]
+                            color: Theme.textMuted
+                            font.family: Theme.family
+                            font.pixelSize: Theme.small
+                            font.bold: true
+                        }
+                    }
+                }
+                Rectangle {
+                    y: shiftHeader.height + 6
+                    width: parent.width
+                    height: 400
+                    radius: Theme.radius
+                    color: Theme.field
+                    border.color: Theme.border
+                    BoundPanel {
+                        node: "shiftTab/shiftRows"
+                        anchors.fill: parent
+                        Flickable {
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            contentHeight: shiftColumn.height
+                            clip: true
+                            Column {
+                                id: shiftColumn
+                                width: parent.width
+                                Repeater {
+                                    model: shift.rows.rowCount
+                                    delegate: Rectangle {
+                                        id: shiftRow
+                                        required property int index
+                                        readonly property string path: "shiftTab/shiftRows/" + index
+                                        readonly property bool differs: core.node(path + "/mark").text !== ""
+                                        width: shiftColumn.width
+                                        height: 48
+                                        radius: 6
+                                        color: differs ? "#3a2a12" : index % 2 ? "transparent" : Theme.surfaceRaised
+                                        Row {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            Repeater {
+                                                model: shift.columns
+                                                delegate: BoundLabel {
+                                                    required property var modelData
+                                                    node: shiftRow.path + "/" + modelData[0]
+                                                    width: modelData[2]
+                                                    leftPadding: 10
+                                                    color: modelData[0] === "mark" ? Theme.warning : Theme.text
+                                                    elide: Text.ElideNone
+                                                    fontSizeMode: Text.HorizontalFit
+                                                    minimumPixelSize: 16
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+                Row {
+                    y: 470
+                    spacing: 24
+                    Text { text: "Total here"; height: 40; verticalAlignment: Text.AlignVCenter; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.body }
+                    BoundLabel { node: "shiftTab/terminalTotal"; width: 160; height: 40; font.bold: true; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
+                    Text { text: "At the back office"; height: 40; verticalAlignment: Text.AlignVCenter; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.body }
+                    BoundLabel { node: "shiftTab/officeTotal"; width: 160; height: 40; font.bold: true; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
+                    Text { text: "Differences"; height: 40; verticalAlignment: Text.AlignVCenter; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.body }
+                    BoundLabel { node: "shiftTab/differences"; width: 100; height: 40; font.bold: true; color: Theme.warning; elide: Text.ElideNone }
                 }
             }
 
