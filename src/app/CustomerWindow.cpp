@@ -18,8 +18,11 @@ CustomerWindow::CustomerWindow(QQuickWindow* window, int screenNumber, QObject* 
 }
 
 void CustomerWindow::place() {
+    placeAmong(QGuiApplication::screens());
+}
+
+void CustomerWindow::placeAmong(const QList<QScreen*>& screens) {
     if (!window_) return;
-    const QList<QScreen*> screens = QGuiApplication::screens();
     if (screenNumber_ >= screens.size()) {
         if (!missing_) {
             Log::write("customer display: no screen " + std::to_string(screenNumber_) +

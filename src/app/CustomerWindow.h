@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace dd {
 
@@ -18,6 +20,8 @@ class CustomerWindow : public QObject {
 
     // Shows the window on its screen, or hides it when there is none.
     void place();
+    // The same with the screens as given, in the window system's order.
+    void placeAmong(const QList<QScreen*>& screens);
     bool placed() const;
 
   private:

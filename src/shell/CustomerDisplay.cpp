@@ -16,17 +16,24 @@ struct GameView {
     std::string_view screen;
     std::string_view title;
     bool lottery;
-    // The group that is shown while the result presentation runs, and its name.
-    std::string_view presentationNode;
+    // The presentation, and the node that tells it runs: shown, or (an animator) playing.
     std::string_view presentation;
+    std::string_view runningNode;
+    bool runningWhilePlaying;
 };
 constexpr GameView kGames[] = {
-    {"Card16", "Card-16", false, "", ""},
-    {"HorseGame", "Horse Game", false, "racemain", "race"},
-    {"FootballGame", "Football Game", false, "kickObj", "kick"},
-    {"Vorla", "Vorla", true, "", ""},
-    {"Hockey", "Hockey", true, "kickObj", "kick"},
+    {"Card16", "Card-16", false, "", "", false},
+    {"HorseGame", "Horse Game", false, "race", "horseScene", false},
+    {"FootballGame", "Football Game", false, "kick", "kickObj/anim", true},
+    {"Vorla", "Vorla", true, "", "", false},
+    {"Hockey", "Hockey", true, "kick", "camTwo", false},
 };
+
+bool presentationRuns(const Screen& screen, const GameView& game) {
+    const Node* node = game.runningNode.empty() ? nullptr : screen.root().find(game.runningNode);
+    if (!node) return false;
+    return game.runningWhilePlaying ? !node->state().empty() : node->visibleInTree();
+}
 
 const GameView* gameOf(const Screen* screen) {
     if (!screen) return nullptr;
@@ -155,8 +162,8 @@ void CustomerDisplay::refresh() {
     }
     winnings_.setText(won);
 
-    presentation_.setText(visible(*screen, game->presentationNode) ? std::string(game->presentation)
-                                                                   : std::string());
+    presentation_.setText(presentationRuns(*screen, *game) ? std::string(game->presentation)
+                                                           : std::string());
 }
 
 void CustomerDisplay::showBet(const BetLines& lines) {

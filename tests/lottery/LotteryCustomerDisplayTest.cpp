@@ -1,5 +1,5 @@
 #include "apiMainFixture.h"
-#include "shell/CustomerDisplay.h"
+#include "support/CustomerDisplayProbe.h"
 
 namespace dd {
 namespace {
@@ -7,13 +7,7 @@ namespace {
 // The customer display over a lottery screen: what it shows is what the board shows.
 class LotteryCustomerDisplayTest : public test::apiMainFixture {
   protected:
-    const Node& shown(std::string_view path) {
-        const Node* node = customer.root().find(path);
-        EXPECT_NE(node, nullptr) << path;
-        static const Node kNone(NodeKind::Group, "none");
-        return node ? *node : kNone;
-    }
-    CustomerDisplay customer{runtime, state};
+    test::CustomerDisplayProbe shown{runtime, state};
 };
 
 TEST_F(LotteryCustomerDisplayTest, FollowsTheBoardItsBetAndTheSaleOfEitherEdition) {
@@ -51,6 +45,18 @@ TEST_F(LotteryCustomerDisplayTest, FollowsTheBoardItsBetAndTheSaleOfEitherEditio
         // The sale's words stay the retailer's: nothing on the screen moved for the display.
         EXPECT_EQ(node("betSent/betSentText").text(), "Ticket Saved");
     }
+}
+
+TEST_F(LotteryCustomerDisplayTest, HockeyKickIsShownWhileItRuns) {
+    setDraw(1);
+    openGame(screens::kHockey);
+    frames(1);
+    EXPECT_EQ(shown("presentation").text(), "");
+    runFor(1.1);
+    setDraw(299, 0, 0, "000777");
+    runFor(3.2);
+    ASSERT_TRUE(node("camTwo").shown());
+    EXPECT_EQ(shown("presentation").text(), "kick");
 }
 
 TEST_F(LotteryCustomerDisplayTest, OffTheGamesItShowsNothingOfTheLastGame) {

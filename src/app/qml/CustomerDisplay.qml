@@ -32,7 +32,8 @@ Window {
     Item {
         anchors.fill: parent
         anchors.margins: window.unit * 0.5
-        visible: window.view !== "idle" && window.presentation === ""
+        // Makes way for a presentation it can draw (the kick); the race has no view here yet.
+        visible: window.view !== "idle" && window.presentation !== "kick"
 
         Column {
             id: left

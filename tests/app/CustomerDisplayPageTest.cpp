@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <memory>
+
+#include "QmlHarness.h"
+#include "shell/CustomerDisplay.h"
+
+namespace dd::apptest {
+namespace {
+
+// The customer display's page over a terminal's screens, drawn offscreen and saved for review:
+// it loads without a warning, and what it draws follows the game the retailer has open.
+class CustomerDisplayPageTest : public PageFixture {
+  protected:
+    struct Page {
+        CustomerDisplay display;
+        ScreenBridge core;
+        ScreenBridge customer;
+        std::unique_ptr<QQmlApplicationEngine> engine = std::make_unique<QQmlApplicationEngine>();
+        QQuickWindow* window = nullptr;
+
+        Page(Terminal& terminal)
+            : display(terminal.runtime(), terminal.context().state),
+              core(terminal.runtime()),
+              customer(terminal.runtime(), [this]() -> const Node* { return &display.root(); }) {
+            core.sync();
+            customer.sync();
+            engine->rootContext()->setContextProperty(QStringLiteral("core"), &core);
+            engine->rootContext()->setContextProperty(QStringLiteral("customer"), &customer);
+            engine->load(QUrl(QStringLiteral("qrc:/drawdesk/qml/CustomerDisplay.qml")));
+            if (!engine->rootObjects().isEmpty())
+                window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+            if (!window) return;
+            window->resize(1280, 720);
+            window->show();
+        }
+        ~Page() { engine.reset(); }
+    };
+
+    void step(Page& page, int count = 3) {
+        for (int i = 0; i < count; ++i) {
+            frames(page.core, 1);
+            page.customer.sync();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The page as drawn, saved for review; large type on a plain ground, so "drawn" asks for
+    // text away from the background rather than for many colours.
+    QImage drawn(Page& page, const QString& name) {
+        const QImage image = page.window->grabWindow();
+        EXPECT_TRUE(image.save(outputFolder() + "/customer-" + name + ".png"));
+        const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+        int different = 0;
+        int samples = 0;
+        for (int y = 0; y < image.height(); y += 4) {
+            for (int x = 0; x < image.width(); x += 4, ++samples)
+                different += image.pixel(x, y) != background;
+        }
+        EXPECT_GT(different, samples / 100) << name.toStdString();
+        return image;
+    }
+};
+
+TEST_F(CustomerDisplayPageTest, FollowsTheOpenGameWithoutAWarning) {
+    WarningRecorder recorder;
+    Page page(*terminal);
+    ASSERT_NE(page.window, nullptr) << recorder.warnings().join('\n').toStdString();
+    step(page);
+    const QImage idle = drawn(page, "idle");
+
+    open("Card16");
+    step(page);
+    for (const char* path : {"tenCoins", "all/2/button", "all/2/button", "all/7/button"})
+        ASSERT_TRUE(page.core.click(QString::fromLatin1(path))) << path;
+    step(page);
+    ASSERT_EQ(page.display.root().find("bet")->rowCount(), 2u);
+    const QImage card16 = drawn(page, "card16");
+    EXPECT_NE(card16, idle);
+
+    open("Hockey");
+    step(page);
+    root().find("camTwo")->setShown(true);
+    step(page);
+    ASSERT_EQ(page.display.root().find("presentation")->text(), "kick");
+    const QImage kick = drawn(page, "hockey-kick");
+    EXPECT_NE(kick, card16);
+    EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.warnings().join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace dd::apptest
