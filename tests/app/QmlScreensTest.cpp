@@ -265,6 +265,46 @@ TEST_F(QmlScreensTest, Card16PageRendersOffscreen) {
     });
 }
 
+// Chips on the horses and on the goal numbers as the operator lays them.
+TEST_F(QmlScreensTest, HorseGamePageRendersOffscreen) {
+    renderPage("HorseGame", [](ScreenBridge& bridge, Node&) {
+        ASSERT_TRUE(bridge.click("fifityCoins"));
+        for (const char* cell : {"all/1/button", "all/1/button", "all/6/button"}) {
+            ASSERT_TRUE(bridge.click(cell)) << cell;
+        }
+        ASSERT_TRUE(bridge.click("tenCoins"));
+        ASSERT_TRUE(bridge.click("oddButtons"));
+    });
+}
+
+TEST_F(QmlScreensTest, FootballGamePageRendersOffscreen) {
+    renderPage("FootballGame", [](ScreenBridge& bridge, Node&) {
+        ASSERT_TRUE(bridge.click("fiveCoins"));
+        for (const char* cell : {"all/4/button", "all/4/button", "all/9/button"}) {
+            ASSERT_TRUE(bridge.click(cell)) << cell;
+        }
+        ASSERT_TRUE(bridge.click("multatwo/0/button"));
+        ASSERT_TRUE(bridge.click("colorButtonsone/2/numsBalance"));
+    });
+}
+
+// The race as the offscreen platform draws it (the 2D strip), mid-flight.
+TEST_F(QmlScreensTest, HorseRaceStripRendersOffscreen) {
+    renderPage(
+        "HorseGame",
+        [](ScreenBridge&, Node& root) {
+            root.find("horseScene")->setShown(true);
+            root.find("UiScene")->setShown(false);
+            for (int n = 0; n < 10; ++n) {
+                root.find("horseScene/racemain/horses/" + std::to_string(n))
+                    ->setPosition(80.f + static_cast<float>(n % 4), 0.f,
+                                  -4.5f + static_cast<float>(n));
+            }
+            root.find("horseScene/racemain/one")->setPosition(80.f, 0.f, 0.f);
+        },
+        "horse-race-strip");
+}
+
 // What the controller shows through a draw and its panels, set on the nodes as it sets them,
 // each drawn into its own file for review and without a warning.
 TEST_F(QmlScreensTest, Card16ScenesRenderOffscreen) {

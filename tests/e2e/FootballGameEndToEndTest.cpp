@@ -27,36 +27,39 @@ const char* kTenOnFour =
     "expect betText text 10\n";
 
 TEST_F(FootballGameEndToEndTest, ASaleIsDeletedAWinIsKickedHomeAndClaimedAndALossIsKicked) {
-    const auto run = startTerminal(signIn("1001", "pw1001") +
-                                   "wait-until playerID text 5 1001\nopen FootballGame\nwait 1\n" +
-                                   kWaitForBetting + kTenOnFour +
-                                   "key F6\n"
-                                   "wait-until lastTransaction text 5 Ticket Saved\n"
-                                   "expect deleteticket usable true\n"
-                                   "expect mainMoneyText text 4990\n"
-                                   "click deleteticket\n"
-                                   "wait 1\n"
-                                   "expect mainMoneyText text 5000\n"
-                                   "expect deleteticket usable false\n" +
-                                   kTenOnFour +
-                                   "click showList\n"
-                                   "wait-until deleteticket usable 5 true\n"
-                                   // The kick goes to 4; the reloaded screen waits with the win.
-                                   "wait-until kickObj/resultBig text 50 4\n"
-                                   "wait-until takeMoney usable 15 true\n"
-                                   "expect result text 110\n"
-                                   "click claimPointsFunc\n"
-                                   "wait 1\n"
-                                   "expect result text 0\n"
-                                   "expect takeMoney usable false\n"
-                                   "expect mainMoneyText text 5100\n" +
-                                   kWaitForBetting + kTenOnFour +
-                                   "click showList\n"
-                                   "wait-until betSent shown 5 true\n"
-                                   "wait-until kickObj/resultBig text 50 7\n"
-                                   "wait 6\n"
-                                   "expect result text 0\n"
-                                   "expect mainMoneyText text 5090\n");
+    const auto run = startTerminal(
+        signIn("1001", "pw1001") +
+        "wait-until playerID text 5 1001\n"
+        // From the lobby, as an operator opens it.
+        "open Lobby\nclick abScene\nclick playButton\nwait 1\nexpect-screen FootballGame\n" +
+        kWaitForBetting + kTenOnFour +
+        "key F6\n"
+        "wait-until lastTransaction text 5 Ticket Saved\n"
+        "expect deleteticket usable true\n"
+        "expect mainMoneyText text 4990\n"
+        "click deleteticket\n"
+        "wait 1\n"
+        "expect mainMoneyText text 5000\n"
+        "expect deleteticket usable false\n" +
+        kTenOnFour +
+        "click showList\n"
+        "wait-until deleteticket usable 5 true\n"
+        // The kick goes to 4; the reloaded screen waits with the win.
+        "wait-until kickObj/resultBig text 50 4\n"
+        "wait-until takeMoney usable 15 true\n"
+        "expect result text 110\n"
+        "click claimPointsFunc\n"
+        "wait 1\n"
+        "expect result text 0\n"
+        "expect takeMoney usable false\n"
+        "expect mainMoneyText text 5100\n" +
+        kWaitForBetting + kTenOnFour +
+        "click showList\n"
+        "wait-until betSent shown 5 true\n"
+        "wait-until kickObj/resultBig text 50 7\n"
+        "wait 6\n"
+        "expect result text 0\n"
+        "expect mainMoneyText text 5090\n");
     ASSERT_TRUE(run->waitForLine("Ticket Deleted Successfully", std::chrono::seconds(90)))
         << run->output();
     ASSERT_TRUE(run->waitForLine(R"("Status":"True")", std::chrono::seconds(20))) << run->output();

@@ -26,7 +26,9 @@ const char* kBetOnHorseFour =
 TEST_F(HorseGameEndToEndTest, ASaleIsDeletedAWinIsRacedHomeAndTakenAndALossIsRaced) {
     const auto run = startTerminal(
         signIn("1001", "pw1001") +
-        "wait-until playerID text 5 1001\nopen HorseGame\nwait 1\n"
+        "wait-until playerID text 5 1001\n"
+        // From the lobby, as an operator opens it.
+        "open Lobby\nclick HorseScene\nclick playButton\nwait 1\nexpect-screen HorseGame\n"
         // 30 s left: betting is open whenever the script started (a race runs in the first
         // 25 s of a draw).
         "wait-until timetext text 75 00:30\n"
