@@ -159,6 +159,12 @@ TEST(ServeBinaryTest, TheJsonAccessLogKeepsSecretsOutAndIsReopenedOnSighup) {
     client.get(test::TestHttpClient::signInTarget("card16", "1001", password));
     client.get(test::TestHttpClient::balanceTarget("hockey", "1001"));
     const std::string cookie = client.cookies().begin()->second;
+    // A request's line is written after its reply goes out: rotate once both are in the file.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const std::string written = fileText(logFile);
+        if (std::count(written.begin(), written.end(), '\n') >= 2) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     const std::string rotated = dir.file("access.log.1");
     std::filesystem::rename(logFile, rotated);
