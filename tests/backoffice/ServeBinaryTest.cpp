@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <filesystem>
@@ -215,10 +216,7 @@ TEST(ServeBinaryTest, TheAdminListenerServesMetricsInThePrometheusFormat) {
         client.get(test::TestHttpClient::balanceTarget("hockey", "1001"));
         client.get("/card16/Home/no-such-endpoint/?x=1");
     }
-    test::TestHttpClient scraper(adminPort);
-    const auto page = scraper.get("/metrics");
-    EXPECT_EQ(page.status, 200u);
-    const std::string expected[] = {
+    const std::vector<std::string> expected = {
         "drawdesk_requests_total{role=\"card16\",endpoint=\"LoginClient\",status=\"200\"} 1\n",
         "drawdesk_requests_total{role=\"hockey\",endpoint=\"GetSP_GET_POINT_BALANCE\",status="
         "\"200\"} 1\n",
@@ -231,6 +229,20 @@ TEST(ServeBinaryTest, TheAdminListenerServesMetricsInThePrometheusFormat) {
         "drawdesk_sessions_refused_total 1\n",
         "# TYPE drawdesk_open_connections gauge\n",
     };
+    // A request is counted once its reply is written, so the last one may reach the page a
+    // moment after its client has read the reply.
+    const auto hasEveryLine = [&](const std::string& body) {
+        return std::all_of(expected.begin(), expected.end(), [&](const std::string& line) {
+            return body.find(line) != std::string::npos;
+        });
+    };
+    auto page = test::TestHttpClient(adminPort).get("/metrics");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!hasEveryLine(page.body) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        page = test::TestHttpClient(adminPort).get("/metrics");
+    }
+    EXPECT_EQ(page.status, 200u);
     for (const std::string& line : expected) {
         SCOPED_TRACE(line);
         EXPECT_NE(page.body.find(line), std::string::npos) << page.body;
