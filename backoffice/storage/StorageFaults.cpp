@@ -11,7 +11,8 @@ void StorageFaults::failed(std::string_view cause) {
     std::lock_guard lock(mutex_);
     ++failures_;
     if (failing_.exchange(true, std::memory_order_relaxed)) return;
-    if (report_) report_("database failing, calls are refused until it recovers: " + std::string(cause));
+    if (report_)
+        report_("database failing, calls are refused until it recovers: " + std::string(cause));
 }
 
 void StorageFaults::committed() {
@@ -20,8 +21,7 @@ void StorageFaults::committed() {
     std::lock_guard lock(mutex_);
     if (!failing_.exchange(false, std::memory_order_relaxed)) return;
     if (report_) {
-        report_("database takes writes again after " + std::to_string(failures_) +
-                " failed calls");
+        report_("database takes writes again after " + std::to_string(failures_) + " failed calls");
     }
     failures_ = 0;
 }

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include <atomic>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -122,7 +122,7 @@ class FaultsFixture : public ::testing::Test {
 
     std::string newNumber() {
         const json rows = get("SaveTicket_Generatenew2/?username=1001&usercode=1001")
-                              ["SaveTicket_Generatenew2_result"];
+            ["SaveTicket_Generatenew2_result"];
         return rows.empty() ? std::string() : rows[0]["Ticket_Number"].get<std::string>();
     }
 
@@ -135,11 +135,12 @@ class FaultsFixture : public ::testing::Test {
         for (int cell = 0; cell < 16; ++cell) ones += "1,";
         const std::string cells = "JS,JH,JD,JC,QS,QH,QD,QC,KS,KH,KD,KC,AS,AH,AD,AC,";
         return "drawtime=" + TestHttpClient::encode(open["CURRENTDRAWTIME"].get<std::string>()) +
-            "&drawid=" + open["CURRENTDRAWID"].get<std::string>() +
-            "&retailerid=1001&ticketnumber=" + number + "&totalqty=1&totalpoints=1&number=" +
-            TestHttpClient::encode(cells) + "&qty=" + TestHttpClient::encode(qty) +
-            "&point=" + TestHttpClient::encode(ones) + "&numbers1=" + TestHttpClient::encode(cells) +
-            "&setnames=" + TestHttpClient::encode(ones) + "&IMEIno=IMEI-1";
+               "&drawid=" + open["CURRENTDRAWID"].get<std::string>() +
+               "&retailerid=1001&ticketnumber=" + number +
+               "&totalqty=1&totalpoints=1&number=" + TestHttpClient::encode(cells) +
+               "&qty=" + TestHttpClient::encode(qty) + "&point=" + TestHttpClient::encode(ones) +
+               "&numbers1=" + TestHttpClient::encode(cells) +
+               "&setnames=" + TestHttpClient::encode(ones) + "&IMEIno=IMEI-1";
     }
 
     // The save reply's body.
@@ -192,9 +193,8 @@ TEST_F(StorageFaultsTest, EveryCallAnswersItsRefusalWhileTheDatabaseIsGone) {
         "&fromdate=2099-01-01&todate=2099-01-02&oldpassword=x&newpassword=y&points=1&pin=1"
         "&retailer=9999&winval=1&ticketnumber=1&type=credit";
     const auto call = [&](const Router::Endpoint& endpoint) {
-        return endpoint.method == Router::Method::Post
-                   ? client->post(endpoint.path, kForm, params)
-                   : client->get(endpoint.path + "?" + params);
+        return endpoint.method == Router::Method::Post ? client->post(endpoint.path, kForm, params)
+                                                       : client->get(endpoint.path + "?" + params);
     };
     const auto endpoints = backOffice->router().endpoints();
     std::vector<std::string> healthy;
@@ -295,8 +295,8 @@ class PgServerGoneTest : public FaultsFixture {
 
     // Runs the cluster script; its output's first line.
     std::string cluster(const char* command) {
-        const std::string line = std::string("bash ") + DRAWDESK_PG_CLUSTER_SCRIPT + " " +
-                                 command + " " + cluster_ + " 2>&1";
+        const std::string line = std::string("bash ") + DRAWDESK_PG_CLUSTER_SCRIPT + " " + command +
+                                 " " + cluster_ + " 2>&1";
         std::string output;
         if (FILE* pipe = ::popen(line.c_str(), "r")) {
             char buffer[512];
