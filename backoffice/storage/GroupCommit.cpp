@@ -1,5 +1,7 @@
 #include "backoffice/storage/GroupCommit.h"
 
+#include <algorithm>
+
 #include "backoffice/storage/SqlTransaction.h"
 
 namespace dd::backoffice {
@@ -10,48 +12,59 @@ constexpr std::size_t kMaxBatch = 512;
 
 }  // namespace
 
-GroupCommit::GroupCommit(SqlConnectionPool& pool) : pool_(pool), writer_([this] { writeLoop(); }) {}
-
-GroupCommit::~GroupCommit() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+GroupCommit::GroupCommit(SqlConnectionPool& pool) : pool_(pool) {
+    const std::size_t count = std::max<std::size_t>(1, pool_.acquire()->parallelWrites());
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& writer = *writers_.emplace_back(std::make_unique<Writer>());
+        writer.thread = std::thread([this, &writer] { writeLoop(writer); });
     }
-    wake_.notify_one();
-    writer_.join();
 }
 
-void GroupCommit::run(const Work& work) {
-    Pending pending{&work, nullptr, false};
-    std::unique_lock lock(mutex_);
-    waiting_.push_back(&pending);
-    wake_.notify_one();
-    finished_.wait(lock, [&] { return pending.done; });
+GroupCommit::~GroupCommit() {
+    for (auto& writer : writers_) {
+        {
+            std::lock_guard lock(writer->mutex);
+            writer->stopping = true;
+        }
+        writer->wake.notify_one();
+        writer->thread.join();
+    }
+}
+
+void GroupCommit::run(std::string_view retailer, const Work& work) {
+    Writer& writer = *writers_[std::hash<std::string_view>{}(retailer) % writers_.size()];
+    Pending pending{retailer, &work, nullptr, false};
+    std::unique_lock lock(writer.mutex);
+    writer.waiting.push_back(&pending);
+    writer.wake.notify_one();
+    writer.finished.wait(lock, [&] { return pending.done; });
     if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
-void GroupCommit::writeLoop() {
-    std::unique_lock lock(mutex_);
+void GroupCommit::writeLoop(Writer& writer) {
+    std::unique_lock lock(writer.mutex);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
+        writer.wake.wait(lock, [&] { return writer.stopping || !writer.waiting.empty(); });
+        if (writer.waiting.empty()) return;
         std::deque<Pending*> batch;
-        while (!waiting_.empty() && batch.size() < kMaxBatch) {
-            batch.push_back(waiting_.front());
-            waiting_.pop_front();
+        while (!writer.waiting.empty() && batch.size() < kMaxBatch) {
+            batch.push_back(writer.waiting.front());
+            writer.waiting.pop_front();
         }
         lock.unlock();
         writeBatch(batch);
         lock.lock();
         for (Pending* pending : batch) pending->done = true;
-        finished_.notify_all();
+        writer.finished.notify_all();
     }
 }
 
 void GroupCommit::writeBatch(std::deque<Pending*>& batch) {
     try {
+        std::vector<std::string_view> retailers;
+        for (const Pending* pending : batch) retailers.push_back(pending->retailer);
         auto connection = pool_.acquire();
-        SqlTransaction transaction(*connection);
+        SqlTransaction transaction(*connection, retailers);
         for (Pending* pending : batch) {
             connection->exec("SAVEPOINT batch_write");
             try {

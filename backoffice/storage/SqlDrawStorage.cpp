@@ -365,7 +365,7 @@ bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view r
 
 DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
                                               std::int64_t betCloseSeconds) {
-    return inBatch<Saved>([&](SqlConnection& connection) -> Saved {
+    return inBatch<Saved>(ticket.retailer, [&](SqlConnection& connection) -> Saved {
         const auto stored = SqlLedger::storedBalance(connection, ticket.retailer);
         if (!stored) return {SaveOutcome::UnknownRetailer, 0};
         const std::int64_t balance = *stored;
@@ -461,7 +461,7 @@ DrawStorage::RetailerState SqlDrawStorage::retailerState(std::string_view game,
 }
 
 DrawStorage::Credit SqlDrawStorage::takeWin(std::string_view game, std::string_view retailer) {
-    return inBatch<Credit>([&](SqlConnection& connection) -> Credit {
+    return inBatch<Credit>(retailer, [&](SqlConnection& connection) -> Credit {
         const std::int64_t now = nowSeconds();
         std::int64_t paid = 0;
         if (const auto drawn = lastDrawnDraw(connection, game, retailer, nowSeconds())) {
@@ -474,7 +474,7 @@ DrawStorage::Credit SqlDrawStorage::takeWin(std::string_view game, std::string_v
 
 DrawStorage::Credit SqlDrawStorage::claimTicket(std::string_view game, std::string_view retailer,
                                                 std::string_view number) {
-    return inBatch<Credit>([&](SqlConnection& connection) -> Credit {
+    return inBatch<Credit>(retailer, [&](SqlConnection& connection) -> Credit {
         std::vector<UnpaidWin> wins;
         {
             auto ticket = connection.prepare(
@@ -493,7 +493,7 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
                                                        std::string_view retailer,
                                                        std::string_view number,
                                                        std::int64_t betCloseSeconds) {
-    return inBatch<Deletion>([&](SqlConnection& connection) -> Deletion {
+    return inBatch<Deletion>(retailer, [&](SqlConnection& connection) -> Deletion {
         const std::int64_t balance = SqlLedger::balance(connection, retailer);
         std::int64_t stake = 0;
         {
