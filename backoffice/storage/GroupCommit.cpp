@@ -1,6 +1,9 @@
 #include "backoffice/storage/GroupCommit.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <optional>
 
 #include "backoffice/storage/SqlTransaction.h"
 
@@ -32,8 +35,17 @@ GroupCommit::~GroupCommit() {
 }
 
 void GroupCommit::run(std::string_view retailer, const Work& work) {
-    Writer& writer = *writers_[std::hash<std::string_view>{}(retailer) % writers_.size()];
-    Pending pending{retailer, &work, nullptr, false};
+    Pending pending{retailer, &work, true, nullptr, false};
+    enqueue(pending);
+}
+
+void GroupCommit::runUnsynced(std::string_view retailer, const Work& work) {
+    Pending pending{retailer, &work, false, nullptr, false};
+    enqueue(pending);
+}
+
+void GroupCommit::enqueue(Pending& pending) {
+    Writer& writer = *writers_[std::hash<std::string_view>{}(pending.retailer) % writers_.size()];
     std::unique_lock lock(writer.mutex);
     writer.waiting.push_back(&pending);
     writer.wake.notify_one();
@@ -42,29 +54,53 @@ void GroupCommit::run(std::string_view retailer, const Work& work) {
 }
 
 void GroupCommit::writeLoop(Writer& writer) {
+    // Named, so that a profile or a thread listing shows where the commits' time goes.
+    pthread_setname_np(pthread_self(), "group-commit");
     std::unique_lock lock(writer.mutex);
     for (;;) {
         writer.wake.wait(lock, [&] { return writer.stopping || !writer.waiting.empty(); });
         if (writer.waiting.empty()) return;
-        std::deque<Pending*> batch;
-        while (!writer.waiting.empty() && batch.size() < kMaxBatch) {
-            batch.push_back(writer.waiting.front());
+        std::vector<Pending*> unsynced;
+        std::vector<Pending*> synced;
+        while (!writer.waiting.empty() && unsynced.size() + synced.size() < kMaxBatch) {
+            Pending* pending = writer.waiting.front();
             writer.waiting.pop_front();
+            (pending->synced ? synced : unsynced).push_back(pending);
         }
         lock.unlock();
-        writeBatch(batch);
+        // The unsynced ones are answered first: they cost no sync, and their callers' next
+        // writes (the sales using the numbers) can then join the batch after this one.
+        if (!unsynced.empty()) {
+            writeBatch(unsynced, false);
+            finish(writer, unsynced);
+        }
+        if (!synced.empty()) {
+            writeBatch(synced, true);
+            finish(writer, synced);
+        }
         lock.lock();
-        for (Pending* pending : batch) pending->done = true;
-        writer.finished.notify_all();
     }
 }
 
-void GroupCommit::writeBatch(std::deque<Pending*>& batch) {
+void GroupCommit::finish(Writer& writer, const std::vector<Pending*>& batch) {
+    {
+        std::lock_guard lock(writer.mutex);
+        for (Pending* pending : batch) pending->done = true;
+    }
+    writer.finished.notify_all();
+}
+
+void GroupCommit::writeBatch(const std::vector<Pending*>& batch, bool synced) {
     try {
         std::vector<std::string_view> retailers;
         for (const Pending* pending : batch) retailers.push_back(pending->retailer);
         auto connection = pool_.acquire();
-        SqlTransaction transaction(*connection, retailers);
+        std::optional<SqlTransaction> transaction;
+        if (synced) {
+            transaction.emplace(*connection, retailers);
+        } else {
+            transaction.emplace(*connection, SqlTransaction::Kind::Unsynced);
+        }
         for (Pending* pending : batch) {
             connection->exec("SAVEPOINT batch_write");
             try {
@@ -76,7 +112,7 @@ void GroupCommit::writeBatch(std::deque<Pending*>& batch) {
                 connection->exec("RELEASE batch_write");
             }
         }
-        transaction.commit();
+        transaction->commit();
     } catch (...) {
         const auto failure = std::current_exception();
         for (Pending* pending : batch) pending->failure = failure;

@@ -36,11 +36,16 @@ class GroupCommit {
     // it threw, or StorageError when the batch could not be committed (nothing of it is then
     // stored).
     void run(std::string_view retailer, const Work& work);
+    // As run(), for a write that need not be synced on its own (a ticket number): the writer
+    // commits the waiting ones together, unsynced, before its next synced batch, so that they
+    // neither wait for a sync nor contend with the writer for the database.
+    void runUnsynced(std::string_view retailer, const Work& work);
 
   private:
     struct Pending {
         std::string_view retailer;
         const Work* work = nullptr;
+        bool synced = true;
         std::exception_ptr failure;
         bool done = false;
     };
@@ -54,8 +59,10 @@ class GroupCommit {
         std::thread thread;
     };
 
+    void enqueue(Pending& pending);
     void writeLoop(Writer& writer);
-    void writeBatch(std::deque<Pending*>& batch);
+    void writeBatch(const std::vector<Pending*>& batch, bool synced);
+    static void finish(Writer& writer, const std::vector<Pending*>& batch);
 
     SqlConnectionPool& pool_;
     std::vector<std::unique_ptr<Writer>> writers_;
