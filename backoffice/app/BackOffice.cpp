@@ -32,7 +32,7 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       reports_(storage, accountGuard_, settings_.zone),
       resultsServer_(GameCatalog::vorla(), engine_, storage, guard_, settings_.zone),
       server_(router_, log_, settings_.http, metrics_),
-      scheduler_(server_.io(), engine_, log_) {
+      scheduler_(server_.io(), engine_, log_, settings_.drawLookAgain) {
     signInEndpoints_.install(router_);
     for (const Role::Id game : Role::games()) gameEndpoints_.install(router_, game);
     for (const DrawEngine::Game& game : engine_.games()) {
