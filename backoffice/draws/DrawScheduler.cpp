@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <boost/asio/post.hpp>
 
+#include "backoffice/storage/StorageError.h"
+
 namespace dd::backoffice {
 namespace {
 
@@ -11,9 +13,10 @@ constexpr auto kShortestWait = std::chrono::milliseconds(10);
 }  // namespace
 
 DrawScheduler::DrawScheduler(boost::asio::io_context& io, DrawEngine& engine, AccessLog& log,
-                             std::chrono::milliseconds longestWait)
+                             StorageFaults& faults, std::chrono::milliseconds longestWait)
     : engine_(engine),
       log_(log),
+      faults_(faults),
       longestWait_(std::max<std::chrono::milliseconds>(longestWait, kShortestWait)),
       strand_(io.get_executor()),
       timer_(strand_) {}
@@ -31,6 +34,8 @@ void DrawScheduler::wake() {
     if (stopped_) return;
     try {
         engine_.catchUp();
+    } catch (const StorageError& error) {
+        faults_.failed(error.what());
     } catch (const std::exception& error) {
         log_.problem(std::string("draw engine: ") + error.what());
     }
