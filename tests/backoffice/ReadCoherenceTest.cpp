@@ -71,11 +71,13 @@ class ReadCoherenceTest : public ::testing::TestWithParam<bool> {
 
     Storage& writer() { return GetParam() ? *other : *reader; }
 
-    // A second storage's commits reach the first one's memory through the database; on
-    // PostgreSQL that takes a notification, so its reads are given a bounded while.
+    // The storage's own writes show at once. Another's reach its memory through the database:
+    // on PostgreSQL by a notification, which may come a moment after the commit, so there the
+    // read is given a bounded while.
     void expectSeen(const std::function<bool()>& seen) {
+        const bool notified = GetParam() && database.postgres();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!seen() && std::chrono::steady_clock::now() < giveUp) {
+        while (notified && !seen() && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(seen());
