@@ -311,8 +311,8 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
     return closed;
 }
 
-std::vector<DrawStorage::Draw> SqlDrawStorage::recentResults(std::string_view game,
-                                                             std::size_t limit) {
+std::shared_ptr<const std::vector<DrawStorage::Draw>> SqlDrawStorage::sharedRecentResults(
+    std::string_view game, std::size_t limit) {
     const std::string key = std::string(game) + '\0' + std::to_string(limit);
     return *recentResults_.get(key, [&] {
         auto connection = pool_.acquire();
@@ -320,7 +320,7 @@ std::vector<DrawStorage::Draw> SqlDrawStorage::recentResults(std::string_view ga
             "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT "
             "NULL ORDER BY closes DESC LIMIT ?2");
         query.bind(1, game).bind(2, static_cast<std::int64_t>(limit));
-        return std::optional(drawRows(query, game));
+        return std::optional(std::make_shared<const std::vector<Draw>>(drawRows(query, game)));
     });
 }
 

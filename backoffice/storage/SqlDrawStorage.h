@@ -23,7 +23,8 @@ class SqlDrawStorage final : public DrawStorage {
     Draw openDraw(std::string_view game, std::int64_t closes) override;
     std::vector<Draw> dueDraws(std::string_view game, std::int64_t now) override;
     std::optional<Closed> closeDraw(const Closing& closing) override;
-    std::vector<Draw> recentResults(std::string_view game, std::size_t limit) override;
+    std::shared_ptr<const std::vector<Draw>> sharedRecentResults(std::string_view game,
+                                                                 std::size_t limit) override;
     std::vector<Draw> resultsBetween(std::string_view game, std::int64_t from,
                                      std::int64_t to) override;
     void setTestResult(std::string_view game, int cell) override;
@@ -65,7 +66,7 @@ class SqlDrawStorage final : public DrawStorage {
     const Clock& clock_;
     GroupCommit commits_;
     ReadCache<StateOnDraw> retailerStates_;
-    ReadCache<std::vector<Draw>> recentResults_;
+    ReadCache<std::shared_ptr<const std::vector<Draw>>> recentResults_;
 };
 
 }  // namespace dd::backoffice

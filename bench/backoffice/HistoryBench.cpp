@@ -140,7 +140,7 @@ void BM_LastResults(benchmark::State& state) {
     DrawStorage& draws = h.storage().draws();
     for (auto _ : state) {
         benchmark::DoNotOptimize(draws.retailerState(kGame, kRetailer, h.open().id));
-        benchmark::DoNotOptimize(draws.recentResults(kGame, 12));
+        benchmark::DoNotOptimize(draws.sharedRecentResults(kGame, 12));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -155,7 +155,7 @@ void BM_LastResultsAfterACommit(benchmark::State& state) {
         draws.issueTicketNumber(kGame, kRetailer, h.nextNumber());
         state.ResumeTiming();
         benchmark::DoNotOptimize(draws.retailerState(kGame, kRetailer, h.open().id));
-        benchmark::DoNotOptimize(draws.recentResults(kGame, 12));
+        benchmark::DoNotOptimize(draws.sharedRecentResults(kGame, 12));
     }
     state.SetItemsProcessed(state.iterations());
 }
