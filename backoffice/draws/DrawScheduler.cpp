@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <boost/asio/post.hpp>
 
+#include "backoffice/storage/StorageError.h"
+
 namespace dd::backoffice {
 namespace {
 
@@ -11,8 +13,9 @@ constexpr auto kShortestWait = std::chrono::milliseconds(10);
 
 }  // namespace
 
-DrawScheduler::DrawScheduler(boost::asio::io_context& io, DrawEngine& engine, AccessLog& log)
-    : engine_(engine), log_(log), strand_(io.get_executor()), timer_(strand_) {}
+DrawScheduler::DrawScheduler(boost::asio::io_context& io, DrawEngine& engine, AccessLog& log,
+                             StorageFaults& faults)
+    : engine_(engine), log_(log), faults_(faults), strand_(io.get_executor()), timer_(strand_) {}
 
 void DrawScheduler::start() {
     boost::asio::post(strand_, [this] { wake(); });
@@ -27,6 +30,8 @@ void DrawScheduler::wake() {
     if (stopped_) return;
     try {
         engine_.catchUp();
+    } catch (const StorageError& error) {
+        faults_.failed(error.what());
     } catch (const std::exception& error) {
         log_.problem(std::string("draw engine: ") + error.what());
     }

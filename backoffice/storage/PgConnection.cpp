@@ -1,6 +1,7 @@
 #include "backoffice/storage/PgConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cctype>
 #include <charconv>
@@ -194,6 +195,12 @@ void PgConnection::ran(pg_result* result) {
 
 bool PgConnection::usable() const {
     return PQstatus(conn_) == CONNECTION_OK;
+}
+
+bool PgConnection::alive() {
+    if (!usable()) return false;
+    pollfd socket{PQsocket(conn_), POLLIN | POLLRDHUP, 0};
+    return ::poll(&socket, 1, 0) == 0;
 }
 
 std::string PgConnection::redacted(const std::string& uri) {

@@ -70,6 +70,8 @@ class PgConnection final : public SqlConnection {
     void begin(TransactionKind kind) override;
     void end(bool commit) override;
     bool usable() const override;
+    // An idle connection has nothing to read: anything there is the server's goodbye.
+    bool alive() override;
 
     // Throws StorageError unless the result is a success; takes the result either way.
     pg_result* check(pg_result* result, const char* what);
