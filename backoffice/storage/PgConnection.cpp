@@ -94,6 +94,7 @@ bool PgCursor::step() {
         result_ = connection_.check(PQexecPrepared(connection_.handle(), name_.c_str(), count,
                                                    texts.data(), nullptr, nullptr, 0),
                                     "database statement failed");
+        connection_.ran(result_);
         row_ = 0;
     } else {
         ++row_;
@@ -124,7 +125,9 @@ void PgCursor::reset() {
     values_.clear();
 }
 
-PgConnection::PgConnection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+PgConnection::PgConnection(const std::string& uri,
+                           std::shared_ptr<std::atomic<std::uint64_t>> commits)
+    : conn_(PQconnectdb(uri.c_str())), commits_(std::move(commits)) {
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason =
             oneLine(conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory");
@@ -164,6 +167,8 @@ SqlStatement PgConnection::prepare(std::string_view sql) {
 }
 
 void PgConnection::begin(TransactionKind kind) {
+    inTransaction_ = true;
+    writing_ = kind != TransactionKind::Read;
     if (kind == TransactionKind::Read) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
@@ -174,6 +179,18 @@ void PgConnection::begin(TransactionKind kind) {
              ? "BEGIN; SET LOCAL synchronous_commit = off; "
                "SELECT pg_advisory_xact_lock(hashtext(current_schema()))"
              : "BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+}
+
+void PgConnection::end(bool commit) {
+    inTransaction_ = false;
+    exec(commit ? "COMMIT" : "ROLLBACK");
+    if (commit && writing_ && commits_) commits_->fetch_add(1);
+}
+
+void PgConnection::ran(pg_result* result) {
+    if (inTransaction_ || !commits_) return;
+    if (std::string_view(PQcmdStatus(result)).starts_with("SELECT")) return;
+    commits_->fetch_add(1);
 }
 
 bool PgConnection::usable() const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,8 +57,10 @@ class PgCursor final : public SqlCursor {
 // what a write reads cannot change before what it writes lands.
 class PgConnection final : public SqlConnection {
   public:
-    // Throws StorageError naming the database (never its password) and the reason.
-    explicit PgConnection(const std::string& uri);
+    // Throws StorageError naming the database (never its password) and the reason. Each write
+    // it commits adds one to `commits` when given.
+    explicit PgConnection(const std::string& uri,
+                          std::shared_ptr<std::atomic<std::uint64_t>> commits = nullptr);
     ~PgConnection() override;
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -63,6 +68,7 @@ class PgConnection final : public SqlConnection {
     void exec(const char* sql) override;
     SqlStatement prepare(std::string_view sql) override;
     void begin(TransactionKind kind) override;
+    void end(bool commit) override;
     bool usable() const override;
     // An idle connection has nothing to read: anything there is the server's goodbye.
     bool alive() override;
@@ -70,6 +76,8 @@ class PgConnection final : public SqlConnection {
     // Throws StorageError unless the result is a success; takes the result either way.
     pg_result* check(pg_result* result, const char* what);
     pg_conn* handle() const { return conn_; }
+    // A statement ran; outside a transaction a write commits with it.
+    void ran(pg_result* result);
 
     // The URI with any password blanked, for messages.
     static std::string redacted(const std::string& uri);
@@ -77,6 +85,9 @@ class PgConnection final : public SqlConnection {
 
   private:
     pg_conn* conn_ = nullptr;
+    std::shared_ptr<std::atomic<std::uint64_t>> commits_;
+    bool inTransaction_ = false;
+    bool writing_ = false;
     std::unordered_map<std::string, std::unique_ptr<PgCursor>> statements_;
 };
 
