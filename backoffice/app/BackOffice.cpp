@@ -33,7 +33,7 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       reports_(storage, accountGuard_, settings_.zone),
       resultsServer_(GameCatalog::vorla(), engine_, storage, guard_, settings_.zone),
       server_(router_, log_, settings_.http, metrics_),
-      scheduler_(server_.io(), engine_, log_, storage.faults()) {
+      scheduler_(server_.io(), engine_, log_, storage.faults(), settings_.drawLookAgain) {
     storage.faults().reportTo([this](std::string_view message) { log_.problem(message); });
     router_.reportStorageFaultsTo(storage.faults());
     signInEndpoints_.install(router_);

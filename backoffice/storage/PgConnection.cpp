@@ -108,6 +108,7 @@ bool PgCursor::step() {
         result_ = connection_.check(PQexecPrepared(connection_.handle(), name_.c_str(), count,
                                                    texts.data(), nullptr, nullptr, 0),
                                     "database statement failed");
+        connection_.ran(result_);
         row_ = 0;
     } else {
         ++row_;
@@ -138,7 +139,9 @@ void PgCursor::reset() {
     values_.clear();
 }
 
-PgConnection::PgConnection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+PgConnection::PgConnection(const std::string& uri,
+                           std::shared_ptr<std::atomic<std::uint64_t>> commits)
+    : conn_(PQconnectdb(uri.c_str())), commits_(std::move(commits)) {
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason =
             oneLine(conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory");
@@ -178,6 +181,8 @@ SqlStatement PgConnection::prepare(std::string_view sql) {
 }
 
 void PgConnection::begin(TransactionKind kind) {
+    inTransaction_ = true;
+    writing_ = kind != TransactionKind::Read;
     if (kind == TransactionKind::Read) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
@@ -191,6 +196,8 @@ void PgConnection::begin(TransactionKind kind) {
 }
 
 void PgConnection::beginFor(std::span<const std::string_view> retailers) {
+    inTransaction_ = true;
+    writing_ = true;
     // Every writer takes the retailers' locks in one order, all at once after the schema's, so
     // that two batches can never each hold a lock the other waits for.
     std::vector<std::int32_t> keys;
@@ -211,6 +218,18 @@ void PgConnection::beginFor(std::span<const std::string_view> retailers) {
 
 std::size_t PgConnection::parallelWrites() const {
     return kParallelWrites;
+}
+
+void PgConnection::end(bool commit) {
+    inTransaction_ = false;
+    exec(commit ? "COMMIT" : "ROLLBACK");
+    if (commit && writing_ && commits_) commits_->fetch_add(1);
+}
+
+void PgConnection::ran(pg_result* result) {
+    if (inTransaction_ || !commits_) return;
+    if (std::string_view(PQcmdStatus(result)).starts_with("SELECT")) return;
+    commits_->fetch_add(1);
 }
 
 bool PgConnection::usable() const {

@@ -204,8 +204,13 @@ void settleByRule(SqlConnection& connection, const std::string& game,
 
 }  // namespace
 
-SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock)
-    : pool_(pool), clock_(clock), commits_(pool) {}
+SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock,
+                               const CommitWatch* commits)
+    : pool_(pool),
+      clock_(clock),
+      commits_(pool),
+      retailerStates_(commits),
+      recentResults_(commits) {}
 
 std::int64_t SqlDrawStorage::nowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
@@ -361,14 +366,17 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
     return closed;
 }
 
-std::vector<DrawStorage::Draw> SqlDrawStorage::recentResults(std::string_view game,
-                                                             std::size_t limit) {
-    auto connection = pool_.acquire();
-    auto query = connection->prepare(
-        "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT NULL "
-        "ORDER BY closes DESC LIMIT ?2");
-    query.bind(1, game).bind(2, static_cast<std::int64_t>(limit));
-    return drawRows(query, game);
+std::shared_ptr<const std::vector<DrawStorage::Draw>> SqlDrawStorage::sharedRecentResults(
+    std::string_view game, std::size_t limit) {
+    const std::string key = std::string(game) + '\0' + std::to_string(limit);
+    return *recentResults_.get(key, [&] {
+        auto connection = pool_.acquire();
+        auto query = connection->prepare(
+            "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT "
+            "NULL ORDER BY closes DESC LIMIT ?2");
+        query.bind(1, game).bind(2, static_cast<std::int64_t>(limit));
+        return std::optional(std::make_shared<const std::vector<Draw>>(drawRows(query, game)));
+    });
 }
 
 std::vector<DrawStorage::Draw> SqlDrawStorage::resultsBetween(std::string_view game,
@@ -476,6 +484,22 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
 DrawStorage::RetailerState SqlDrawStorage::retailerState(std::string_view game,
                                                          std::string_view retailer,
                                                          std::int64_t openDraw) {
+    // Between commits only the open draw's turn changes what this reads: a draw gets its
+    // result (a commit) once its closing time has come, and the open draw is the next one.
+    const std::string key = std::string(game) + '\0' + std::string(retailer);
+    const auto read = retailerStates_.get(
+        key,
+        [&] {
+            return std::optional(
+                StateOnDraw{openDraw, readRetailerState(game, retailer, openDraw)});
+        },
+        [&](const StateOnDraw& kept) { return kept.openDraw == openDraw; });
+    return read->state;
+}
+
+DrawStorage::RetailerState SqlDrawStorage::readRetailerState(std::string_view game,
+                                                             std::string_view retailer,
+                                                             std::int64_t openDraw) {
     auto connection = pool_.acquire();
     SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
     RetailerState state;
