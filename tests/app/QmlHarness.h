@@ -221,6 +221,7 @@ class PageFixture : public ::testing::Test {
         settings.set("app.productName", uniqueProductName());
         ASSERT_FALSE(backOffice.url().empty());
         settings.set("backoffice", backOffice.url());
+        configure(settings);
         terminal = std::make_unique<Terminal>(std::move(settings));
         terminal->addScreens(registerChipboardScreens);
         terminal->addScreens(registerLotteryScreens);
@@ -229,6 +230,9 @@ class PageFixture : public ::testing::Test {
         terminal->context().state.login.logedId = "R1001";
         terminal->context().state.mainMoney = 25400;
     }
+
+    // A test's own settings, before the terminal starts.
+    virtual void configure(Settings&) {}
 
     void open(const std::string& screen) {
         ASSERT_TRUE(terminal->runtime().openScreen(screen)) << screen;
