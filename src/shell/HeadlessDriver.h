@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Key.h"
+
 namespace dd {
 
 class CustomerDisplay;
@@ -50,12 +52,16 @@ class ScriptRunner {
 
   private:
     int quitAfter(const std::vector<std::string>& lines, std::size_t done);
+    // A `key` line while a text input has the keyboard: typed into it as a field types.
+    int keyInFocus(Key key);
 
     Runtime& runtime_;
     bool simulatedTime_;
     std::ostream& out_;
     std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
     const CustomerDisplay* customer_ = nullptr;
+    // The text input that `focus` gave the keyboard to; empty: the keys go to the screen.
+    std::string focus_;
 };
 
 }  // namespace dd
