@@ -18,7 +18,8 @@ std::vector<DrawEngine::Game> drawGames(const BackOfficeSettings& settings) {
 
 BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings settings,
                        std::ostream& accessLog)
-    : settings_(std::move(settings)),
+    : storage_(storage),
+      settings_(std::move(settings)),
       log_(accessLog, settings_.logFile),
       limiter_(storage.sessions(), settings_.signInLimits),
       guard_(storage, clock, settings_.sessions, log_, &metrics_),
@@ -32,7 +33,9 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       reports_(storage, accountGuard_, settings_.zone),
       resultsServer_(GameCatalog::vorla(), engine_, storage, guard_, settings_.zone),
       server_(router_, log_, settings_.http, metrics_),
-      scheduler_(server_.io(), engine_, log_) {
+      scheduler_(server_.io(), engine_, log_, storage.faults(), settings_.drawLookAgain) {
+    storage.faults().reportTo([this](std::string_view message) { log_.problem(message); });
+    router_.reportStorageFaultsTo(storage.faults());
     signInEndpoints_.install(router_);
     for (const Role::Id game : Role::games()) gameEndpoints_.install(router_, game);
     for (const DrawEngine::Game& game : engine_.games()) {
@@ -59,6 +62,7 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
 
 BackOffice::~BackOffice() {
     stop();
+    storage_.faults().reportTo(nullptr);
 }
 
 void BackOffice::start() {

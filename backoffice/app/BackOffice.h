@@ -54,6 +54,7 @@ class BackOffice {
     const HttpServer& server() const { return server_; }
 
   private:
+    Storage& storage_;
     BackOfficeSettings settings_;
     AccessLog log_;
     Metrics metrics_;

@@ -70,7 +70,8 @@ Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const auto [open, now, state, recent] = drawState(retailer);
+    const auto [open, now, state, results] = drawState(retailer);
+    const auto& recent = *results;
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["RESULT"] = draw ? resultText(*draw) : "";
         row["drawtime"] = draw ? zone_.hourMinute(draw->closes) : "";
@@ -164,7 +165,7 @@ Reply ChipBoardEndpoints::deleteLastTicket(const RoleRequest& request) {
 
 Reply ChipBoardEndpoints::resultsByDate(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
-    const auto day = drawsOfDay(request.query.value("DRAWDATE1"));
+    const auto day = drawsOfDay(request, request.query.value("DRAWDATE1"));
     if (!day) return Reply::json(style.emptyList(kApiResult));
     auto rows = Json::array();
     for (const auto& draw : *day) {

@@ -35,7 +35,7 @@ DrawEndpoints::DrawState DrawEndpoints::drawState(std::string_view retailer) {
     state.open = engine_.openDraw(game_.id);
     state.now = engine_.nowSeconds();
     state.retailer = draws_.retailerState(game_.id, retailer, state.open.id);
-    state.recent = draws_.recentResults(game_.id, kResultsInRecord);
+    state.recent = draws_.sharedRecentResults(game_.id, kResultsInRecord);
     return state;
 }
 
@@ -57,9 +57,10 @@ std::optional<std::string> DrawEndpoints::issueTicketNumber(std::string_view ret
     return std::nullopt;
 }
 
-std::optional<std::vector<DrawStorage::Draw>> DrawEndpoints::drawsOfDay(std::string_view date) {
+std::optional<std::vector<DrawStorage::Draw>> DrawEndpoints::drawsOfDay(const RoleRequest& request,
+                                                                        std::string_view date) {
     const auto start = zone_.dayStart(date);
-    if (!start) return std::nullopt;
+    if (!start || request.storageFailed) return std::nullopt;
     engine_.catchUp();
     const std::int64_t end = zone_.fromLocal(TimeZone::nextLocalMidnight(zone_.toLocal(*start)));
     return draws_.resultsBetween(game_.id, *start, end);
@@ -88,7 +89,8 @@ Reply DrawEndpoints::bareLastResult(const RoleRequest& request, bool withClockTi
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const auto [open, now, state, recent] = drawState(retailer);
+    const auto [open, now, state, results] = drawState(retailer);
+    const auto& recent = *results;
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["ID"] = draw ? std::to_string(draw->id) : "";
         if (draw) row["rcdt"] = zone_.date(draw->closes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ class DrawEndpoints {
         std::int64_t now = 0;
         DrawStorage::RetailerState retailer;
         // Newest first, as many as the record of recent results holds.
-        std::vector<DrawStorage::Draw> recent;
+        std::shared_ptr<const std::vector<DrawStorage::Draw>> recent;
     };
 
     DrawEndpoints(const GameDefinition& game, DrawEngine& engine, Storage& storage,
@@ -55,8 +56,10 @@ class DrawEndpoints {
     std::string joinedResults(const std::vector<DrawStorage::Draw>& recent, char separator) const;
     // A fresh number issued to the retailer; nullopt when every attempt met a number in use.
     std::optional<std::string> issueTicketNumber(std::string_view retailer);
-    // The drawn draws of a local day ("yyyy-MM-dd"), in draw order; nullopt for any other text.
-    std::optional<std::vector<DrawStorage::Draw>> drawsOfDay(std::string_view date);
+    // The drawn draws of a local day ("yyyy-MM-dd"), in draw order; nullopt for any other text
+    // and for a call the database failed.
+    std::optional<std::vector<DrawStorage::Draw>> drawsOfDay(const RoleRequest& request,
+                                                             std::string_view date);
     // A results-by-date row with its shared fields.
     Json dateRow(const DrawStorage::Draw& draw, std::string result, std::string narration,
                  std::string number) const;

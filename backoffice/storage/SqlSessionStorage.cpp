@@ -3,6 +3,7 @@
 #include <array>
 
 #include "backoffice/storage/SqlTransaction.h"
+#include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
@@ -31,7 +32,8 @@ std::array<Key, 3> keysOf(std::string_view retailer, std::string_view address) {
 
 }  // namespace
 
-SqlSessionStorage::SqlSessionStorage(SqlConnectionPool& pool) : pool_(pool) {}
+SqlSessionStorage::SqlSessionStorage(SqlConnectionPool& pool, const CommitWatch* commits)
+    : pool_(pool), sessions_(commits) {}
 
 void SqlSessionStorage::openSession(const Session& session) {
     auto connection = pool_.acquire();
@@ -48,28 +50,36 @@ void SqlSessionStorage::openSession(const Session& session) {
 }
 
 std::optional<SessionStorage::Session> SqlSessionStorage::findSession(std::string_view retailer) {
-    auto connection = pool_.acquire();
-    auto query = connection->prepare(
-        "SELECT token_hash, device, address, signed_in, last_seen FROM live_sessions "
-        "WHERE retailer = ?1");
-    query.bind(1, retailer);
-    if (!query.step()) return std::nullopt;
-    return Session{std::string(retailer),
-                   query.text(0),
-                   query.text(1),
-                   query.text(2),
-                   fromSeconds(query.int64(3)),
-                   fromSeconds(query.int64(4))};
+    return sessions_.get(retailer, [&]() -> std::optional<Session> {
+        auto connection = pool_.acquire();
+        auto query = connection->prepare(
+            "SELECT token_hash, device, address, signed_in, last_seen FROM live_sessions "
+            "WHERE retailer = ?1");
+        query.bind(1, retailer);
+        if (!query.step()) return std::nullopt;
+        return Session{std::string(retailer),
+                       query.text(0),
+                       query.text(1),
+                       query.text(2),
+                       fromSeconds(query.int64(3)),
+                       fromSeconds(query.int64(4))};
+    });
 }
 
 void SqlSessionStorage::touchSession(std::string_view retailer, std::string_view tokenHash,
                                      TimePoint at) {
-    auto connection = pool_.acquire();
-    auto update = connection->prepare(
-        "UPDATE live_sessions SET last_seen = ?3 "
-        "WHERE retailer = ?1 AND token_hash = ?2 AND last_seen < ?3");
-    update.bind(1, retailer).bind(2, tokenHash).bind(3, toSeconds(at));
-    update.run();
+    // Only the idle limit reads what this writes, and a minute late at worst: a database that
+    // takes no writes (full, read-only) must not refuse the poll that would touch it.
+    try {
+        auto connection = pool_.acquire();
+        auto update = connection->prepare(
+            "UPDATE live_sessions SET last_seen = ?3 "
+            "WHERE retailer = ?1 AND token_hash = ?2 AND last_seen < ?3");
+        update.bind(1, retailer).bind(2, tokenHash).bind(3, toSeconds(at));
+        update.run();
+    } catch (const StorageError& error) {
+        pool_.faults().failed(error.what());
+    }
 }
 
 void SqlSessionStorage::endSession(std::string_view retailer) {

@@ -2,8 +2,15 @@
 
 namespace dd::backoffice {
 
-SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind) : connection_(connection) {
+SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind)
+    : connection_(connection), kind_(kind) {
     connection_.begin(kind);
+}
+
+SqlTransaction::SqlTransaction(SqlConnection& connection,
+                               std::span<const std::string_view> retailers)
+    : connection_(connection), kind_(Kind::Write) {
+    connection_.beginFor(retailers);
 }
 
 SqlTransaction::~SqlTransaction() {
@@ -18,6 +25,7 @@ SqlTransaction::~SqlTransaction() {
 void SqlTransaction::commit() {
     connection_.end(true);
     open_ = false;
+    if (kind_ != Kind::Read) connection_.writeCommitted();
 }
 
 }  // namespace dd::backoffice

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "shell/AppContext.h"
 
 namespace dd {
 
 class CurlHttpClient;
 class SystemDevice;
-class SystemClock;
 class DefaultRandomSource;
 class DesktopFileOpener;
 
@@ -25,8 +25,9 @@ class Terminal {
     // "open.command", "print.command", "print.printer", "print.status", "print.server",
     // "print.timeout", "login.retailer" (the id the login screen shows until a retailer has
     // signed in on this terminal), "demo.folder" (where the template
-    // demonstration copies its document).
-    explicit Terminal(Settings settings);
+    // demonstration copies its document). The clock is the machine's unless one is given (a
+    // test's shared clock).
+    explicit Terminal(Settings settings, std::unique_ptr<Clock> clock = nullptr);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
     ~Terminal();
@@ -49,7 +50,7 @@ class Terminal {
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SystemDevice> device_;
-    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<Clock> clock_;
     std::unique_ptr<DefaultRandomSource> random_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<DesktopFileOpener> fileOpener_;

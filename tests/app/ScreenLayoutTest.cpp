@@ -197,7 +197,8 @@ std::vector<Scene> reportScenes() {
          false},
         {"shift",
          [](Node& root) {
-             for (const char* tab : {"result_tab", "claimTab"}) root.find(tab)->setShown(false);
+             for (const char* tab : {"result_tab", "claimTab", "dates"})
+                 root.find(tab)->setShown(false);
              show(root, "shiftTab");
              Node& rows = *root.find("shiftTab/shiftRows");
              for (int i = 0; i < 12; ++i) {
