@@ -19,13 +19,14 @@ std::vector<DrawEngine::Game> drawGames(const BackOfficeSettings& settings) {
 BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings settings,
                        std::ostream& accessLog)
     : settings_(std::move(settings)),
+      draws_(storage.draws()),
       log_(accessLog, settings_.logFile),
       limiter_(storage.sessions(), settings_.signInLimits),
       guard_(storage, clock, settings_.sessions, log_, &metrics_),
       signIn_(storage, limiter_, guard_, clock, settings_.hashCost, &metrics_),
-      signInEndpoints_(signIn_, settings_.appVersion, false),
+      signInEndpoints_(signIn_, settings_.appVersion, settings_.http.tls.has_value()),
       gameEndpoints_(storage, guard_),
-      engine_(storage.draws(), clock, drawGames(settings_), settings_.draws, log_),
+      engine_(storage.draws(), clock, drawGames(settings_), settings_.draws, log_, &metrics_),
       accountGuard_(guard_, log_),
       transfers_(storage, accountGuard_, settings_.zone),
       passwords_(storage, accountGuard_, limiter_, clock, settings_.hashCost),
@@ -33,6 +34,9 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       resultsServer_(GameCatalog::vorla(), engine_, storage, guard_, settings_.zone),
       server_(router_, log_, settings_.http, metrics_),
       scheduler_(server_.io(), engine_, log_) {
+    draws_.onCommit([this](std::chrono::microseconds took, std::size_t writes) {
+        metrics_.committed(took, writes);
+    });
     signInEndpoints_.install(router_);
     for (const Role::Id game : Role::games()) gameEndpoints_.install(router_, game);
     for (const DrawEngine::Game& game : engine_.games()) {
@@ -59,6 +63,8 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
 
 BackOffice::~BackOffice() {
     stop();
+    // Every write has returned by now, and a write returns only after its batch's report.
+    draws_.onCommit({});
 }
 
 void BackOffice::start() {

@@ -55,6 +55,8 @@ class BackOffice {
 
   private:
     BackOfficeSettings settings_;
+    // Outlives this back office: told to stop reporting commits here when it ends.
+    DrawStorage& draws_;
     AccessLog log_;
     Metrics metrics_;
     SignInLimiter limiter_;

@@ -30,6 +30,11 @@ void GroupCommit::run(const Work& work) {
     if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
+void GroupCommit::onCommit(CommitListener listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
 void GroupCommit::writeLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -40,8 +45,15 @@ void GroupCommit::writeLoop() {
             batch.push_back(waiting_.front());
             waiting_.pop_front();
         }
+        const CommitListener listener = listener_;
         lock.unlock();
+        const auto started = std::chrono::steady_clock::now();
         writeBatch(batch);
+        if (listener) {
+            listener(std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - started),
+                     batch.size());
+        }
         lock.lock();
         for (Pending* pending : batch) pending->done = true;
         finished_.notify_all();

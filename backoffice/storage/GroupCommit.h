@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "backoffice/storage/DrawStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
@@ -18,6 +19,8 @@ namespace dd::backoffice {
 class GroupCommit {
   public:
     using Work = std::function<void(SqlConnection& connection)>;
+    // Told of each batch once it is durable (or failed), on the writer thread.
+    using CommitListener = DrawStorage::CommitListener;
 
     explicit GroupCommit(SqlConnectionPool& pool);
     // Finishes the writes already handed in.
@@ -28,6 +31,7 @@ class GroupCommit {
     // Runs `work` inside the next batch; rethrows what it threw, or StorageError when the
     // batch could not be committed (nothing of it is then stored).
     void run(const Work& work);
+    void onCommit(CommitListener listener);
 
   private:
     struct Pending {
@@ -45,6 +49,7 @@ class GroupCommit {
     std::condition_variable finished_;
     std::deque<Pending*> waiting_;
     bool stopping_ = false;
+    CommitListener listener_;
     std::thread writer_;
 };
 

@@ -25,7 +25,8 @@ class Terminal {
     // "open.command", "print.command", "print.printer", "print.status", "print.server",
     // "print.timeout", "login.retailer" (the id the login screen shows until a retailer has
     // signed in on this terminal), "demo.folder" (where the template
-    // demonstration copies its document).
+    // demonstration copies its document), "backoffice.caFile" and
+    // "backoffice.allowPlainHttpPasswords" (TransportSecurity).
     explicit Terminal(Settings settings);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

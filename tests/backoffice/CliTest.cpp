@@ -16,6 +16,7 @@
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/storage/OpenStorage.h"
 #include "support/TempFolder.h"
+#include "support/TestCertificates.h"
 
 namespace dd::backoffice {
 namespace {
@@ -139,6 +140,8 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
         const char* says;
     };
     const std::string longId(65, '7');
+    const auto ours = dd::test::TestCertificates::make(dir.path(), "ours");
+    const auto other = dd::test::TestCertificates::make(dir.path(), "other");
     const Case cases[] = {
         {{}, "", Cli::kUsage, "no command"},
         {{"frobnicate", "now"}, "", Cli::kUsage, "unknown command"},
@@ -249,6 +252,25 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
          "",
          Cli::kRefused,
          "cannot listen"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string()},
+         "",
+         Cli::kUsage,
+         "--tls-key"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", dir.file("none.pem"), "--tls-key",
+          ours.key.string()},
+         "",
+         Cli::kRefused,
+         "cannot load the TLS certificate"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string(), "--tls-key",
+          dir.file("none.key")},
+         "",
+         Cli::kRefused,
+         "cannot load the TLS key"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string(), "--tls-key",
+          other.key.string()},
+         "",
+         Cli::kRefused,
+         "key values mismatch"},
     };
     const std::string before = dumpDatabase(db);
     for (const auto& c : cases) {
