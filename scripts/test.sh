@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-# The end-to-end tests mostly wait on the wall clock for draws, so they can run many at a time.
+# Each end-to-end test runs the terminal and the back office, which mostly wait on each other
+# (on one simulated clock), so more of them run at a time than there are cores.
 e2e_jobs=$((jobs > 8 ? jobs : 8))
 e2e_tests='^e2e_tests\.'
 

@@ -18,8 +18,8 @@ std::vector<DrawEngine::Game> drawGames(const BackOfficeSettings& settings) {
 
 BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings settings,
                        std::ostream& accessLog)
-    : settings_(std::move(settings)),
-      draws_(storage.draws()),
+    : storage_(storage),
+      settings_(std::move(settings)),
       log_(accessLog, settings_.logFile),
       limiter_(storage.sessions(), settings_.signInLimits),
       guard_(storage, clock, settings_.sessions, log_, &metrics_),
@@ -33,8 +33,10 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       reports_(storage, accountGuard_, settings_.zone),
       resultsServer_(GameCatalog::vorla(), engine_, storage, guard_, settings_.zone),
       server_(router_, log_, settings_.http, metrics_),
-      scheduler_(server_.io(), engine_, log_) {
-    draws_.onCommit([this](std::chrono::microseconds took, std::size_t writes) {
+      scheduler_(server_.io(), engine_, log_, storage.faults(), settings_.drawLookAgain) {
+    storage.faults().reportTo([this](std::string_view message) { log_.problem(message); });
+    router_.reportStorageFaultsTo(storage.faults());
+    storage.draws().onCommit([this](std::chrono::microseconds took, std::size_t writes) {
         metrics_.committed(took, writes);
     });
     signInEndpoints_.install(router_);
@@ -63,8 +65,9 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
 
 BackOffice::~BackOffice() {
     stop();
+    storage_.faults().reportTo(nullptr);
     // Every write has returned by now, and a write returns only after its batch's report.
-    draws_.onCommit({});
+    storage_.draws().onCommit({});
 }
 
 void BackOffice::start() {

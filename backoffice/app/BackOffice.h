@@ -54,9 +54,8 @@ class BackOffice {
     const HttpServer& server() const { return server_; }
 
   private:
+    Storage& storage_;
     BackOfficeSettings settings_;
-    // Outlives this back office: told to stop reporting commits here when it ends.
-    DrawStorage& draws_;
     AccessLog log_;
     Metrics metrics_;
     SignInLimiter limiter_;

@@ -37,6 +37,9 @@ struct BackOfficeSettings {
     std::optional<std::chrono::seconds> drawPeriod;
     DrawSchedule::Hours openingHours;
     DrawEngine::Options draws;
+    // The draw scheduler looks at the clock at least this often (wall time); a clock file, which
+    // a test moves in jumps, wants it often.
+    std::chrono::milliseconds drawLookAgain = std::chrono::seconds(1);
     // Local time of draws and of every time shown in replies.
     TimeZone zone = TimeZone::system();
 };

@@ -14,6 +14,7 @@
 #include "backoffice/app/CommandLine.h"
 #include "backoffice/app/Verifier.h"
 #include "backoffice/core/AccountRules.h"
+#include "backoffice/core/FileClock.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
 #include "backoffice/roles/ReportEndpoints.h"
@@ -42,7 +43,9 @@ constexpr const char* kUsageText =
     "                            [--tls-cert FILE --tls-key FILE]\n"
     "                            [--admin-port N] [--admin-bind ADDR]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
-    "                            [--allow-test-results]\n"
+    "                            [--allow-test-results] [--clock-file FILE]\n"
+    "      --clock-file FILE: tests only, off unless given: the server's clock is read from FILE\n"
+    "      (created at the current time when missing), which a test's simulated clock moves\n"
     "  drawdesk-backoffice agent add --db FILE --id ID\n"
     "  drawdesk-backoffice retailer add --db FILE --id ID --agent AGENT [--balance N]"
     "   (password on stdin)\n"
@@ -514,7 +517,8 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 int Cli::serve(std::span<const std::string> args) {
     CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
                       "session-idle-minutes", "draw-seconds", "hours", "max-connections",
-                      "log-file", "admin-port", "admin-bind", "tls-cert", "tls-key"},
+                      "log-file", "admin-port", "admin-bind", "clock-file", "tls-cert",
+                      "tls-key"},
                      {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
@@ -609,9 +613,20 @@ int Cli::serve(std::span<const std::string> args) {
         }
     }
     settings.hashCost = options_.hashCost;
+    // A test's shared clock in place of the wall clock, only when asked for by name.
+    std::unique_ptr<ClockFile> clockFile;
+    std::optional<FileClock> fileClock;
+    if (const auto file = line.value("clock-file")) {
+        if (file->empty()) return usage("--clock-file must name a file");
+        clockFile = ClockFile::open(*file, systemClock().now(), problem);
+        if (!clockFile) return refuse(problem);
+        fileClock.emplace(*clockFile);
+        settings.drawLookAgain = std::chrono::milliseconds(10);
+    }
+    const Clock& clock = fileClock ? static_cast<const Clock&>(*fileClock) : systemClock();
 
     try {
-        const auto opened = openStorage(*db, systemClock());
+        const auto opened = openStorage(*db, clock);
         Storage& storage = *opened;
         if (line.has("demo")) {
             if (storage.retailerCount() == 0) {
@@ -638,7 +653,7 @@ int Cli::serve(std::span<const std::string> args) {
             signals.emplace(signalIo, SIGINT, SIGTERM);
             signals->add(SIGHUP);
         }
-        BackOffice backOffice(storage, systemClock(), settings, err_);
+        BackOffice backOffice(storage, clock, settings, err_);
         // SIGHUP reopens the log file (after a rotation) and serving goes on; the others stop.
         std::function<void(const boost::system::error_code&, int)> onSignal =
             [&](const boost::system::error_code& ec, int signal) {
@@ -648,6 +663,10 @@ int Cli::serve(std::span<const std::string> args) {
             };
         if (signals) signals->async_wait(onSignal);
         backOffice.start();
+        if (clockFile) {
+            out_ << "simulated clock: the time is read from " << *line.value("clock-file")
+                 << " (tests only)" << std::endl;
+        }
         if (settings.draws.allowTestResults) {
             out_ << "test results allowed: `test next-result` fixes the next draw's result"
                  << std::endl;

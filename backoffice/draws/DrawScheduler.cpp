@@ -3,16 +3,23 @@
 #include <algorithm>
 #include <boost/asio/post.hpp>
 
+#include "backoffice/storage/StorageError.h"
+
 namespace dd::backoffice {
 namespace {
 
-constexpr auto kLongestWait = std::chrono::seconds(1);
 constexpr auto kShortestWait = std::chrono::milliseconds(10);
 
 }  // namespace
 
-DrawScheduler::DrawScheduler(boost::asio::io_context& io, DrawEngine& engine, AccessLog& log)
-    : engine_(engine), log_(log), strand_(io.get_executor()), timer_(strand_) {}
+DrawScheduler::DrawScheduler(boost::asio::io_context& io, DrawEngine& engine, AccessLog& log,
+                             StorageFaults& faults, std::chrono::milliseconds longestWait)
+    : engine_(engine),
+      log_(log),
+      faults_(faults),
+      longestWait_(std::max<std::chrono::milliseconds>(longestWait, kShortestWait)),
+      strand_(io.get_executor()),
+      timer_(strand_) {}
 
 void DrawScheduler::start() {
     boost::asio::post(strand_, [this] { wake(); });
@@ -27,6 +34,8 @@ void DrawScheduler::wake() {
     if (stopped_) return;
     try {
         engine_.catchUp();
+    } catch (const StorageError& error) {
+        faults_.failed(error.what());
     } catch (const std::exception& error) {
         log_.problem(std::string("draw engine: ") + error.what());
     }
@@ -42,7 +51,7 @@ void DrawScheduler::arm() {
         wait = std::clamp<std::chrono::steady_clock::duration>(
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::seconds(due) - now),
-            kShortestWait, kLongestWait);
+            kShortestWait, longestWait_);
     }
     timer_.expires_after(wait);
     timer_.async_wait([this](const boost::system::error_code& ec) {

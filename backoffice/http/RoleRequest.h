@@ -18,6 +18,9 @@ struct RoleRequest {
     const QueryParams& form;
     std::string_view clientAddress;
     std::string_view cookies;
+    // Set when the database failed this call: the endpoint is asked again for its refusal,
+    // which it answers without touching the database (its guards refuse at once).
+    bool storageFailed = false;
 };
 
 }  // namespace dd::backoffice

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "backoffice/storage/StorageError.h"
+
 namespace dd::backoffice {
 namespace {
 
@@ -68,8 +70,14 @@ Reply Router::dispatch(Method method, std::string_view target, std::string_view 
         form = QueryParams::parse(body, QueryParams::Plus::Space);
         if (!form) return Reply::error(400, "Bad Request");
     }
-    return route.handler(
-        RoleRequest{*route.role, route.endpoint, *query, *form, clientAddress, cookies});
+    RoleRequest request{*route.role, route.endpoint, *query, *form, clientAddress, cookies};
+    try {
+        return route.handler(request);
+    } catch (const StorageError& error) {
+        if (faults_ != nullptr) faults_->failed(error.what());
+    }
+    request.storageFailed = true;
+    return route.handler(request);
 }
 
 }  // namespace dd::backoffice

@@ -9,6 +9,7 @@
 #include "backoffice/http/Reply.h"
 #include "backoffice/http/RoleRequest.h"
 #include "backoffice/roles/Role.h"
+#include "backoffice/storage/StorageFaults.h"
 
 namespace dd::backoffice {
 
@@ -41,6 +42,9 @@ class Router {
                    std::string_view cookies = {}) const;
     // True when the target names an endpoint registered with Pace::Inline.
     bool runsInline(std::string_view target) const;
+    // A call the database fails is answered with the endpoint's own refusal (the form it
+    // answers a retailer it does not admit), and the failure reported to `faults`.
+    void reportStorageFaultsTo(StorageFaults& faults) { faults_ = &faults; }
 
   private:
     struct Route {
@@ -54,6 +58,7 @@ class Router {
     const Route* find(std::string_view target) const;
 
     std::unordered_map<std::string, Route> routes_;
+    StorageFaults* faults_ = nullptr;
 };
 
 }  // namespace dd::backoffice

@@ -7,6 +7,7 @@ namespace dd::backoffice {
 AccountGuard::AccountGuard(SessionGuard& guard, AccessLog& log) : guard_(guard), log_(log) {}
 
 bool AccountGuard::admit(const RoleRequest& request, std::string_view retailer) {
+    if (request.storageFailed) return false;
     if (guard_.admit(retailer, request)) return true;
     log_.notice("refused " + std::string(request.role.name()) + "/" +
                 std::string(request.endpoint) + " from " + std::string(request.clientAddress) +

@@ -162,7 +162,7 @@ Reply ChipBoardEndpoints::deleteLastTicket(const RoleRequest& request) {
 
 Reply ChipBoardEndpoints::resultsByDate(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
-    const auto day = drawsOfDay(request.query.value("DRAWDATE1"));
+    const auto day = drawsOfDay(request, request.query.value("DRAWDATE1"));
     if (!day) return Reply::json(style.emptyList(kApiResult));
     auto rows = Json::array();
     for (const auto& draw : *day) {

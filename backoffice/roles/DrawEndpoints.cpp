@@ -57,9 +57,10 @@ std::optional<std::string> DrawEndpoints::issueTicketNumber(std::string_view ret
     return std::nullopt;
 }
 
-std::optional<std::vector<DrawStorage::Draw>> DrawEndpoints::drawsOfDay(std::string_view date) {
+std::optional<std::vector<DrawStorage::Draw>> DrawEndpoints::drawsOfDay(const RoleRequest& request,
+                                                                        std::string_view date) {
     const auto start = zone_.dayStart(date);
-    if (!start) return std::nullopt;
+    if (!start || request.storageFailed) return std::nullopt;
     engine_.catchUp();
     const std::int64_t end = zone_.fromLocal(TimeZone::nextLocalMidnight(zone_.toLocal(*start)));
     return draws_.resultsBetween(game_.id, *start, end);

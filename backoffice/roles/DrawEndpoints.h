@@ -55,8 +55,10 @@ class DrawEndpoints {
     std::string joinedResults(const std::vector<DrawStorage::Draw>& recent, char separator) const;
     // A fresh number issued to the retailer; nullopt when every attempt met a number in use.
     std::optional<std::string> issueTicketNumber(std::string_view retailer);
-    // The drawn draws of a local day ("yyyy-MM-dd"), in draw order; nullopt for any other text.
-    std::optional<std::vector<DrawStorage::Draw>> drawsOfDay(std::string_view date);
+    // The drawn draws of a local day ("yyyy-MM-dd"), in draw order; nullopt for any other text
+    // and for a call the database failed.
+    std::optional<std::vector<DrawStorage::Draw>> drawsOfDay(const RoleRequest& request,
+                                                             std::string_view date);
     // A results-by-date row with its shared fields.
     Json dateRow(const DrawStorage::Draw& draw, std::string result, std::string narration,
                  std::string number) const;

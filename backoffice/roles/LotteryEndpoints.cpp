@@ -71,7 +71,7 @@ Reply LotteryEndpoints::claim(const RoleRequest& request) {
 
 Reply LotteryEndpoints::resultsByDate(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
-    const auto day = drawsOfDay(request.query.value("DRAWDATE1"));
+    const auto day = drawsOfDay(request, request.query.value("DRAWDATE1"));
     if (!day) return Reply::json(style.emptyList(kApiResult));
     auto rows = Json::array();
     for (const auto& draw : *day) {

@@ -46,7 +46,7 @@ std::string ResultsServerEndpoints::resultText(const DrawStorage::Draw& draw) co
 
 Reply ResultsServerEndpoints::resultsByDate(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
-    const auto day = drawsOfDay(paddedDate(request.query.value("DRAWDATE1")));
+    const auto day = drawsOfDay(request, paddedDate(request.query.value("DRAWDATE1")));
     if (!day) return Reply::json(style.emptyList("api_result"));
     auto rows = Json::array();
     for (const auto& draw : *day) {

@@ -58,6 +58,7 @@ std::string SessionGuard::open(std::string_view retailer, std::string_view devic
 
 std::optional<Storage::Retailer> SessionGuard::admit(std::string_view retailer,
                                                      const RoleRequest& request) {
+    if (request.storageFailed) return std::nullopt;
     auto record = storage_.findRetailer(retailer);
     if (!record || !record->active) return std::nullopt;
     if (policy_.window.count() == 0) return record;

@@ -36,6 +36,7 @@ class SessionGuard {
     // random bits as hexadecimal text. Only its hash is stored.
     std::string open(std::string_view retailer, std::string_view device, std::string_view address);
 
+    // A call the database failed is refused at once, unlogged (the failure is reported).
     std::optional<Storage::Retailer> admit(std::string_view retailer, const RoleRequest& request);
 
   private:

@@ -16,7 +16,7 @@ Reply SignInEndpoints::loginClient(const RoleRequest& request) {
     const std::string retailer = request.query.value("username");
     const std::string password = request.query.value("password");
     SignInService::Outcome outcome;
-    if (!retailer.empty() && !password.empty()) {
+    if (!retailer.empty() && !password.empty() && !request.storageFailed) {
         outcome = service_.signIn({retailer, password, request.query.value("IMEIno"),
                                    request.query.value("mobiledesc"), request.clientAddress});
     }

@@ -1,6 +1,7 @@
 #include "backoffice/storage/PgConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cctype>
 #include <charconv>
@@ -177,6 +178,12 @@ void PgConnection::begin(TransactionKind kind) {
 
 bool PgConnection::usable() const {
     return PQstatus(conn_) == CONNECTION_OK;
+}
+
+bool PgConnection::alive() {
+    if (!usable()) return false;
+    pollfd socket{PQsocket(conn_), POLLIN | POLLRDHUP, 0};
+    return ::poll(&socket, 1, 0) == 0;
 }
 
 std::string PgConnection::redacted(const std::string& uri) {

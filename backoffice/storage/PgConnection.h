@@ -64,6 +64,8 @@ class PgConnection final : public SqlConnection {
     SqlStatement prepare(std::string_view sql) override;
     void begin(TransactionKind kind) override;
     bool usable() const override;
+    // An idle connection has nothing to read: anything there is the server's goodbye.
+    bool alive() override;
 
     // Throws StorageError unless the result is a success; takes the result either way.
     pg_result* check(pg_result* result, const char* what);

@@ -43,7 +43,8 @@ class SessionStorage {
     // Replaces the retailer's session, so that the one before ends.
     virtual void openSession(const Session& session) = 0;
     virtual std::optional<Session> findSession(std::string_view retailer) = 0;
-    // Moves the last use of the session with this hash; another session is left alone.
+    // Moves the last use of the session with this hash; another session is left alone. A
+    // database that takes no writes leaves it as it was (the failure goes to the faults).
     virtual void touchSession(std::string_view retailer, std::string_view tokenHash,
                               TimePoint at) = 0;
     virtual void endSession(std::string_view retailer) = 0;

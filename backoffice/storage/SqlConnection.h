@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "backoffice/storage/SqlStatement.h"
+#include "backoffice/storage/StorageFaults.h"
 
 namespace dd::backoffice {
 
@@ -32,6 +33,18 @@ class SqlConnection {
     virtual void end(bool commit) { exec(commit ? "COMMIT" : "ROLLBACK"); }
     // False once the connection is lost; the pool then opens another.
     virtual bool usable() const { return true; }
+    // False when the server went away while the connection lay idle (a restart), found out
+    // without waiting, so that the pool opens another instead of failing the next call.
+    virtual bool alive() { return usable(); }
+
+    // Where the writes this connection commits are told (the pool's faults).
+    void reportCommitsTo(StorageFaults* faults) { faults_ = faults; }
+    void writeCommitted() {
+        if (faults_ != nullptr) faults_->committed();
+    }
+
+  private:
+    StorageFaults* faults_ = nullptr;
 };
 
 }  // namespace dd::backoffice

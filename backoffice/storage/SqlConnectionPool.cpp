@@ -18,19 +18,24 @@ SqlConnectionPool::Lease::~Lease() {
 
 SqlConnectionPool::SqlConnectionPool(std::unique_ptr<SqlConnection> first, Opener open)
     : open_(std::move(open)) {
+    first->reportCommitsTo(&faults_);
     idle_.push_back(std::move(first));
 }
 
 SqlConnectionPool::Lease SqlConnectionPool::acquire() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
+    for (;;) {
+        std::unique_ptr<SqlConnection> connection;
+        {
+            std::lock_guard lock(mutex_);
+            if (idle_.empty()) break;
+            connection = std::move(idle_.back());
             idle_.pop_back();
-            return Lease(*this, std::move(connection));
         }
+        if (connection->alive()) return Lease(*this, std::move(connection));
     }
-    return Lease(*this, open_());
+    auto opened = open_();
+    opened->reportCommitsTo(&faults_);
+    return Lease(*this, std::move(opened));
 }
 
 void SqlConnectionPool::giveBack(std::unique_ptr<SqlConnection> connection) {

@@ -34,11 +34,14 @@ class SqlConnectionPool {
     SqlConnectionPool(std::unique_ptr<SqlConnection> first, Opener open);
 
     Lease acquire();
+    // Told of every write a lent connection commits.
+    StorageFaults& faults() { return faults_; }
 
   private:
     void giveBack(std::unique_ptr<SqlConnection> connection);
 
     Opener open_;
+    StorageFaults faults_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
 };

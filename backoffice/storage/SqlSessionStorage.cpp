@@ -3,6 +3,7 @@
 #include <array>
 
 #include "backoffice/storage/SqlTransaction.h"
+#include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
@@ -64,12 +65,18 @@ std::optional<SessionStorage::Session> SqlSessionStorage::findSession(std::strin
 
 void SqlSessionStorage::touchSession(std::string_view retailer, std::string_view tokenHash,
                                      TimePoint at) {
-    auto connection = pool_.acquire();
-    auto update = connection->prepare(
-        "UPDATE live_sessions SET last_seen = ?3 "
-        "WHERE retailer = ?1 AND token_hash = ?2 AND last_seen < ?3");
-    update.bind(1, retailer).bind(2, tokenHash).bind(3, toSeconds(at));
-    update.run();
+    // Only the idle limit reads what this writes, and a minute late at worst: a database that
+    // takes no writes (full, read-only) must not refuse the poll that would touch it.
+    try {
+        auto connection = pool_.acquire();
+        auto update = connection->prepare(
+            "UPDATE live_sessions SET last_seen = ?3 "
+            "WHERE retailer = ?1 AND token_hash = ?2 AND last_seen < ?3");
+        update.bind(1, retailer).bind(2, tokenHash).bind(3, toSeconds(at));
+        update.run();
+    } catch (const StorageError& error) {
+        pool_.faults().failed(error.what());
+    }
 }
 
 void SqlSessionStorage::endSession(std::string_view retailer) {

@@ -42,6 +42,7 @@ class SqlStorage : public Storage {
     DrawStorage& draws() override { return draws_; }
     AccountStorage& accounts() override { return accounts_; }
     SessionStorage& sessions() override { return sessions_; }
+    StorageFaults& faults() override { return pool_.faults(); }
 
   private:
     std::int64_t nowSeconds() const;

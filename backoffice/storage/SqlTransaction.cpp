@@ -2,7 +2,8 @@
 
 namespace dd::backoffice {
 
-SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind) : connection_(connection) {
+SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind)
+    : connection_(connection), kind_(kind) {
     connection_.begin(kind);
 }
 
@@ -18,6 +19,7 @@ SqlTransaction::~SqlTransaction() {
 void SqlTransaction::commit() {
     connection_.end(true);
     open_ = false;
+    if (kind_ != Kind::Read) connection_.writeCommitted();
 }
 
 }  // namespace dd::backoffice

@@ -19,6 +19,7 @@ class SqlTransaction {
 
   private:
     SqlConnection& connection_;
+    Kind kind_;
     bool open_ = true;
 };
 

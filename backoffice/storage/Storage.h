@@ -10,6 +10,7 @@
 #include "backoffice/storage/AccountStorage.h"
 #include "backoffice/storage/DrawStorage.h"
 #include "backoffice/storage/SessionStorage.h"
+#include "backoffice/storage/StorageFaults.h"
 
 namespace dd::backoffice {
 
@@ -82,6 +83,8 @@ class Storage {
     virtual AccountStorage& accounts() = 0;
     // Live sessions and failed sign-in counts, over the same database.
     virtual SessionStorage& sessions() = 0;
+    // Where failures of this database are reported, and its recovery seen.
+    virtual StorageFaults& faults() = 0;
 };
 
 }  // namespace dd::backoffice

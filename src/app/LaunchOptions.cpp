@@ -48,6 +48,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             ok = flag(options.headless);
         } else if (arg == "--simulated-time") {
             ok = flag(options.simulatedTime);
+        } else if (arg == "--clock-file") {
+            ok = value(text);
+            if (ok && text.empty()) ok = fail(error, "--clock-file needs a file");
+            if (ok) options.clockFile = text;
         } else if (arg == "--settings") {
             ok = value(text);
             if (ok) options.settingsFile = text;
@@ -83,6 +87,11 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         fail(error, "--script and --simulated-time go with --headless");
         return std::nullopt;
     }
+    // A shared clock is moved by nothing but the simulated one.
+    if (options.clockFile && !options.simulatedTime) {
+        fail(error, "--clock-file goes with --headless --simulated-time");
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -101,8 +110,12 @@ std::string LaunchOptions::defaultSettingsFile() {
 const char* LaunchOptions::usage() {
     return "usage: drawdesk [--version] [--settings FILE] [--set key=value]... "
            "[--backoffice URL] [--windowed] [--customer-display N]\n"
-           "       drawdesk --headless --script FILE [--simulated-time] [--customer-display N] "
-           "[settings options]\n";
+           "       drawdesk --headless --script FILE [--simulated-time [--clock-file FILE]] "
+           "[--customer-display N] [settings options]\n"
+           "  --clock-file FILE: tests only; the terminal's clock is read from FILE (created at "
+           "the\n"
+           "  current time when missing) and the simulated clock moves it on, for a back office\n"
+           "  started with `serve --clock-file FILE` to follow\n";
 }
 
 }  // namespace dd

@@ -20,6 +20,8 @@ class LaunchOptions {
     bool headless = false;
     std::string script;
     bool simulatedTime = false;
+    // The clock file the simulated clock moves and the terminal's clock reads (tests only).
+    std::optional<std::string> clockFile;
 
     // Arguments without the program name; nullopt with `error` set when they make no sense.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& args,

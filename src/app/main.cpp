@@ -2,6 +2,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "app/ScreenPages.h"
 #include "chipboard/ChipboardScreens.h"
 #include "lottery/LotteryScreens.h"
+#include "platform/ClockFile.h"
+#include "platform/FileClock.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "shell/CustomerDisplay.h"
@@ -109,12 +112,25 @@ int main(int argc, char** argv) {
 
     dd::Log::setEchoToStderr(true);
     dd::Log::bindToCurrentThread();
-    dd::Terminal terminal(std::move(*settings));
+    // A test's shared clock: both programs read it, the headless driver moves it.
+    std::unique_ptr<dd::ClockFile> clockFile;
+    if (options->clockFile) {
+        std::string problem;
+        clockFile =
+            dd::ClockFile::open(*options->clockFile, std::chrono::system_clock::now(), problem);
+        if (!clockFile) {
+            std::cerr << "drawdesk: " << problem << '\n';
+            return 2;
+        }
+    }
+    dd::Terminal terminal(std::move(*settings),
+                          clockFile ? std::make_unique<dd::FileClock>(*clockFile) : nullptr);
     terminal.addScreens(dd::registerChipboardScreens);
     terminal.addScreens(dd::registerLotteryScreens);
     // The driver starts the terminal itself, so that a script sees the very first frame.
     if (options->headless) {
-        return dd::runHeadlessScript(terminal, options->script, options->simulatedTime, std::cout);
+        return dd::runHeadlessScript(terminal, options->script, options->simulatedTime, std::cout,
+                                     clockFile.get());
     }
     terminal.start();
     // A second copy of the terminal quits before it shows anything.

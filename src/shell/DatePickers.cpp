@@ -60,4 +60,17 @@ void DatePickers::monthChanged(Node& day, const Node& month) {
     day.setIndex(std::min(chosen, count - 1));
 }
 
+DateRange::DateRange(Node& group)
+    : month(group.dropdown("month")),
+      day(group.dropdown("day")),
+      year(group.dropdown("year")),
+      monthTwo(group.dropdown("monthTwo")),
+      dayTwo(group.dropdown("dayTwo")),
+      yearTwo(group.dropdown("yearTwo")) {}
+
+ReportDates DateRange::dates() const {
+    return ReportDates{day.currentOption(),    month.currentOption(),    year.currentOption(),
+                       dayTwo.currentOption(), monthTwo.currentOption(), yearTwo.currentOption()};
+}
+
 }  // namespace dd

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "server/AccountServer.h"
 
 namespace dd {
 
@@ -31,6 +32,21 @@ class DatePickers {
     // the list is now shorter).
     static void monthChanged(Node& day, const Node& month);
     static int dayCount(int monthIndex);
+};
+
+// A from-date and a to-date of three drop-downs each, made in one group; their captions are
+// the dates a report request sends.
+struct DateRange {
+    explicit DateRange(Node& group);
+
+    ReportDates dates() const;
+
+    Node& month;
+    Node& day;
+    Node& year;
+    Node& monthTwo;
+    Node& dayTwo;
+    Node& yearTwo;
 };
 
 }  // namespace dd

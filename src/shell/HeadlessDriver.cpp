@@ -3,12 +3,14 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "platform/ClockFile.h"
 #include "platform/Runtime.h"
 #include "shell/CustomerDisplay.h"
 #include "shell/Terminal.h"
@@ -58,17 +60,35 @@ void dumpTree(const Node& root, std::ostream& out) {
 
 void ScriptRunner::frame() {
     using Clock = std::chrono::steady_clock;
+    double seconds = kFrameSeconds;
     if (simulatedTime_ && !runtime_.waitingOnOutside()) {
-        runtime_.tick(kFrameSeconds);
         lastFrame_ = Clock::now();
-        return;
+    } else {
+        // Paced to the wall clock: the frame gets the real time it took. A simulated clock does
+        // the same while a transfer or a print job is under way, so it never runs ahead of a
+        // reply.
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
+        const auto now = Clock::now();
+        seconds = std::chrono::duration<double>(now - lastFrame_).count();
+        lastFrame_ = now;
     }
-    // Paced to the wall clock: the frame gets the real time it took. A simulated clock does the
-    // same while a transfer or a print job is under way, so it never runs ahead of a reply.
-    std::this_thread::sleep_for(std::chrono::duration<double>(kFrameSeconds));
-    const auto now = Clock::now();
-    runtime_.tick(std::chrono::duration<double>(now - lastFrame_).count());
-    lastFrame_ = now;
+    // The shared clock first, so that the frame reads the time it runs at.
+    if (sharedClock_) {
+        sharedClock_->advance(
+            std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
+    }
+    runtime_.tick(seconds);
+}
+
+void ScriptRunner::hold(const std::string& name) {
+    while (runtime_.waitingOnOutside() && !runtime_.quitRequested()) frame();
+    out_ << "held " << name << std::endl;
+    if (in_) {
+        std::string line;
+        std::getline(*in_, line);
+    }
+    // The hold is no frame's time.
+    lastFrame_ = std::chrono::steady_clock::now();
 }
 
 void ScriptRunner::runFor(double seconds) {
@@ -210,6 +230,12 @@ int ScriptRunner::step(const std::string& line) {
              << (runtime_.currentScreen() ? runtime_.currentScreen()->name() : "(none)") << '\n';
         return 1;
     }
+    if (command == "hold") {
+        const std::string name = nextWord(rest);
+        if (name.empty()) return 2;
+        hold(name);
+        return 0;
+    }
     if (command == "dump-customer") {
         if (!customer_) {
             out_ << "no customer display: start with --customer-display N\n";
@@ -271,7 +297,7 @@ int ScriptRunner::quitAfter(const std::vector<std::string>& lines, std::size_t d
 }
 
 int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool simulatedTime,
-                      std::ostream& out) {
+                      std::ostream& out, ClockFile* sharedClock) {
     std::ifstream file(scriptPath);
     if (!file) {
         out << "cannot read script " << scriptPath << '\n';
@@ -281,6 +307,8 @@ int runHeadlessScript(Terminal& terminal, const std::string& scriptPath, bool si
     script << file.rdbuf();
     terminal.start();
     ScriptRunner runner(terminal.runtime(), simulatedTime, out);
+    runner.setSharedClock(sharedClock);
+    runner.setInput(&std::cin);
     std::unique_ptr<CustomerDisplay> customer;
     if (CustomerDisplay::screenNumber(terminal.context().settings)) {
         customer = std::make_unique<CustomerDisplay>(terminal.runtime(), terminal.context().state);

@@ -26,7 +26,7 @@ Folders prepareFolders(const Settings& settings, const std::string& productName)
 
 }  // namespace
 
-Terminal::Terminal(Settings settings) {
+Terminal::Terminal(Settings settings, std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     const std::string productName = settings.get("app.productName", kDefaultProductName);
     const Folders folders = prepareFolders(settings, productName);
     http_ = std::make_unique<CurlHttpClient>(CurlHttpClient::kDefaultTimeoutSeconds,
@@ -35,7 +35,7 @@ Terminal::Terminal(Settings settings) {
     runtime_ = std::make_unique<Runtime>(*http_);
     prefs_ = std::make_unique<Preferences>(folders.privateStorage / "preferences.sqlite");
     device_ = std::make_unique<SystemDevice>(folders.privateStorage);
-    clock_ = std::make_unique<SystemClock>();
+    if (!clock_) clock_ = std::make_unique<SystemClock>();
     random_ = std::make_unique<DefaultRandomSource>();
     processes_ = std::make_unique<ProcessLauncher>();
     fileOpener_ =

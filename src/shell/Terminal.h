@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "shell/AppContext.h"
 
 namespace dd {
 
 class CurlHttpClient;
 class SystemDevice;
-class SystemClock;
 class DefaultRandomSource;
 class DesktopFileOpener;
 
@@ -26,8 +26,9 @@ class Terminal {
     // "print.timeout", "login.retailer" (the id the login screen shows until a retailer has
     // signed in on this terminal), "demo.folder" (where the template
     // demonstration copies its document), "backoffice.caFile" and
-    // "backoffice.allowPlainHttpPasswords" (TransportSecurity).
-    explicit Terminal(Settings settings);
+    // "backoffice.allowPlainHttpPasswords" (TransportSecurity). The clock is the machine's unless one is given (a
+    // test's shared clock).
+    explicit Terminal(Settings settings, std::unique_ptr<Clock> clock = nullptr);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
     ~Terminal();
@@ -50,7 +51,7 @@ class Terminal {
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SystemDevice> device_;
-    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<Clock> clock_;
     std::unique_ptr<DefaultRandomSource> random_;
     std::unique_ptr<ProcessLauncher> processes_;
     std::unique_ptr<DesktopFileOpener> fileOpener_;

@@ -47,12 +47,7 @@ resultTab::resultTab(Runtime& runtime, AppContext& context)
       context_(context),
       server_(context.server, context.bases),
       dates_(root().group("dates")),
-      month_(dates_.dropdown("month")),
-      day_(dates_.dropdown("day")),
-      year_(dates_.dropdown("year")),
-      monthTwo_(dates_.dropdown("monthTwo")),
-      dayTwo_(dates_.dropdown("dayTwo")),
-      yearTwo_(dates_.dropdown("yearTwo")),
+      range_(dates_),
       resultTab_(root().group("result_tab")),
       claimTab_(root().group("claimTab")),
       passwordChange_(root().group("passwordChange")),
@@ -63,6 +58,7 @@ resultTab::resultTab(Runtime& runtime, AppContext& context)
                                 [](Node& row) {
                                     for (const char* name : kShiftLabels) row.label(name);
                                 })),
+      shiftDates_(shiftTab_.group("reports")),
       chart_(root().rows("chart",
                          [](Node& row) {
                              row.label("day");
@@ -74,8 +70,8 @@ resultTab::resultTab(Runtime& runtime, AppContext& context)
       winHeader_(root().group("winHeader")),
       allHeader_(root().group("allHeader")),
       password_(std::make_unique<password>(context, tasks(), passwordChange_)) {
-    month_.onChanged = [this] { dayAdjust(); };
-    monthTwo_.onChanged = [this] { dayAdjustwo(); };
+    range_.month.onChanged = [this] { dayAdjust(); };
+    range_.monthTwo.onChanged = [this] { dayAdjustwo(); };
     allticket_.onChanged = [this] { allClaim(); };
     winticket_.onChanged = [this] { winClaim(); };
     allticket_.setOn(true);
@@ -85,6 +81,7 @@ resultTab::resultTab(Runtime& runtime, AppContext& context)
     root().button("claimtPanel", [this] { claimtPanel(); });
     root().button("passwordPanel", [this] { passwordPanel(); });
     root().button("shiftPanel", [this] { shiftPanel(); });
+    shiftTab_.button("load", [this] { tasks().spawn(loadShift()); });
     shiftTab_.label("terminalTotal");
     shiftTab_.label("officeTotal");
     shiftTab_.label("differences");
@@ -99,17 +96,18 @@ resultTab::~resultTab() {
 
 void resultTab::start() {
     const DateTime today = context_.clock.localNow();
-    DatePickers::openOnToday(day_, month_, year_, today);
-    DatePickers::openOnToday(dayTwo_, monthTwo_, yearTwo_, today);
+    DatePickers::openOnToday(range_.day, range_.month, range_.year, today);
+    DatePickers::openOnToday(range_.dayTwo, range_.monthTwo, range_.yearTwo, today);
+    shiftDates_.open(today);
     resultPanel();
 }
 
 void resultTab::dayAdjust() {
-    DatePickers::monthChanged(day_, month_);
+    DatePickers::monthChanged(range_.day, range_.month);
 }
 
 void resultTab::dayAdjustwo() {
-    DatePickers::monthChanged(dayTwo_, monthTwo_);
+    DatePickers::monthChanged(range_.dayTwo, range_.monthTwo);
 }
 
 void resultTab::showTab(Tab tab) {
@@ -118,7 +116,7 @@ void resultTab::showTab(Tab tab) {
     passwordChange_.setShown(tab == Tab::Password);
     shiftTab_.setShown(tab == Tab::Shift);
     require("shiftPanel").setColor(tab == Tab::Shift ? kSelectedButton : kDefaultColor);
-    dates_.setShown(tab != Tab::Password);
+    dates_.setShown(tab == Tab::Result || tab == Tab::Claim);
     const auto tint = [](bool active) { return active ? kSelectedButton : kDefaultColor; };
     require("resultPanel").setColor(tint(tab == Tab::Result));
     require("claimtPanel").setColor(tint(tab == Tab::Claim));
@@ -164,12 +162,6 @@ void resultTab::winClaim() {
     allticket_.setUsable(true);
     winHeader_.setShown(true);
     allHeader_.setShown(false);
-}
-
-ReportDates resultTab::dates() const {
-    return ReportDates{day_.currentOption(),      month_.currentOption(),
-                       year_.currentOption(),     dayTwo_.currentOption(),
-                       monthTwo_.currentOption(), yearTwo_.currentOption()};
 }
 
 ReportDocument::Header resultTab::documentHeader() const {
@@ -248,7 +240,7 @@ Task<> resultTab::loadLedger() {
 }
 
 Task<> resultTab::loadShift() {
-    const ReportDates d = dates();
+    const ReportDates d = shiftDates_.dates();
     const auto reply = co_await server_.shiftTickets(d);
     if (!reply) co_return;
     const auto day = [](const std::string& dayText, const std::string& month,

@@ -11,6 +11,7 @@
 #include "server/AccountServer.h"
 #include "shell/AppContext.h"
 #include "shell/ReportDocument.h"
+#include "shell/reports.h"
 
 namespace dd {
 
@@ -19,8 +20,9 @@ class password;
 // The reports screen (screen 1): the cash summary and the summarized ledger of a range of
 // dates as rows, a small chart of sales and winnings per day, the report document of the one
 // loaded last for the print command, and the password panel on its third tab. The date
-// drop-downs' captions are the request's values. The rows of each report, one per day, are
-// `claimData` rows of nine labels; what goes into which label is the report's.
+// drop-downs' captions are the request's values; the shift view has a range picker of its own. The
+// rows of each report, one per day, are `claimData` rows of nine labels; what goes into which label
+// is the report's.
 class resultTab : public Screen {
   public:
     static constexpr const char* kSelectedButton = "#2e7d32";
@@ -50,7 +52,7 @@ class resultTab : public Screen {
     enum class Tab { Result, Claim, Password, Shift };
 
     void showTab(Tab tab);
-    ReportDates dates() const;
+    ReportDates dates() const { return range_.dates(); }
     ReportDocument::Header documentHeader() const;
     // Deletes the last document and writes the new one; `path` names it even when writing
     // fails, so that printing then says "file not found".
@@ -63,12 +65,7 @@ class resultTab : public Screen {
     AppContext& context_;
     AccountServer server_;
     Node& dates_;
-    Node& month_;
-    Node& day_;
-    Node& year_;
-    Node& monthTwo_;
-    Node& dayTwo_;
-    Node& yearTwo_;
+    DateRange range_;
     Node& resultTab_;
     Node& claimTab_;
     Node& passwordChange_;
@@ -76,6 +73,7 @@ class resultTab : public Screen {
     Node& claimPanelone_;
     Node& claimPanelTwo_;
     Node& shiftRows_;
+    reports shiftDates_;
     Node& chart_;
     Node& allticket_;
     Node& winticket_;

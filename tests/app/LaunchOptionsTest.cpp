@@ -28,12 +28,13 @@ TEST(LaunchOptions, ReadsEveryOptionInEitherForm) {
 
 TEST(LaunchOptions, HeadlessRunTakesScriptAndSimulatedTime) {
     std::string error;
-    const auto options =
-        LaunchOptions::parse({"--headless", "--script", "run.txt", "--simulated-time"}, &error);
+    const auto options = LaunchOptions::parse(
+        {"--headless", "--script", "run.txt", "--simulated-time", "--clock-file", "clock"}, &error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->script, "run.txt");
     EXPECT_TRUE(options->simulatedTime);
+    EXPECT_EQ(options->clockFile, "clock");
 }
 
 TEST(LaunchOptions, VersionNeedsNothingElse) {
@@ -56,6 +57,10 @@ TEST(LaunchOptions, RejectsWhatMakesNoSense) {
         {{"--headless"}, "--headless needs --script"},
         {{"--script", "run.txt"}, "go with --headless"},
         {{"--simulated-time"}, "go with --headless"},
+        {{"--headless", "--script", "run.txt", "--clock-file", "clock"},
+         "--clock-file goes with --headless --simulated-time"},
+        {{"--headless", "--script", "run.txt", "--simulated-time", "--clock-file="},
+         "--clock-file needs a file"},
         {{"--customer-display"}, "--customer-display needs a value"},
         {{"--customer-display", "-1"}, "needs a screen number"},
         {{"--customer-display=left"}, "needs a screen number"},

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "ManualClock.h"
@@ -15,6 +18,7 @@
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/storage/OpenStorage.h"
+#include "platform/ClockFile.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificates.h"
 
@@ -271,7 +275,14 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
          "",
          Cli::kRefused,
          "key values mismatch"},
+        {{"serve", "--port", "0", "--db", db, "--clock-file", ""}, "", Cli::kUsage, "--clock-file"},
+        {{"serve", "--port", "0", "--db", db, "--clock-file", dir.file("notes.txt")},
+         "",
+         Cli::kRefused,
+         "not a clock file"},
     };
+    // A mistyped clock file never becomes a clock.
+    std::ofstream(dir.file("notes.txt")) << "not a clock\n";
     const std::string before = dumpDatabase(db);
     for (const auto& c : cases) {
         std::string joined;
@@ -282,6 +293,8 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         EXPECT_EQ(dumpDatabase(db), before);
     }
+    std::ifstream notes(dir.file("notes.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "not a clock\n");
 }
 
 TEST_F(CliTest, CommissionRatesAreSetPerRetailerAndTicketReasonsAreReserved) {
@@ -393,6 +406,53 @@ TEST(CliServeTest, DemoCreatesOneRetailerWithAFreshPasswordOnce) {
     EXPECT_EQ(second.str().find("password: "), std::string::npos);
     test::ManualClock clock;
     EXPECT_EQ(openStorage(db, clock)->retailerCount(), 1);
+}
+
+// The server's draws follow a clock file that only the test moves: each draw closes once the
+// file's time has passed its end, with nobody calling.
+TEST(CliServeTest, AClockFileDrivesTheDrawsAndTheServerSaysSo) {
+    using namespace std::chrono;
+    dd::test::TempFolder dir;
+    const std::string db = dir.file("clock.db");
+    const auto start = sys_days{2026y / December / 24} + 9h + 30s;
+    std::string error;
+    const auto clock = ClockFile::open(dir / "clock", start, error);
+    ASSERT_TRUE(clock) << error;
+    std::vector<std::int64_t> closed;
+    std::ostringstream out;
+    Cli::Options options{
+        PasswordHasher::minimum(), [&](BackOffice& backOffice) {
+            // The first draw, opened at the file's time (9:01:00 closes); from here on only the
+            // scheduler closes draws.
+            backOffice.engine().openDraw("card16");
+            test::ManualClock unused;
+            const auto storage = openStorage(db, unused);
+            for (const auto jump : {70s, 70s}) {
+                clock->advance(jump);
+                const std::size_t expected = closed.size() + 1;
+                for (int i = 0; i < 500 && closed.size() < expected; ++i) {
+                    std::this_thread::sleep_for(10ms);
+                    closed.clear();
+                    for (const auto& draw : storage->draws().recentResults("card16", 10)) {
+                        closed.push_back(draw.closes);
+                    }
+                }
+            }
+        }};
+    std::istringstream in;
+    std::ostringstream err;
+    Cli cli(in, out, err, options);
+    const std::vector<std::string> args = {
+        "serve",         "--port",         "0",  "--db",         db,
+        "--always-open", "--draw-seconds", "60", "--clock-file", (dir / "clock").string()};
+    ASSERT_EQ(cli.run(args), Cli::kOk) << err.str();
+    const auto at = [](sys_seconds t) { return t.time_since_epoch().count(); };
+    EXPECT_EQ(closed, (std::vector<std::int64_t>{at(floor<seconds>(start) + 90s),
+                                                 at(floor<seconds>(start) + 30s)}));
+    EXPECT_NE(out.str().find("simulated clock: the time is read from " + (dir / "clock").string() +
+                             " (tests only)"),
+              std::string::npos)
+        << out.str();
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 namespace dd {
 namespace {
 
-// Card-16 played for real: a back office with 30-second draws, a terminal run headless on the
-// wall clock, and results fixed through the back office's test override.
+// Card-16 played for real: a back office with 30-second draws and a terminal run headless, both
+// on one simulated clock, and results fixed through the back office's test override.
 class Card16EndToEndTest : public test::EndToEndFixture {
   protected:
     void SetUp() override {
+        simulatedTime = true;
         addRetailers({{"1001", "5000"}});
         startBackOffice({"--draw-seconds", "30", "--always-open", "--allow-test-results"});
     }
@@ -68,18 +69,21 @@ TEST_F(Card16EndToEndTest, WinningTicketIsHeldAcrossARestartTakenAndThenLostAndD
         << said;
 
     // The next draw: a ticket deleted before the draw, another one lost. The losing result is
-    // fixed once both tickets of this run are in, so it falls on their draw.
+    // fixed once both tickets of this run are in (the clocks stand still meanwhile), so it falls
+    // on their draw.
     const auto run = startTerminal(
         script(std::string(kWaitForBetting) + kBetOnJackOfDiamonds +
                "click deleteticket\nwait 1\n"
                "expect betText text 0\nexpect mainMoneyText text 5130\n" +
-               kBetOnJackOfDiamonds +
+               kBetOnJackOfDiamonds + "hold both-tickets\n" +
                "wait-until instructions text 45 Game Over. Press PreBetOK Button or Make Bet.\n"
                "click previousBet\nexpect betText text 10\n"));
     ASSERT_TRUE(run->waitForLine("Ticket Deleted Successfully", std::chrono::seconds(60)))
         << run->output();
     ASSERT_TRUE(run->waitForLine(R"("Status":"True")", std::chrono::seconds(20))) << run->output();
+    ASSERT_TRUE(reachedHold(*run, "both-tickets")) << run->output();
     ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "card16", "--result", "9"}), 0);
+    release(*run);
     ASSERT_EQ(finish(*run), 0) << said;
     names = documents();
     const auto deleted = std::count_if(names.begin(), names.end(), [](const std::string& n) {

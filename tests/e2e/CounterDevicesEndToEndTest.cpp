@@ -11,6 +11,7 @@ namespace {
 class CounterDevicesEndToEndTest : public test::EndToEndFixture {
   protected:
     void SetUp() override {
+        simulatedTime = true;
         addRetailers({{"1001", "5000"}});
         startBackOffice({"--draw-seconds", "30", "--always-open"});
     }

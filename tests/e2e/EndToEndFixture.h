@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ClockFile.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -55,6 +56,7 @@ class EndToEndFixture : public ::testing::Test {
                                  }) != extra.end())
             << "say the hours the test needs: --always-open or --hours HH:MM-HH:MM";
         std::vector<std::string> args{DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db()};
+        if (simulatedTime) args.insert(args.end(), {"--clock-file", clockFile()});
         args.insert(args.end(), extra.begin(), extra.end());
         server = std::make_unique<ChildProcess>(args);
         const auto line = server->waitForLine("listening on");
@@ -75,10 +77,17 @@ class EndToEndFixture : public ::testing::Test {
             "--set",           "folders.private=" + privateFolder().string(),
             "--set",           "folders.desktop=" + (folder.path() / "desktop").string(),
             "--set",           "app.productName=drawdesk-e2e-" + std::to_string(::getpid())};
-        if (simulatedTime) args.emplace_back("--simulated-time");
+        if (simulatedTime)
+            args.insert(args.end(), {"--simulated-time", "--clock-file", clockFile()});
         args.insert(args.end(), terminalSettings.begin(), terminalSettings.end());
-        return std::make_unique<ChildProcess>(args);
+        return std::make_unique<ChildProcess>(args, "", simulatedTime);
     }
+    // Waits until a started terminal reaches its script's `hold NAME`: there it runs no frame,
+    // so the shared clock, and with it the back office, stand still until release().
+    static bool reachedHold(ChildProcess& run, const std::string& name) {
+        return run.waitForLine("held " + name, std::chrono::seconds(60)).has_value();
+    }
+    static void release(ChildProcess& run) { run.send("\n"); }
     // Waits for a started terminal; its exit code, with its output in `said`.
     int finish(ChildProcess& run, std::chrono::seconds limit = std::chrono::seconds(150)) {
         const auto code = run.waitFor(limit);
@@ -117,9 +126,24 @@ class EndToEndFixture : public ::testing::Test {
         return text;
     }
 
-    // A suite whose waits are all the terminal's own runs it on the simulated clock (it keeps to
-    // the wall clock while a call is in flight). Suites that wait for the back office's draws,
-    // which run on the wall clock, keep the terminal there too.
+    // The clock file both programs read under simulated time; it starts at the beginning of the
+    // wall clock's minute (libfaketime's hour in the runs at other hours), so that every run
+    // meets the draws at the same point of their period.
+    std::string clockFile() {
+        const std::filesystem::path path = folder.path() / "clock";
+        if (!clock_) {
+            std::string problem;
+            clock_ = ClockFile::open(
+                path, std::chrono::floor<std::chrono::minutes>(std::chrono::system_clock::now()),
+                problem);
+            EXPECT_TRUE(clock_) << problem;
+        }
+        return path.string();
+    }
+
+    // Set before starting the back office: the terminal runs on the simulated clock (which keeps
+    // to the wall clock while a call is in flight) and moves a clock file that the back office
+    // reads too, so that draws close and settle on simulated time.
     bool simulatedTime = false;
     // More terminal arguments (`--set KEY=VALUE` pairs).
     std::vector<std::string> terminalSettings;
@@ -130,6 +154,7 @@ class EndToEndFixture : public ::testing::Test {
 
   private:
     int scripts_ = 0;
+    std::unique_ptr<ClockFile> clock_;
 };
 
 }  // namespace dd::test

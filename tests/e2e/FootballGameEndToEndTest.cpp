@@ -4,11 +4,12 @@ namespace dd {
 namespace {
 
 // The Football Game played for real: a back office with one-minute draws (its terminal names
-// draws by hour and minute), a headless terminal on the wall clock, results fixed through the
-// back office's test override.
+// draws by hour and minute) and a headless terminal, both on one simulated clock, results fixed
+// through the back office's test override while the terminal holds (the clocks stand still).
 class FootballGameEndToEndTest : public test::EndToEndFixture {
   protected:
     void SetUp() override {
+        simulatedTime = true;
         addRetailers({{"1001", "5000"}});
         startBackOffice({"--draw-seconds", "60", "--always-open", "--allow-test-results"});
         // The tickets print; this run has no printer to send them to.
@@ -44,6 +45,7 @@ TEST_F(FootballGameEndToEndTest, ASaleIsDeletedAWinIsKickedHomeAndClaimedAndALos
         kTenOnFour +
         "click showList\n"
         "wait-until deleteticket usable 5 true\n"
+        "hold win-ticket\n"
         // The kick goes to 4; the reloaded screen waits with the win.
         "wait-until kickObj/resultBig text 50 4\n"
         "wait-until takeMoney usable 15 true\n"
@@ -56,6 +58,7 @@ TEST_F(FootballGameEndToEndTest, ASaleIsDeletedAWinIsKickedHomeAndClaimedAndALos
         kWaitForBetting + kTenOnFour +
         "click showList\n"
         "wait-until betSent shown 5 true\n"
+        "hold lose-ticket\n"
         "wait-until kickObj/resultBig text 50 7\n"
         "wait 6\n"
         "expect result text 0\n"
@@ -63,10 +66,14 @@ TEST_F(FootballGameEndToEndTest, ASaleIsDeletedAWinIsKickedHomeAndClaimedAndALos
     ASSERT_TRUE(run->waitForLine("Ticket Deleted Successfully", std::chrono::seconds(90)))
         << run->output();
     ASSERT_TRUE(run->waitForLine(R"("Status":"True")", std::chrono::seconds(20))) << run->output();
+    ASSERT_TRUE(reachedHold(*run, "win-ticket")) << run->output();
     ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "football", "--result", "4"}), 0);
+    release(*run);
     ASSERT_TRUE(run->waitForLine(R"("Balance":5090,"Status":"True")", std::chrono::seconds(150)))
         << run->output();
+    ASSERT_TRUE(reachedHold(*run, "lose-ticket")) << run->output();
     ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "football", "--result", "7"}), 0);
+    release(*run);
     ASSERT_EQ(finish(*run, std::chrono::seconds(240)), 0) << said;
     EXPECT_EQ(documents("football").size(), 3u);
 }

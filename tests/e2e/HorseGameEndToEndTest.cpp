@@ -4,11 +4,13 @@ namespace dd {
 namespace {
 
 // The Horse Game played for real: a back office with one-minute draws (the race and the
-// reload take some 25 s of the next draw, betting closes 12 s before its end), a headless
-// terminal on the wall clock, results fixed through the back office's test override.
+// reload take some 25 s of the next draw, betting closes 12 s before its end) and a headless
+// terminal, both on one simulated clock, results fixed through the back office's test override
+// while the terminal holds (the clocks stand still).
 class HorseGameEndToEndTest : public test::EndToEndFixture {
   protected:
     void SetUp() override {
+        simulatedTime = true;
         addRetailers({{"1001", "5000"}});
         startBackOffice({"--draw-seconds", "60", "--always-open", "--allow-test-results"});
         // The tickets print; this run has no printer to send them to.
@@ -40,7 +42,7 @@ TEST_F(HorseGameEndToEndTest, ASaleIsDeletedAWinIsRacedHomeAndTakenAndALossIsRac
         "expect betText text 0\n"
         "expect mainMoneyText text 5000\n"
         "expect betSent shown false\n" +
-        kBetOnHorseFour +
+        kBetOnHorseFour + "hold win-ticket\n" +
         // The race of the draw, won by horse 4; the screen reloads with the win to take.
         "wait-until horseScene shown 50 true\n"
         "expect UiScene shown false\n"
@@ -58,6 +60,7 @@ TEST_F(HorseGameEndToEndTest, ASaleIsDeletedAWinIsRacedHomeAndTakenAndALossIsRac
         "click all/5/button\n"
         "click showList\n"
         "wait-until betSent shown 5 true\n"
+        "hold lose-ticket\n"
         "wait-until horseScene shown 45 true\n"
         "wait-until horseScene shown 40 false\n"
         "wait 2\n"
@@ -66,10 +69,14 @@ TEST_F(HorseGameEndToEndTest, ASaleIsDeletedAWinIsRacedHomeAndTakenAndALossIsRac
     ASSERT_TRUE(run->waitForLine("Ticket Deleted Successfully", std::chrono::seconds(90)))
         << run->output();
     ASSERT_TRUE(run->waitForLine(R"("Status":"True")", std::chrono::seconds(20))) << run->output();
+    ASSERT_TRUE(reachedHold(*run, "win-ticket")) << run->output();
     ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "horse", "--result", "3"}), 0);
+    release(*run);
     ASSERT_TRUE(run->waitForLine(R"("Balance":5070,"Status":"True")", std::chrono::seconds(120)))
         << run->output();
+    ASSERT_TRUE(reachedHold(*run, "lose-ticket")) << run->output();
     ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "horse", "--result", "1"}), 0);
+    release(*run);
     ASSERT_EQ(finish(*run, std::chrono::seconds(240)), 0) << said;
     EXPECT_EQ(documents("horse").size(), 3u);
 }

@@ -8,10 +8,11 @@ namespace dd {
 namespace {
 
 // Both lottery editions played for real: a back office with one-minute draws (the lottery
-// names its draws by hour and minute) and a terminal run headless on the wall clock.
+// names its draws by hour and minute) and a terminal run headless, both on one simulated clock.
 class LotteryEndToEndTest : public test::EndToEndFixture {
   protected:
     void SetUp() override {
+        simulatedTime = true;
         addRetailers({{"1001", "5000"}, {"2002", "10"}});
         startBackOffice({"--draw-seconds", "60", "--always-open", "--allow-test-results"});
     }
@@ -105,22 +106,22 @@ TEST_F(LotteryEndToEndTest, WinningVorlaDrawIsTaken) {
                                "click allTarget/7/button\n"
                                "click showList\n"
                                "wait-until ticketNumPrint text 5 Ticket Saved\n"
+                               "hold ticket-saved\n"
                                "wait-until takeButton usable 90 true\n"
                                "click takeButton\n"
                                "wait 1\n"
                                "expect takeButton usable false\n"
                                "expect mainMoneyText text 5178\n",
                                "1001"));
-    // Once the ticket is stored (betting has 35 s or more to go), set A to 07 for its draw.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (storedTickets("vorla").empty() && !run->waitFor(std::chrono::milliseconds(200)) &&
-           std::chrono::steady_clock::now() < giveUp) {
-    }
+    // Once the ticket is stored (betting has 35 s or more to go, and the clocks stand still while
+    // the terminal holds), set A to 07 for its draw.
+    ASSERT_TRUE(reachedHold(*run, "ticket-saved")) << run->output();
     ASSERT_EQ(storedTickets("vorla").size(), 1u) << run->output();
     ASSERT_EQ(cli({"test", "next-result", "--db", db(), "--game", "vorla", "--result",
                    "7,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"}),
               0)
         << said;
+    release(*run);
     // 5000 - 2 + 2 x 90.
     ASSERT_EQ(finish(*run), 0) << said;
     const auto stored = storedTickets("vorla");

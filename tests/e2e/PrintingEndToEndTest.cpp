@@ -22,6 +22,7 @@ class PrintingEndToEndTest : public test::EndToEndFixture {
         spooler = std::make_unique<test::CupsSpooler>(folder.path() / "cups");
         ASSERT_TRUE(spooler->ready()) << spooler->log();
         ASSERT_EQ(spooler->addQueue("counter"), 0) << spooler->said;
+        simulatedTime = true;
         addRetailers({{"1001", "5000"}});
         startBackOffice({"--draw-seconds", "60", "--always-open"});
         terminalSettings = {"--set", "print.server=" + spooler->socket()};

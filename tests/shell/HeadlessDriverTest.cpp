@@ -3,7 +3,9 @@
 #include <chrono>
 #include <sstream>
 
+#include "platform/ClockFile.h"
 #include "support/ShellFixture.h"
+#include "support/TempFolder.h"
 
 namespace dd {
 namespace {
@@ -127,6 +129,36 @@ TEST_F(HeadlessDriverTest, SimulatedClockKeepsToTheWallClockWhileATransferIsInFl
     http.replyBody(R"({"LoginClient_Result":[{"Status":true,"BALANCE_POINTS":750,)"
                    R"("AgentID":"A","version":"9.9.9"}]})");
     EXPECT_EQ(runner.run("wait 1.5\nexpect-screen Vorla\n"), 0) << out.str();
+}
+
+TEST_F(HeadlessDriverTest, SharedClockMovesWithEveryFrameAndStandsStillWhileHeld) {
+    test::TempFolder folder;
+    std::string error;
+    const auto start =
+        std::chrono::sys_days{std::chrono::December / 24 / 2026} + std::chrono::hours(9);
+    const auto clock = ClockFile::open(folder / "clock", start, error);
+    ASSERT_TRUE(clock) << error;
+    ScriptRunner runner(runtime, true, out);
+    runner.setSharedClock(clock.get());
+    std::istringstream input("go on\n");
+    runner.setInput(&input);
+    const auto movedBy = [&] {
+        return std::chrono::duration<double>(clock->now() - start).count();
+    };
+
+    const double before = runtime.timeSinceStart();
+    ASSERT_EQ(runner.step("wait 30"), 0);
+    const double simulated = runtime.timeSinceStart() - before;
+    EXPECT_GE(simulated, 30.0);
+    EXPECT_NEAR(movedBy(), simulated, 1e-6);
+
+    // Held: said, and no time passes for either clock until the line comes.
+    ASSERT_EQ(runner.step("hold ticket-saved"), 0);
+    EXPECT_NE(out.str().find("held ticket-saved\n"), std::string::npos) << out.str();
+    EXPECT_EQ(runtime.timeSinceStart() - before, simulated);
+    EXPECT_NEAR(movedBy(), simulated, 1e-6);
+    EXPECT_EQ(input.peek(), std::char_traits<char>::eof());
+    EXPECT_EQ(runner.step("hold"), 2);
 }
 
 }  // namespace

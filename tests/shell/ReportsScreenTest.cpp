@@ -195,6 +195,73 @@ TEST_F(ReportsScreenTest, ChangingAMonthRebuildsItsDaysKeepingTheChosenDay) {
     EXPECT_EQ(node("dates/day").currentOption(), "10");
 }
 
+// The shift view's own range picker: it opens on the 1st of the month (to today), and a day
+// goes back to the 1st whenever its month changes.
+TEST_F(ReportsScreenTest, TheShiftRangeOpensOnTheFirstAndAChangedMonthStartsAtItsFirst) {
+    struct Opening {
+        DateTime today;
+        std::size_t days;
+        std::size_t daysTwo;
+    };
+    const Opening openings[] = {
+        {{2026, 12, 23, 9, 0, 0, 0}, 31, 31},
+        {{2026, 11, 30, 9, 0, 0, 0}, 30, 30},
+        {{2027, 2, 28, 9, 0, 0, 0}, 30, 30},  // February opens on 30 days, as the report dates
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.today.month);
+        clock.local = o.today;
+        openReports();
+        EXPECT_EQ(node("shiftTab/reports/day").options().size(), o.days);
+        EXPECT_EQ(node("shiftTab/reports/day").currentOption(), "1");
+        EXPECT_EQ(node("shiftTab/reports/dayTwo").options().size(), o.daysTwo);
+        EXPECT_EQ(node("shiftTab/reports/dayTwo").currentOption(), std::to_string(o.today.day));
+        EXPECT_EQ(node("shiftTab/reports/month").index(), o.today.month - 1);
+        EXPECT_EQ(node("shiftTab/reports/yearTwo").currentOption(),
+                  std::to_string(o.today.year % 100));
+        EXPECT_EQ(node("dates/day").currentOption(), std::to_string(o.today.day))
+            << "the report dates keep today";
+    }
+    struct Change {
+        const char* month;
+        const char* day;
+        int chosenDay;
+        int toMonth;
+        std::size_t days;
+    };
+    runtime.click("shiftPanel");
+    const Change changes[] = {{"shiftTab/reports/month", "shiftTab/reports/day", 14, 1, 29},
+                              {"shiftTab/reports/month", "shiftTab/reports/day", 20, 6, 31},
+                              {"shiftTab/reports/monthTwo", "shiftTab/reports/dayTwo", 27, 3, 30},
+                              {"shiftTab/reports/monthTwo", "shiftTab/reports/dayTwo", 9, 0, 31}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(std::string(c.month) + " " + std::to_string(c.toMonth));
+        runtime.choose(c.day, c.chosenDay);
+        runtime.choose(c.month, c.toMonth);
+        EXPECT_EQ(node(c.day).options().size(), c.days);
+        EXPECT_EQ(node(c.day).currentOption(), "1");
+    }
+}
+
+TEST_F(ReportsScreenTest, TheShiftViewAsksForItsOwnRange) {
+    replies["shift_tickets"] = R"({"Fun_GET_shift_tickets_Result":[]})";
+    openReports();
+    runtime.click("shiftPanel");
+    frames(2);
+    EXPECT_FALSE(node("dates").shown()) << "the report dates are not the shift's";
+    const std::string base = context.bases.card16 + "Fun_GET_shift_tickets?RETAILERID=1001";
+    EXPECT_EQ(http.requests.back().url, base + "&d1=1&m1=12&y1=2026&d2=23&m2=12&y2=2026");
+    runtime.choose("shiftTab/reports/day", 4);
+    runtime.choose("shiftTab/reports/monthTwo", 10);
+    runtime.click("shiftTab/load");
+    frames(2);
+    EXPECT_EQ(http.requests.back().url, base + "&d1=5&m1=12&y1=2026&d2=1&m2=11&y2=2026");
+    runtime.click("resultPanel");
+    frames(2);
+    EXPECT_NE(http.requests.back().url.find("&d1=23&m1=12&y1=2026&d2=23"), std::string::npos)
+        << "the reports keep their own dates";
+}
+
 TEST_F(ReportsScreenTest, TheViewSwitchAndTabsShowTheirParts) {
     openReports();
     runtime.setToggle("winticket", true);

@@ -20,9 +20,11 @@ namespace dd::test {
 
 // A program the test starts with pipes on its standard streams (no shell), reads lines from,
 // and stops at the end. Waits are bounded, so a hung child fails the test instead of hanging it.
+// Standard input gets `input` and is closed, unless it is kept open for send().
 class ChildProcess {
   public:
-    explicit ChildProcess(std::vector<std::string> argv, const std::string& input = {}) {
+    explicit ChildProcess(std::vector<std::string> argv, const std::string& input = {},
+                          bool keepInputOpen = false) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -43,7 +45,15 @@ class ChildProcess {
         if (!input.empty()) {
             [[maybe_unused]] const auto written = write(in[1], input.data(), input.size());
         }
-        close(in[1]);
+        if (keepInputOpen) {
+            // Not for the test's other children; and a child gone before a send() is a failed
+            // send, not a SIGPIPE for the test.
+            fcntl(in[1], F_SETFD, FD_CLOEXEC);
+            signal(SIGPIPE, SIG_IGN);
+            in_ = in[1];
+        } else {
+            close(in[1]);
+        }
         out_ = out[0];
         // A reader drains the pipe all the time: a child that logs a lot would otherwise block
         // on a full pipe whenever the test is not reading.
@@ -63,6 +73,7 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess() {
+        if (in_ >= 0) close(in_);
         if (pid_ > 0 && !exitCode_) {
             kill(pid_, SIGTERM);
             waitFor(std::chrono::seconds(10));
@@ -109,6 +120,11 @@ class ChildProcess {
         if (exitCode_ && reader_.joinable()) reader_.join();
         return exitCode_;
     }
+    // Writes to the kept-open standard input; false when it is closed or the child is gone.
+    bool send(const std::string& text) {
+        return in_ >= 0 &&
+               write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
     pid_t pid() const { return pid_; }
     std::string output() const {
         std::lock_guard lock(mutex_);
@@ -117,6 +133,7 @@ class ChildProcess {
 
   private:
     pid_t pid_ = -1;
+    int in_ = -1;
     int out_ = -1;
     std::thread reader_;
     mutable std::mutex mutex_;

@@ -286,17 +286,37 @@ Item {
                 id: shift
                 node: "shiftTab"
                 x: 32
-                y: 256
+                y: 176
                 width: 1216
-                height: 520
+                height: 600
                 readonly property var rows: core.node("shiftTab/shiftRows")
                 readonly property var columns: [["number", "Ticket", 170], ["game", "Game", 110],
                                                 ["draw", "Draw", 90], ["terminalStake", "Here", 100],
                                                 ["officeStake", "Back office", 140], ["win", "Win", 90],
                                                 ["paid", "Paid", 70], ["deleted", "Deleted", 120],
                                                 ["mark", "Difference", 310]]
+                // The shift's own range: a new month starts on its 1st.
+                BoundPanel {
+                    node: "shiftTab/reports"
+                    width: parent.width
+                    height: 64
+                    Row {
+                        spacing: 10
+                        Text { text: "From"; width: 60; height: 56; verticalAlignment: Text.AlignVCenter; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.body }
+                        BoundDropdown { node: "shiftTab/reports/day"; implicitWidth: 100; implicitHeight: 56 }
+                        BoundDropdown { node: "shiftTab/reports/month"; implicitWidth: 100; implicitHeight: 56 }
+                        BoundDropdown { node: "shiftTab/reports/year"; implicitWidth: 100; implicitHeight: 56 }
+                        Text { text: "To"; width: 50; height: 56; horizontalAlignment: Text.AlignRight; rightPadding: 10; verticalAlignment: Text.AlignVCenter; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.body }
+                        BoundDropdown { node: "shiftTab/reports/dayTwo"; implicitWidth: 100; implicitHeight: 56 }
+                        BoundDropdown { node: "shiftTab/reports/monthTwo"; implicitWidth: 100; implicitHeight: 56 }
+                        BoundDropdown { node: "shiftTab/reports/yearTwo"; implicitWidth: 100; implicitHeight: 56 }
+                        Item { width: 16; height: 1 }
+                        BoundButton { node: "shiftTab/load"; caption: "Load shift"; implicitWidth: 190; implicitHeight: 56 }
+                    }
+                }
                 Row {
                     id: shiftHeader
+                    y: 80
                     Repeater {
                         model: shift.columns
                         delegate: Text {
@@ -312,9 +332,9 @@ Item {
                     }
                 }
                 Rectangle {
-                    y: shiftHeader.height + 6
+                    y: shiftHeader.y + shiftHeader.height + 6
                     width: parent.width
-                    height: 400
+                    height: 420
                     radius: Theme.radius
                     color: Theme.field
                     border.color: Theme.border
@@ -363,7 +383,7 @@ Item {
                     }
                 }
                 Row {
-                    y: 470
+                    y: 550
                     spacing: 24
                     Text { text: "Total here"; height: 40; verticalAlignment: Text.AlignVCenter; color: Theme.textMuted; font.family: Theme.family; font.pixelSize: Theme.body }
                     BoundLabel { node: "shiftTab/terminalTotal"; width: 160; height: 40; font.bold: true; elide: Text.ElideNone; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 16 }
