@@ -517,8 +517,7 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 int Cli::serve(std::span<const std::string> args) {
     CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
                       "session-idle-minutes", "draw-seconds", "hours", "max-connections",
-                      "log-file", "admin-port", "admin-bind", "clock-file", "tls-cert",
-                      "tls-key"},
+                      "log-file", "admin-port", "admin-bind", "clock-file", "tls-cert", "tls-key"},
                      {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);

@@ -26,8 +26,8 @@ class Terminal {
     // "print.timeout", "login.retailer" (the id the login screen shows until a retailer has
     // signed in on this terminal), "demo.folder" (where the template
     // demonstration copies its document), "backoffice.caFile" and
-    // "backoffice.allowPlainHttpPasswords" (TransportSecurity). The clock is the machine's unless one is given (a
-    // test's shared clock).
+    // "backoffice.allowPlainHttpPasswords" (TransportSecurity). The clock is the machine's unless
+    // one is given (a test's shared clock).
     explicit Terminal(Settings settings, std::unique_ptr<Clock> clock = nullptr);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
