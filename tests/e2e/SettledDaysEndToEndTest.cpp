@@ -112,7 +112,7 @@ class SettledDaysEndToEndTest : public test::EndToEndFixture {
         yearNow_ = test::SettledDays::currentDay().year;
         return terminal(script());
     }
-    static std::string home() { return signIn("1001", "pw1001") + "wait 2\nexpect-screen Vorla\n"; }
+    static std::string home() { return signInToHome("1001", "pw1001"); }
     static std::string date(const test::SettledDays::Day& day, const char* form) {
         char text[16];
         if (std::string(form) == "caption") {
