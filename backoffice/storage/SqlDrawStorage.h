@@ -54,11 +54,12 @@ class SqlDrawStorage final : public DrawStorage {
     std::int64_t nowSeconds() const;
     RetailerState readRetailerState(std::string_view game, std::string_view retailer,
                                     std::int64_t openDraw);
-    // Runs body in the next group commit and returns what it returned once that is durable.
+    // Runs body, which writes only the retailer's records, in the next group commit and
+    // returns what it returned once that is durable.
     template <class Result, class Body>
-    Result inBatch(const Body& body) {
+    Result inBatch(std::string_view retailer, const Body& body) {
         Result result{};
-        commits_.run([&](SqlConnection& connection) { result = body(connection); });
+        commits_.run(retailer, [&](SqlConnection& connection) { result = body(connection); });
         return result;
     }
 
