@@ -70,7 +70,8 @@ Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const auto [open, now, state, recent] = drawState(retailer);
+    const auto [open, now, state, results] = drawState(retailer);
+    const auto& recent = *results;
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["RESULT"] = draw ? resultText(*draw) : "";
         row["drawtime"] = draw ? zone_.hourMinute(draw->closes) : "";

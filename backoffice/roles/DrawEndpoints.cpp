@@ -35,7 +35,7 @@ DrawEndpoints::DrawState DrawEndpoints::drawState(std::string_view retailer) {
     state.open = engine_.openDraw(game_.id);
     state.now = engine_.nowSeconds();
     state.retailer = draws_.retailerState(game_.id, retailer, state.open.id);
-    state.recent = draws_.recentResults(game_.id, kResultsInRecord);
+    state.recent = draws_.sharedRecentResults(game_.id, kResultsInRecord);
     return state;
 }
 
@@ -89,7 +89,8 @@ Reply DrawEndpoints::bareLastResult(const RoleRequest& request, bool withClockTi
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const auto [open, now, state, recent] = drawState(retailer);
+    const auto [open, now, state, results] = drawState(retailer);
+    const auto& recent = *results;
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["ID"] = draw ? std::to_string(draw->id) : "";
         if (draw) row["rcdt"] = zone_.date(draw->closes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ class DrawEndpoints {
         std::int64_t now = 0;
         DrawStorage::RetailerState retailer;
         // Newest first, as many as the record of recent results holds.
-        std::vector<DrawStorage::Draw> recent;
+        std::shared_ptr<const std::vector<DrawStorage::Draw>> recent;
     };
 
     DrawEndpoints(const GameDefinition& game, DrawEngine& engine, Storage& storage,

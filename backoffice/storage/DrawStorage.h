@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -143,7 +144,12 @@ class DrawStorage {
     virtual std::vector<Draw> dueDraws(std::string_view game, std::int64_t now) = 0;
     // Stores the result and settles every ticket; nullopt when the draw was closed already.
     virtual std::optional<Closed> closeDraw(const Closing& closing) = 0;
-    virtual std::vector<Draw> recentResults(std::string_view game, std::size_t limit) = 0;
+    // The newest drawn draws, newest first, shared: every poll reads them, and no copy is made.
+    virtual std::shared_ptr<const std::vector<Draw>> sharedRecentResults(std::string_view game,
+                                                                         std::size_t limit) = 0;
+    std::vector<Draw> recentResults(std::string_view game, std::size_t limit) {
+        return *sharedRecentResults(game, limit);
+    }
     // Drawn draws closing in [from, to), in draw order.
     virtual std::vector<Draw> resultsBetween(std::string_view game, std::int64_t from,
                                              std::int64_t to) = 0;

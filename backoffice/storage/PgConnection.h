@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,13 +52,18 @@ class PgCursor final : public SqlCursor {
 };
 
 // One PostgreSQL connection (libpq) with a cache of its prepared statements. The storage's
-// ?N parameters become $N. A write transaction also takes a lock that every back office on
-// the database shares, so that writers go one at a time as they do on the embedded database:
-// what a write reads cannot change before what it writes lands.
+// ?N parameters become $N. Writes take advisory locks that every back office on the database
+// shares, so that what a write reads cannot change before what it writes lands: a write of
+// some retailers' records (beginFor) takes the schema's lock shared and each retailer's lock
+// alone, so such writes of different retailers commit in parallel; any other write takes the
+// schema's lock alone and so goes one at a time, as on the embedded database. A ticket number
+// takes the schema's lock shared: its own uniqueness is the table's key.
 class PgConnection final : public SqlConnection {
   public:
-    // Throws StorageError naming the database (never its password) and the reason.
-    explicit PgConnection(const std::string& uri);
+    // Throws StorageError naming the database (never its password) and the reason. Each write
+    // it commits adds one to `commits` when given.
+    explicit PgConnection(const std::string& uri,
+                          std::shared_ptr<std::atomic<std::uint64_t>> commits = nullptr);
     ~PgConnection() override;
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -63,6 +71,9 @@ class PgConnection final : public SqlConnection {
     void exec(const char* sql) override;
     SqlStatement prepare(std::string_view sql) override;
     void begin(TransactionKind kind) override;
+    void beginFor(std::span<const std::string_view> retailers) override;
+    std::size_t parallelWrites() const override;
+    void end(bool commit) override;
     bool usable() const override;
     // An idle connection has nothing to read: anything there is the server's goodbye.
     bool alive() override;
@@ -70,6 +81,8 @@ class PgConnection final : public SqlConnection {
     // Throws StorageError unless the result is a success; takes the result either way.
     pg_result* check(pg_result* result, const char* what);
     pg_conn* handle() const { return conn_; }
+    // A statement ran; outside a transaction a write commits with it.
+    void ran(pg_result* result);
 
     // The URI with any password blanked, for messages.
     static std::string redacted(const std::string& uri);
@@ -77,6 +90,9 @@ class PgConnection final : public SqlConnection {
 
   private:
     pg_conn* conn_ = nullptr;
+    std::shared_ptr<std::atomic<std::uint64_t>> commits_;
+    bool inTransaction_ = false;
+    bool writing_ = false;
     std::unordered_map<std::string, std::unique_ptr<PgCursor>> statements_;
 };
 

@@ -202,6 +202,26 @@ CREATE TABLE ledger_spans (
 );
 CREATE INDEX ledger_spans_by_end ON ledger_spans(retailer, span_end);
 )sql",
+    R"sql(
+-- Back offices answer the polls (retailer, session, balance, tickets, draws) from memory
+-- between commits; every write to those tables tells them at commit, by a notification on one
+-- channel that names the schema (one a transaction, as PostgreSQL folds equal ones).
+CREATE FUNCTION announce_polled_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_notify('drawdesk_polled', current_schema());
+    RETURN NULL;
+END $$;
+CREATE TRIGGER retailers_announce AFTER INSERT OR UPDATE OR DELETE ON retailers
+    FOR EACH STATEMENT EXECUTE FUNCTION announce_polled_change();
+CREATE TRIGGER balances_announce AFTER INSERT OR UPDATE OR DELETE ON balances
+    FOR EACH STATEMENT EXECUTE FUNCTION announce_polled_change();
+CREATE TRIGGER live_sessions_announce AFTER INSERT OR UPDATE OR DELETE ON live_sessions
+    FOR EACH STATEMENT EXECUTE FUNCTION announce_polled_change();
+CREATE TRIGGER tickets_announce AFTER INSERT OR UPDATE OR DELETE ON tickets
+    FOR EACH STATEMENT EXECUTE FUNCTION announce_polled_change();
+CREATE TRIGGER draws_announce AFTER INSERT OR UPDATE OR DELETE ON draws
+    FOR EACH STATEMENT EXECUTE FUNCTION announce_polled_change();
+)sql",
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "backoffice/storage/SqlStorage.h"
@@ -14,6 +17,11 @@ class PgStorage final : public SqlStorage {
     // or the schema is newer than known.
     PgStorage(const std::string& uri, const Clock& clock,
               Records records = Records::CreateIfMissing);
+
+  private:
+    // `commits` counts the writes this storage's connections commit, for its commit watch.
+    PgStorage(const std::string& uri, const Clock& clock, Records records,
+              const std::shared_ptr<std::atomic<std::uint64_t>>& commits);
 };
 
 }  // namespace dd::backoffice

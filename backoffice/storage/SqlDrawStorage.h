@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backoffice/cache/ReadCache.h"
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/DrawStorage.h"
 #include "backoffice/storage/GroupCommit.h"
@@ -9,10 +10,11 @@ namespace dd::backoffice {
 
 // Draws, tickets and settlement in the storage's database, on the connections of the storage
 // that owns it (and has migrated it). Sales, takes, claims and deletions go through one group
-// commit. Record times come from the clock it is given.
+// commit. Record times come from the clock it is given. Given a watch on the database's commits,
+// the retailers' draw state and the recent results are read from memory between commits.
 class SqlDrawStorage final : public DrawStorage {
   public:
-    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock);
+    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock, const CommitWatch* commits);
 
     void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) override;
     std::vector<std::int64_t> payouts(std::string_view game) override;
@@ -21,7 +23,8 @@ class SqlDrawStorage final : public DrawStorage {
     Draw openDraw(std::string_view game, std::int64_t closes) override;
     std::vector<Draw> dueDraws(std::string_view game, std::int64_t now) override;
     std::optional<Closed> closeDraw(const Closing& closing) override;
-    std::vector<Draw> recentResults(std::string_view game, std::size_t limit) override;
+    std::shared_ptr<const std::vector<Draw>> sharedRecentResults(std::string_view game,
+                                                                 std::size_t limit) override;
     std::vector<Draw> resultsBetween(std::string_view game, std::int64_t from,
                                      std::int64_t to) override;
     void setTestResult(std::string_view game, int cell) override;
@@ -43,18 +46,29 @@ class SqlDrawStorage final : public DrawStorage {
     void onCommit(CommitListener listener) override { commits_.onCommit(std::move(listener)); }
 
   private:
+    // A retailer's state as read for one open draw: it holds until the next commit or draw.
+    struct StateOnDraw {
+        std::int64_t openDraw = 0;
+        RetailerState state;
+    };
+
     std::int64_t nowSeconds() const;
-    // Runs body in the next group commit and returns what it returned once that is durable.
+    RetailerState readRetailerState(std::string_view game, std::string_view retailer,
+                                    std::int64_t openDraw);
+    // Runs body, which writes only the retailer's records, in the next group commit and
+    // returns what it returned once that is durable.
     template <class Result, class Body>
-    Result inBatch(const Body& body) {
+    Result inBatch(std::string_view retailer, const Body& body) {
         Result result{};
-        commits_.run([&](SqlConnection& connection) { result = body(connection); });
+        commits_.run(retailer, [&](SqlConnection& connection) { result = body(connection); });
         return result;
     }
 
     SqlConnectionPool& pool_;
     const Clock& clock_;
     GroupCommit commits_;
+    ReadCache<StateOnDraw> retailerStates_;
+    ReadCache<std::shared_ptr<const std::vector<Draw>>> recentResults_;
 };
 
 }  // namespace dd::backoffice

@@ -32,7 +32,8 @@ std::array<Key, 3> keysOf(std::string_view retailer, std::string_view address) {
 
 }  // namespace
 
-SqlSessionStorage::SqlSessionStorage(SqlConnectionPool& pool) : pool_(pool) {}
+SqlSessionStorage::SqlSessionStorage(SqlConnectionPool& pool, const CommitWatch* commits)
+    : pool_(pool), sessions_(commits) {}
 
 void SqlSessionStorage::openSession(const Session& session) {
     auto connection = pool_.acquire();
@@ -49,18 +50,20 @@ void SqlSessionStorage::openSession(const Session& session) {
 }
 
 std::optional<SessionStorage::Session> SqlSessionStorage::findSession(std::string_view retailer) {
-    auto connection = pool_.acquire();
-    auto query = connection->prepare(
-        "SELECT token_hash, device, address, signed_in, last_seen FROM live_sessions "
-        "WHERE retailer = ?1");
-    query.bind(1, retailer);
-    if (!query.step()) return std::nullopt;
-    return Session{std::string(retailer),
-                   query.text(0),
-                   query.text(1),
-                   query.text(2),
-                   fromSeconds(query.int64(3)),
-                   fromSeconds(query.int64(4))};
+    return sessions_.get(retailer, [&]() -> std::optional<Session> {
+        auto connection = pool_.acquire();
+        auto query = connection->prepare(
+            "SELECT token_hash, device, address, signed_in, last_seen FROM live_sessions "
+            "WHERE retailer = ?1");
+        query.bind(1, retailer);
+        if (!query.step()) return std::nullopt;
+        return Session{std::string(retailer),
+                       query.text(0),
+                       query.text(1),
+                       query.text(2),
+                       fromSeconds(query.int64(3)),
+                       fromSeconds(query.int64(4))};
+    });
 }
 
 void SqlSessionStorage::touchSession(std::string_view retailer, std::string_view tokenHash,

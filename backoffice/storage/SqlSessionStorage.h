@@ -1,15 +1,17 @@
 #pragma once
 
+#include "backoffice/cache/ReadCache.h"
 #include "backoffice/storage/SessionStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
 // Sessions and failed sign-in counts in the SQL database, on the connections of the
-// storage that owns the file (and has migrated it).
+// storage that owns the file (and has migrated it). Sessions are read from memory between
+// commits when given a watch on them.
 class SqlSessionStorage final : public SessionStorage {
   public:
-    explicit SqlSessionStorage(SqlConnectionPool& pool);
+    SqlSessionStorage(SqlConnectionPool& pool, const CommitWatch* commits);
 
     void openSession(const Session& session) override;
     std::optional<Session> findSession(std::string_view retailer) override;
@@ -24,6 +26,7 @@ class SqlSessionStorage final : public SessionStorage {
 
   private:
     SqlConnectionPool& pool_;
+    ReadCache<Session> sessions_;
 };
 
 }  // namespace dd::backoffice

@@ -26,12 +26,16 @@ constexpr std::string_view kRetailerExists = "SELECT 1 FROM retailers WHERE id =
 }  // namespace
 
 SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
-                       const SqlSchema& schema, Records records, const Clock& clock)
+                       const SqlSchema& schema, Records records, const Clock& clock,
+                       const WatchOpener& watch)
     : clock_(clock),
+      commits_(watch ? watch() : nullptr),
+      retailers_(commits_.get()),
+      balances_(commits_.get()),
       pool_(std::move(first), std::move(open)),
-      draws_(pool_, clock),
+      draws_(pool_, clock, commits_.get()),
       accounts_(pool_, clock),
-      sessions_(pool_) {
+      sessions_(pool_, commits_.get()) {
     auto connection = pool_.acquire();
     if (records == Records::MustExist && schema.currentVersion(*connection) == 0) {
         throw StorageError("the database holds no back-office records yet");
@@ -87,13 +91,15 @@ Storage::AddOutcome SqlStorage::addRetailer(const NewRetailer& retailer) {
 }
 
 std::optional<Storage::Retailer> SqlStorage::findRetailer(std::string_view id) {
-    auto connection = pool_.acquire();
-    auto query = connection->prepare(
-        "SELECT id, agent, password_hash, active, created FROM retailers WHERE id = ?1");
-    query.bind(1, id);
-    if (!query.step()) return std::nullopt;
-    return Retailer{query.text(0), query.text(1), query.text(2), query.int64(3) != 0,
-                    fromSeconds(query.int64(4))};
+    return retailers_.get(id, [&]() -> std::optional<Retailer> {
+        auto connection = pool_.acquire();
+        auto query = connection->prepare(
+            "SELECT id, agent, password_hash, active, created FROM retailers WHERE id = ?1");
+        query.bind(1, id);
+        if (!query.step()) return std::nullopt;
+        return Retailer{query.text(0), query.text(1), query.text(2), query.int64(3) != 0,
+                        fromSeconds(query.int64(4))};
+    });
 }
 
 std::int64_t SqlStorage::retailerCount() {
@@ -126,8 +132,10 @@ bool SqlStorage::setActive(std::string_view id, bool active) {
 }
 
 std::optional<std::int64_t> SqlStorage::balance(std::string_view id) {
-    auto connection = pool_.acquire();
-    return SqlLedger::storedBalance(*connection, id);
+    return balances_.get(id, [&] {
+        auto connection = pool_.acquire();
+        return SqlLedger::storedBalance(*connection, id);
+    });
 }
 
 Storage::MoveOutcome SqlStorage::apply(std::span<const Entry> entries) {

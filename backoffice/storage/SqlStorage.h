@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "backoffice/cache/CommitWatch.h"
+#include "backoffice/cache/ReadCache.h"
 #include "backoffice/core/Clock.h"
 #include "backoffice/storage/SqlAccountStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
@@ -15,15 +18,19 @@ namespace dd::backoffice {
 
 // The storage over an SQL database, whichever one the connections reach: migrated when opened,
 // safe to use from many threads through a pool of connections. Record times come from the
-// clock it is given.
+// clock it is given. Given a watch on the database's commits, what every poll reads (retailer,
+// session, balance, draw state, recent results) is answered from memory until the next
+// commit, by whichever process.
 class SqlStorage : public Storage {
   public:
     enum class Records { CreateIfMissing, MustExist };
+    using WatchOpener = std::function<std::unique_ptr<CommitWatch>()>;
 
     // Throws StorageError when the schema cannot be brought up to date, or has never been
     // created and `records` says it must exist.
     SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
-               const SqlSchema& schema, Records records, const Clock& clock);
+               const SqlSchema& schema, Records records, const Clock& clock,
+               const WatchOpener& watch = {});
 
     AddOutcome addAgent(const std::string& id) override;
     bool agentExists(std::string_view id) override;
@@ -48,6 +55,9 @@ class SqlStorage : public Storage {
     std::int64_t nowSeconds() const;
 
     const Clock& clock_;
+    std::unique_ptr<CommitWatch> commits_;
+    ReadCache<Retailer> retailers_;
+    ReadCache<std::int64_t> balances_;
     SqlConnectionPool pool_;
     SqlDrawStorage draws_;
     SqlAccountStorage accounts_;

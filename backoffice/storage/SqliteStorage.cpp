@@ -1,6 +1,8 @@
 #include "backoffice/storage/SqliteStorage.h"
 
+#include "backoffice/storage/SqliteCommitWatch.h"
 #include "backoffice/storage/SqliteSchema.h"
+#include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 
@@ -12,6 +14,15 @@ SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
           [path] {
               return std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::MustExist);
           },
-          sqliteSchema(), Records::CreateIfMissing, clock) {}
+          sqliteSchema(), Records::CreateIfMissing, clock,
+          // Without a watch (a file system that cannot share the index) every read goes to the
+          // file.
+          [path]() -> std::unique_ptr<CommitWatch> {
+              try {
+                  return std::make_unique<SqliteCommitWatch>(path);
+              } catch (const StorageError&) {
+                  return nullptr;
+              }
+          }) {}
 
 }  // namespace dd::backoffice

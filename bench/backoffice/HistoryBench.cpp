@@ -133,13 +133,29 @@ void BM_Balance(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// What one last-results poll reads: the retailer's state on the open draw and the last 12.
+// What one last-results poll reads: the retailer's state on the open draw and the last 12
+// (from memory, as long as nothing is committed in between).
 void BM_LastResults(benchmark::State& state) {
     History& h = history(state.range(0));
     DrawStorage& draws = h.storage().draws();
     for (auto _ : state) {
         benchmark::DoNotOptimize(draws.retailerState(kGame, kRetailer, h.open().id));
-        benchmark::DoNotOptimize(draws.recentResults(kGame, 12));
+        benchmark::DoNotOptimize(draws.sharedRecentResults(kGame, 12));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same read right after a commit (a ticket number issued, untimed): memory holds nothing
+// the commit may have changed, so this is what the database costs.
+void BM_LastResultsAfterACommit(benchmark::State& state) {
+    History& h = history(state.range(0));
+    DrawStorage& draws = h.storage().draws();
+    for (auto _ : state) {
+        state.PauseTiming();
+        draws.issueTicketNumber(kGame, kRetailer, h.nextNumber());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(draws.retailerState(kGame, kRetailer, h.open().id));
+        benchmark::DoNotOptimize(draws.sharedRecentResults(kGame, 12));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -152,6 +168,11 @@ BENCHMARK(BM_SaveTicket)
     ->UseRealTime();
 BENCHMARK(BM_Balance)->Arg(0)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LastResults)->Arg(0)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LastResultsAfterACommit)
+    ->Arg(0)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dd::backoffice

@@ -37,13 +37,19 @@ for _ in $(seq 100); do grep -q '^listening on' "$work/serve.out" && break; slee
 bo_port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/serve.out")
 [ -n "$bo_port" ] || { echo "the back office did not start" >&2; exit 1; }
 bo="http://127.0.0.1:$bo_port"
-curl -sf "$bo/card16/Home/LoginClient/?username=R1&password=pw&IMEIno=bench&mobiledesc=1" >/dev/null
+# The polls carry the session cookie, as a terminal's do: without it they are refused.
+cookie=$(curl -sf -D - -o /dev/null \
+    "$bo/card16/Home/LoginClient/?username=R1&password=pw&IMEIno=bench&mobiledesc=1" |
+    sed -n 's/^[Ss]et-[Cc]ookie: *\([^;]*\).*/\1/p')
+[ -n "$cookie" ] || { echo "the sign-in set no session cookie" >&2; exit 1; }
 
 balance="/card16/Home/GetSP_GET_POINT_BALANCE/?username=R1"
 results="/card16/Home/Fun_sp_last5result_Mobile/?RETAILERID=R1"
 mkdir -p "$work/static"
-curl -sf "$bo$balance" >"$work/static/balance.json"
-curl -sf "$bo$results" >"$work/static/results.json"
+curl -sf -H "Cookie: $cookie" "$bo$balance" >"$work/static/balance.json"
+curl -sf -H "Cookie: $cookie" "$bo$results" >"$work/static/results.json"
+grep -q BALANCE_POINTS "$work/static/balance.json" ||
+    { echo "the balance poll was refused" >&2; exit 1; }
 
 nginx_port=$(free_port)
 cat >"$work/nginx.conf" <<EOF
@@ -72,7 +78,10 @@ cmp -s <(curl -sf "http://127.0.0.1:$nginx_port$balance") "$work/static/balance.
     { echo "nginx does not serve the body" >&2; exit 1; }
 
 threads=$(( $(nproc) < connections ? $(nproc) : connections ))
-rate() { wrk -t"$threads" -c"$connections" -d"${seconds}s" "$1" | sed -n 's/^Requests\/sec: *//p'; }
+rate() {
+    wrk -t"$threads" -c"$connections" -d"${seconds}s" -H "Cookie: $cookie" "$1" |
+        sed -n 's/^Requests\/sec: *//p'
+}
 printf '%-14s %14s %14s %8s\n' call back-office nginx share
 for call in balance results; do
     path=${!call}

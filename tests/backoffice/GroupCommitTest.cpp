@@ -152,5 +152,58 @@ TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE retailer = '2002'"), 50);
 }
 
+// Two back offices on one database sell for several retailers at once while the draw closes:
+// no retailer overdraws, each pays for exactly its stored tickets, and every ticket stored for
+// the draw is settled (none slips in after the close).
+TEST_F(GroupCommitTest, SalesOfManyRetailersFromTwoBackOfficesRacingTheCloseAreAllSettled) {
+    constexpr int kRetailers = 6;
+    constexpr std::int64_t kBalance = 30;
+    for (int r = 0; r < kRetailers; ++r) {
+        storage->addRetailer({"R" + std::to_string(r), "A1", "h", kBalance});
+    }
+    const auto other = database.open(clock);
+    const auto draw = storage->draws().openDraw("card16", kStart + 3600);
+    std::atomic<int> saved{0};
+    std::vector<std::thread> sellers;
+    for (int s = 0; s < kSellers; ++s) {
+        sellers.emplace_back([&, s] {
+            DrawStorage& draws = (s % 2 == 0 ? *storage : *other).draws();
+            for (int i = 0; i < 40; ++i) {
+                const std::string retailer = "R" + std::to_string((s + i) % kRetailers);
+                const std::string number = "C" + std::to_string(s) + "-" + std::to_string(i);
+                draws.issueTicketNumber("card16", retailer, number);
+                const auto outcome =
+                    draws
+                        .saveTicket(
+                            {"card16", number, retailer, "dev", draw.id, draw.closes, {{0, 1}}, 1},
+                            kBetClose)
+                        .outcome;
+                if (outcome == Save::Saved) ++saved;
+            }
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+    while (saved < 60 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DrawStorage::Closing closing;
+    closing.draw = draw.id;
+    ASSERT_TRUE(storage->draws().closeDraw(closing));
+    for (auto& seller : sellers) seller.join();
+    const std::int64_t tickets = database.number("SELECT COUNT(*) FROM tickets");
+    EXPECT_EQ(tickets, saved.load());
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE win IS NULL"), 0);
+    for (int r = 0; r < kRetailers; ++r) {
+        const std::string retailer = "R" + std::to_string(r);
+        SCOPED_TRACE(retailer);
+        const std::int64_t own =
+            database.number("SELECT COUNT(*) FROM tickets WHERE retailer = '" + retailer + "'");
+        EXPECT_EQ(storage->balance(retailer), kBalance - own);
+        EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE amount < 0 AND retailer = '" +
+                                  retailer + "'"),
+                  own);
+    }
+}
+
 }  // namespace
 }  // namespace dd::backoffice

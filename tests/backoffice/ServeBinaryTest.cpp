@@ -23,6 +23,7 @@
 #include "TestHttpClient.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/core/SystemClock.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -319,6 +320,15 @@ std::int64_t unixNow() {
         .count();
 }
 
+// The storage of the test, holding retailer 1001 (password "pw", 1000 points).
+std::unique_ptr<Storage> withRetailer(const test::TestDatabase& database, const Clock& clock) {
+    auto storage = database.open(clock);
+    storage->addAgent("A1");
+    storage->addRetailer(
+        {"1001", "A1", PasswordHasher(PasswordHasher::minimum()).hash("pw"), 1000});
+    return storage;
+}
+
 // Two back offices on one database answer the same retailers: a sign-in on one is honoured by
 // the other, and when one is killed the other goes on closing every draw, once, and settling
 // every ticket.
@@ -326,10 +336,7 @@ TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) 
     dd::test::TempFolder dir;
     const test::TestDatabase database(dir);
     const SystemClock clock;
-    auto storage = database.open(clock);
-    storage->addAgent("A1");
-    storage->addRetailer(
-        {"1001", "A1", PasswordHasher(PasswordHasher::minimum()).hash("pw"), 1000});
+    auto storage = withRetailer(database, clock);
     const std::vector<std::string> args = {"serve",       "--port",         "0", "--db",
                                            database.db(), "--draw-seconds", "2", "--always-open"};
     auto first = std::make_unique<ServedBinary>(args, dir.file("first.txt"));
@@ -378,6 +385,65 @@ TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) 
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
               sold);
     EXPECT_EQ(storage->balance("1001"), 1000 - 10 * sold);
+}
+
+// What one back office answers from memory follows the writes of every other process on the
+// database: a sign-in on the other server ends the session it had let in, a credit and a
+// disabling by the management command show on the next poll.
+TEST(ServeBinaryTest, TwoBackOfficesSeeEachOthersWritesOnTheNextPoll) {
+    dd::test::TempFolder dir;
+    const test::TestDatabase database(dir);
+    const SystemClock clock;
+    withRetailer(database, clock);
+    const std::vector<std::string> args = {"serve", "--port",      "0",
+                                           "--db",  database.db(), "--always-open"};
+    ServedBinary first(args, dir.file("first.txt"));
+    ServedBinary second(args, dir.file("second.txt"));
+    const unsigned short firstPort = first.port();
+    const unsigned short secondPort = second.port();
+    ASSERT_NE(firstPort, 0);
+    ASSERT_NE(secondPort, 0);
+    test::TestHttpClient onFirst(firstPort);
+    test::TestHttpClient onSecond(secondPort);
+    const auto balanceTarget = test::TestHttpClient::balanceTarget("card16", "1001");
+    const auto balanceBody = [](int points) {
+        return R"({"api_result":[{"BALANCE_POINTS":)" + std::to_string(points) + "}]}";
+    };
+    // PostgreSQL tells the other server through a notification, which may come a moment
+    // after the write's answer; SQLite's readers see the commit at once.
+    const auto secondAnswers = [&](const std::string& body) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::string last;
+        while ((last = onSecond.get(balanceTarget).body) != body &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return last;
+    };
+    const auto command = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), DRAWDESK_BACKOFFICE_BINARY);
+        dd::test::ChildProcess child(words);
+        return child.waitFor(std::chrono::seconds(30)).value_or(-1);
+    };
+
+    onFirst.get(test::TestHttpClient::signInTarget("card16", "1001", "pw"));
+    const auto firstSession = onFirst.cookies();
+    onSecond.cookies() = firstSession;
+    EXPECT_EQ(onSecond.get(balanceTarget).body, balanceBody(1000));
+
+    onFirst.get(test::TestHttpClient::signInTarget("card16", "1001", "pw"));
+    EXPECT_EQ(secondAnswers(R"({"api_result":[]})"), R"({"api_result":[]})");
+    onSecond.cookies() = onFirst.cookies();
+    EXPECT_EQ(onSecond.get(balanceTarget).body, balanceBody(1000));
+
+    ASSERT_EQ(
+        command({"retailer", "credit", "--db", database.db(), "--id", "1001", "--points", "50"}),
+        0);
+    EXPECT_EQ(secondAnswers(balanceBody(1050)), balanceBody(1050));
+    EXPECT_EQ(onFirst.get(balanceTarget).body, balanceBody(1050));
+
+    ASSERT_EQ(command({"retailer", "disable", "--db", database.db(), "--id", "1001"}), 0);
+    EXPECT_EQ(secondAnswers(R"({"api_result":[]})"), R"({"api_result":[]})");
 }
 
 }  // namespace

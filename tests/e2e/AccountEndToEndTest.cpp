@@ -24,7 +24,7 @@ class AccountEndToEndTest : public test::EndToEndFixture {
     }
     // Signs in and waits for the home screen.
     static std::string home(const std::string& id, const std::string& password) {
-        return signIn(id, password) + "wait 2\nexpect-screen Vorla\n";
+        return signInToHome(id, password);
     }
     // From the home screen to the reports screen's transfer with PIN.
     static std::string sendWithPin(const std::string& to, const std::string& points,
@@ -108,14 +108,14 @@ TEST_F(AccountEndToEndTest, AChangedPasswordSignsInAndTheOldOneIsRefused) {
                        "type passwordChange/oldPassword pw1001\n"
                        "type passwordChange/newPassword n3w&pass\n"
                        "type passwordChange/confirmPassword n3w&pass\n"
-                       "click passwordChange/updatePassword\nwait 1\n"
-                       "expect passwordChange/passResult text Password Updated\n"),
+                       "click passwordChange/updatePassword\n"
+                       "wait-until passwordChange/passResult text 10 Password Updated\n"),
               0)
         << said;
     EXPECT_EQ(said.find("n3w"), std::string::npos) << "the password reached the log";
     EXPECT_EQ(terminal(home("1001", "n3w&pass")), 0) << said;
     EXPECT_EQ(terminal(signIn("1001", "pw1001") +
-                       "wait 2\nexpect-screen Login\nexpect exclam shown true\n"),
+                       "wait-until exclam shown 10 true\nexpect-screen Login\n"),
               0)
         << said;
 }

@@ -101,6 +101,12 @@ class EndToEndFixture : public ::testing::Test {
     static std::string signIn(const std::string& id, const std::string& password) {
         return "type logId " + id + "\ntype passwordId " + password + "\nclick EnterFunc\n";
     }
+    // Signs in and waits for the home screen. The sign-in call is paced to the wall clock (the
+    // back office hashes the password), so this waits for what its reply brings, not a fixed time.
+    static std::string signInToHome(const std::string& id, const std::string& password) {
+        return signIn(id, password) + "wait-until playerID text 10 " + id +
+               "\nexpect-screen Vorla\n";
+    }
     std::filesystem::path privateFolder() const { return folder.path() / "private"; }
     std::string db() const { return (folder.path() / "backoffice.sqlite").string(); }
     // The names of the documents in one of the terminal's document folders, sorted.

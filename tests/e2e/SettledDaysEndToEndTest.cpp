@@ -1,10 +1,14 @@
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
+#include <thread>
 
 #include "EndToEndFixture.h"
 #include "SettledDays.h"
+#include "support/CupsSpooler.h"
 
 namespace dd {
 namespace {
@@ -88,23 +92,27 @@ class SettledDaysEndToEndTest : public test::EndToEndFixture {
         startBackOffice({"--always-open"});
     }
 
-    // Choices of a day, month and year drop-down (named PREFIX + day, ...) for `date`. The
-    // year options are the terminal's current year and the two before it.
-    std::string choose(const std::string& prefix, const test::SettledDays::Day& date) const {
-        return "choose " + prefix + "month " + std::to_string(date.month - 1) + "\nchoose " +
-               prefix + "day " + std::to_string(date.day - 1) + "\nchoose " + prefix + "year " +
-               std::to_string(date.year - (today_.year - 2)) + "\n";
+    // Choices of a day, month and year drop-down (named PREFIX + day + SUFFIX, ...) for
+    // `date`. The year options are the terminal's current year and the two before it.
+    std::string choose(const std::string& prefix, const test::SettledDays::Day& date,
+                       const std::string& suffix = "") const {
+        const auto line = [&](const char* name, int index) {
+            return "choose " + prefix + name + suffix + " " + std::to_string(index) + "\n";
+        };
+        return line("month", date.month - 1) + line("day", date.day - 1) +
+               line("year", date.year - (yearNow_ - 2));
     }
-    // Runs a script built for today; when the day turned while it ran (the suite also runs at
-    // 23:59), the drop-downs it chose may have moved, so it runs once more for the new day.
-    int onOneDay(const std::function<std::string()>& script) {
+    // Runs a script; the dates it chooses are fixed, but the year options follow the
+    // terminal's clock, so when the year turned while it ran (the suite also runs at 23:59)
+    // it runs once more.
+    int onNewYearAgain(const std::function<std::string()>& script) {
+        yearNow_ = test::SettledDays::currentDay().year;
         const int code = terminal(script());
-        const auto now = test::SettledDays::currentDay();
-        if (code == 0 || now.day == today_.day) return code;
-        today_ = now;
+        if (code == 0 || test::SettledDays::currentDay().year == yearNow_) return code;
+        yearNow_ = test::SettledDays::currentDay().year;
         return terminal(script());
     }
-    static std::string home() { return signIn("1001", "pw1001") + "wait 2\nexpect-screen Vorla\n"; }
+    static std::string home() { return signInToHome("1001", "pw1001"); }
     static std::string date(const test::SettledDays::Day& day, const char* form) {
         char text[16];
         if (std::string(form) == "caption") {
@@ -117,9 +125,8 @@ class SettledDaysEndToEndTest : public test::EndToEndFixture {
 
     // The report document's lines as pdftotext places them: the indent read from where the
     // first word starts (left margin 10 points, a space of the 8-point bold face 2.224 points).
-    std::vector<PrintedLine> printedLines() {
-        test::ChildProcess run(
-            {"/usr/bin/pdftotext", "-bbox", (folder.path() / "data" / "Ticket.pdf").string(), "-"});
+    std::vector<PrintedLine> printedLines(const fs::path& document) {
+        test::ChildProcess run({"/usr/bin/pdftotext", "-bbox", document.string(), "-"});
         run.waitFor(kCliTime);
         const std::string page = run.output();
         static const std::regex word(
@@ -155,17 +162,29 @@ class SettledDaysEndToEndTest : public test::EndToEndFixture {
         return lines;
     }
 
+    fs::path document() const { return folder.path() / "data" / "Ticket.pdf"; }
+
+    // The day the records were written on, and two and one before it.
     test::SettledDays::Day today_;
     test::SettledDays::Day twoDaysAgo_;
     test::SettledDays::Day yesterday_;
     std::vector<std::vector<int>> yesterdayDraws_;
+    int yearNow_ = 0;
 };
 
 TEST_F(SettledDaysEndToEndTest, TheCashSummaryOfTheRangeShowsEachDaysSalesAndWinsAndPrintsThem) {
-    ASSERT_EQ(onOneDay([&] {
+    if (!test::CupsSpooler::installed()) GTEST_SKIP() << "cupsd is not installed (cups)";
+    // A real CUPS scheduler of the test's own, its one raw queue the default.
+    test::CupsSpooler spooler(folder.path() / "cups");
+    ASSERT_TRUE(spooler.ready()) << spooler.log();
+    ASSERT_EQ(spooler.addQueue("counter"), 0) << spooler.said;
+    ASSERT_EQ(spooler.admin({"-d", "counter"}), 0) << spooler.said;
+    terminalSettings.insert(terminalSettings.end(), {"--set", "print.server=" + spooler.socket()});
+    ASSERT_EQ(onNewYearAgain([&] {
                   const std::string rows = "expect result_tab/claimPanelone/";
                   return home() + "click reports\nwait 1\nexpect-screen Reports\n" +
-                         choose("dates/", twoDaysAgo_) + "click resultPanel\nwait 1\n" +
+                         choose("dates/", twoDaysAgo_) + choose("dates/", today_, "Two") +
+                         "click resultPanel\nwait 1\n" +
                          "expect result_tab/claimPanelone rows 2\n" + rows + "0/Ticket text " +
                          date(twoDaysAgo_, "iso") + "\n" + rows + "0/qty text 2\n" + rows +
                          "0/points text 900\n" + rows + "0/status text 0.80\n" + rows +
@@ -174,7 +193,8 @@ TEST_F(SettledDaysEndToEndTest, TheCashSummaryOfTheRangeShowsEachDaysSalesAndWin
                          "1/points text 360\n" + rows + "1/status text 3.60\n" + rows +
                          "1/drawpoints text -291.60\n"
                          "expect chart rows 2\nexpect chart/0/sales text 16\n"
-                         "expect chart/0/winnings text 900\nexpect chart/1/sales text 72\n";
+                         "expect chart/0/winnings text 900\nexpect chart/1/sales text 72\n"
+                         "click PrintFiles\nwait 1\n";
               }),
               0)
         << said;
@@ -196,21 +216,33 @@ TEST_F(SettledDaysEndToEndTest, TheCashSummaryOfTheRangeShowsEachDaysSalesAndWin
                                      {84, "Total Winning: 1260"},
                                      {84, "Total Commision: 4.4"},
                                      {84, "Total At Counter: -1176.4"}});
-    EXPECT_EQ(withoutPrintDate(printedLines()), expected);
+    // What the spooler took is the document as written; the job is queued after the print
+    // command has started, so the test waits for it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (spooler.spooled().empty() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto spooled = spooler.spooled();
+    ASSERT_EQ(spooled.size(), 1u) << said << spooler.log();
+    std::ifstream written(document(), std::ios::binary), taken(spooled[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}),
+              std::string(std::istreambuf_iterator<char>(written), {}));
+    EXPECT_EQ(withoutPrintDate(printedLines(spooled[0])), expected);
 }
 
-TEST_F(SettledDaysEndToEndTest, TheLedgerOfTheRangeRunsItsNetToPayAndPrintsTheLastRowsTotal) {
-    ASSERT_EQ(onOneDay([&] {
+TEST_F(SettledDaysEndToEndTest,
+       TheLedgerOfTheRangeRunsItsNetToPayAndItsDocumentEndsOnTheLastRowsTotal) {
+    ASSERT_EQ(onNewYearAgain([&] {
                   const std::string rows = "expect claimTab/claimPanelTwo/";
                   return home() + "click reports\nwait 1\nclick claimtPanel\n" +
-                         choose("dates/", twoDaysAgo_) + "click ledger\nwait 1\n" +
-                         "expect claimTab/claimPanelTwo rows 2\n" + rows + "0/status text 16.00\n" +
-                         rows + "0/qty text 1000.00\n" + rows + "0/points text 0.80\n" + rows +
-                         "0/drawpoints text 900.00\n" + rows + "0/DrawDate text 0.80\n" + rows +
-                         "0/drawtime text -884.80\n" + rows + "0/amount text -885\n" + rows +
-                         "1/status text 72.00\n" + rows + "1/qty text 0.00\n" + rows +
-                         "1/drawpoints text 360.00\n" + rows + "1/drawtime text -291.60\n" + rows +
-                         "1/amount text -1176\n";
+                         choose("dates/", twoDaysAgo_) + choose("dates/", today_, "Two") +
+                         "click ledger\nwait 1\n" + "expect claimTab/claimPanelTwo rows 2\n" +
+                         rows + "0/status text 16.00\n" + rows + "0/qty text 1000.00\n" + rows +
+                         "0/points text 0.80\n" + rows + "0/drawpoints text 900.00\n" + rows +
+                         "0/DrawDate text 0.80\n" + rows + "0/drawtime text -884.80\n" + rows +
+                         "0/amount text -885\n" + rows + "1/status text 72.00\n" + rows +
+                         "1/qty text 0.00\n" + rows + "1/drawpoints text 360.00\n" + rows +
+                         "1/drawtime text -291.60\n" + rows + "1/amount text -1176\n";
               }),
               0)
         << said;
@@ -231,12 +263,12 @@ TEST_F(SettledDaysEndToEndTest, TheLedgerOfTheRangeRunsItsNetToPayAndPrintsTheLa
                                      {84, "Total Winning : 1260"},
                                      {84, "Total Net Points : -1176.4"},
                                      {85, dashes(59)}});
-    EXPECT_EQ(withoutPrintDate(printedLines()), expected);
+    EXPECT_EQ(withoutPrintDate(printedLines(document())), expected);
 }
 
 TEST_F(SettledDaysEndToEndTest, TheResultsHistoryShowsYesterdaysDrawsOnTheBoardAndByPosition) {
     ASSERT_EQ(
-        onOneDay([&] {
+        onNewYearAgain([&] {
             std::string script = home() +
                                  "click accountPanel\nwait 1\n"
                                  "click menuPanel/ResultsHistory\nwait 1\n"

@@ -11,6 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sign-in against the real back office: two retailers, terminals with their own folders.
+// A sign-in call is paced to the wall clock (the back office hashes the password), so the
+// scripts wait for what its reply brings rather than a fixed time; the terminal's one-second
+// pause before the home screen is timed exactly by the shell's own tests.
 class SignInEndToEndTest : public test::EndToEndFixture {
   protected:
     SignInEndToEndTest() { simulatedTime = true; }
@@ -27,8 +30,8 @@ class SignInEndToEndTest : public test::EndToEndFixture {
 TEST_F(SignInEndToEndTest, RetailerSignsInAndReachesTheHomeScreen) {
     startBackOffice();
     EXPECT_EQ(terminal(signIn("1001", "first pass") +
-                           "wait 0.5\nexpect-screen Login\nwait 1.5\nexpect-screen Vorla\n"
-                           "expect playerID text 1001\nwait 0.5\nexpect mainMoneyText text 5000\n",
+                           "wait 0.5\nexpect-screen Login\nwait-until playerID text 10 1001\n"
+                           "expect-screen Vorla\nwait-until mainMoneyText text 10 5000\n",
                        url),
               0)
         << said;
@@ -57,7 +60,7 @@ TEST_F(SignInEndToEndTest, SignInOutsideTheOpeningHoursSaysWhenBettingOpens) {
 TEST_F(SignInEndToEndTest, WrongPasswordShowsTheRefusal) {
     startBackOffice();
     EXPECT_EQ(terminal(signIn("1001", "not it") +
-                           "wait 2\nexpect-screen Login\nexpect exclam shown true\n",
+                           "wait-until exclam shown 10 true\nexpect-screen Login\n",
                        url),
               0)
         << said;
@@ -66,7 +69,7 @@ TEST_F(SignInEndToEndTest, WrongPasswordShowsTheRefusal) {
 TEST_F(SignInEndToEndTest, BackOfficeExpectingAnotherVersionShowsTheUpdatePanel) {
     startBackOffice("99.0.0");
     EXPECT_EQ(terminal(signIn("1001", "first pass") +
-                           "wait 2\nexpect-screen Login\nexpect updateVersion shown true\n",
+                           "wait-until updateVersion shown 10 true\nexpect-screen Login\n",
                        url),
               0)
         << said;
@@ -83,8 +86,7 @@ TEST_F(SignInEndToEndTest, BackOfficeDownLeavesTheScreenAndLogsTheError) {
 
 TEST_F(SignInEndToEndTest, SecondRetailerFindsNoneOfTheFirstOnesData) {
     startBackOffice();
-    ASSERT_EQ(terminal(signIn("1001", "first pass") + "wait 1.5\nexpect-screen Vorla\n", url), 0)
-        << said;
+    ASSERT_EQ(terminal(signInToHome("1001", "first pass"), url), 0) << said;
     for (const char* f : {"card/T1.pdf", "vorla/T2.pdf", "football/T3.pdf", "hockey/T4.pdf",
                           "vorlaname.txt", "vorlavalue.txt", "hockeyname.txt", "hockeyvalue.txt"}) {
         fs::create_directories((privateFolder() / f).parent_path());
@@ -95,10 +97,7 @@ TEST_F(SignInEndToEndTest, SecondRetailerFindsNoneOfTheFirstOnesData) {
         ASSERT_EQ(prefs.getString("playerName"), "1001");
         prefs.setString("savedBet", "1,2,3");
     }
-    ASSERT_EQ(terminal("expect logId text 1001\n" + signIn("2002", "second&pass") +
-                           "wait 1.5\nexpect-screen Vorla\nexpect playerID text 2002\n",
-                       url),
-              0)
+    ASSERT_EQ(terminal("expect logId text 1001\n" + signInToHome("2002", "second&pass"), url), 0)
         << said;
     // The home screen makes its document folders again when it opens: they must hold nothing.
     for (const char* f : {"card", "vorla", "football", "hockey"}) {

@@ -1,0 +1,98 @@
+#include "backoffice/storage/PgCommitWatch.h"
+
+#include <fcntl.h>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace dd::backoffice {
+namespace {
+
+// The channel the schema's triggers announce on; the payload names the schema.
+constexpr const char* kListen = "LISTEN drawdesk_polled";
+// A server that went away without closing the connection is found by asking this often.
+constexpr int kCheckMilliseconds = 1000;
+// A lost server is asked for again this often.
+constexpr auto kRetry = std::chrono::milliseconds(250);
+
+bool succeeded(PGresult* result) {
+    const auto status = PQresultStatus(result);
+    PQclear(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// A connection listening on the channel, and the schema whose announcements count; nullptr
+// when the server cannot be reached.
+PGconn* connectListening(const std::string& uri, std::string& schema) {
+    PGconn* conn = PQconnectdb(uri.c_str());
+    if (PQstatus(conn) == CONNECTION_OK && succeeded(PQexec(conn, kListen))) {
+        PGresult* result = PQexec(conn, "SELECT current_schema()");
+        const bool named = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+        if (named) schema = PQgetvalue(result, 0, 0);
+        PQclear(result);
+        if (named) return conn;
+    }
+    PQfinish(conn);
+    return nullptr;
+}
+
+}  // namespace
+
+PgCommitWatch::PgCommitWatch(std::string uri,
+                             std::shared_ptr<const std::atomic<std::uint64_t>> ownCommits)
+    : uri_(std::move(uri)), ownCommits_(std::move(ownCommits)) {
+    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe");
+    listener_ = std::thread([this] { listen(); });
+}
+
+PgCommitWatch::~PgCommitWatch() {
+    const char stop = 0;
+    (void)::write(wake_[1], &stop, 1);
+    listener_.join();
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+}
+
+std::optional<std::uint64_t> PgCommitWatch::stamp() const {
+    if (!listening_.load()) return std::nullopt;
+    return heard_.load() + ownCommits_->load();
+}
+
+void PgCommitWatch::listen() {
+    PGconn* conn = nullptr;
+    std::string schema;
+    for (;;) {
+        if (conn == nullptr) {
+            conn = connectListening(uri_, schema);
+            if (conn != nullptr) {
+                // Whatever was kept before may have been changed while nobody listened.
+                heard_.fetch_add(1);
+                listening_.store(true);
+            }
+        }
+        pollfd fds[2] = {{wake_[0], POLLIN, 0}, {conn ? PQsocket(conn) : -1, POLLIN, 0}};
+        const int timeout = conn ? kCheckMilliseconds : static_cast<int>(kRetry.count());
+        const int ready = ::poll(fds, 2, timeout);
+        if (fds[0].revents != 0) break;
+        if (conn == nullptr) continue;
+        const bool alive =
+            ready > 0 ? PQconsumeInput(conn) == 1 : succeeded(PQexec(conn, "SELECT 1"));
+        if (!alive || PQstatus(conn) != CONNECTION_OK) {
+            listening_.store(false);
+            PQfinish(conn);
+            conn = nullptr;
+            continue;
+        }
+        while (PGnotify* notice = PQnotifies(conn)) {
+            if (schema == notice->extra) heard_.fetch_add(1);
+            PQfreemem(notice);
+        }
+    }
+    listening_.store(false);
+    PQfinish(conn);
+}
+
+}  // namespace dd::backoffice
