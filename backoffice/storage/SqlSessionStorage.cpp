@@ -93,10 +93,9 @@ bool SqlSessionStorage::countSignInAttempt(
     std::string_view retailer, std::string_view address, TimePoint at, TimePoint forgetBefore,
     const std::function<bool(const FailureCounts&)>& refuse) {
     auto connection = pool_.acquire();
-    // A write transaction from the start: taken alone among writers, so no other attempt can
-    // count between this one's read and its count. Not synced on its own (a count survives a
-    // crash of the program; a power cut may lose the last few), as every attempt pays for it.
-    SqlTransaction transaction(*connection, SqlTransaction::Kind::Unsynced);
+    // A write transaction from the start: taken alone among writers (an unsynced one is not,
+    // on every database), so no other attempt can count between this one's read and its count.
+    SqlTransaction transaction(*connection);
     {
         // Guessed ids must not fill the database: counts nobody is slowed by any more go.
         auto sweep = connection->prepare("DELETE FROM signin_failures WHERE last_failure < ?1");
@@ -130,7 +129,7 @@ bool SqlSessionStorage::countSignInAttempt(
 
 void SqlSessionStorage::takeBackSignInAttempt(std::string_view retailer, std::string_view address) {
     auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection, SqlTransaction::Kind::Unsynced);
+    SqlTransaction transaction(*connection);
     // A count holds at least one failure: the last one goes with its row.
     for (const char* sql : {"DELETE FROM signin_failures "
                             "WHERE scope = ?1 AND retailer = ?2 AND address = ?3 AND failures = 1",
