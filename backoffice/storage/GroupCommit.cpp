@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "backoffice/storage/SqlTransaction.h"
@@ -53,6 +54,11 @@ void GroupCommit::enqueue(Pending& pending) {
     if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
+void GroupCommit::onCommit(CommitListener listener) {
+    std::lock_guard lock(listenerMutex_);
+    listener_ = std::move(listener);
+}
+
 void GroupCommit::writeLoop(Writer& writer) {
     // Named, so that a profile or a thread listing shows where the commits' time goes.
     pthread_setname_np(pthread_self(), "group-commit");
@@ -75,11 +81,23 @@ void GroupCommit::writeLoop(Writer& writer) {
             finish(writer, unsynced);
         }
         if (!synced.empty()) {
+            const auto started = std::chrono::steady_clock::now();
             writeBatch(synced, true);
+            // Reported before the callers are let go, so none returns before its report.
+            if (const CommitListener listener = commitListener()) {
+                listener(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - started),
+                         synced.size());
+            }
             finish(writer, synced);
         }
         lock.lock();
     }
+}
+
+GroupCommit::CommitListener GroupCommit::commitListener() {
+    std::lock_guard lock(listenerMutex_);
+    return listener_;
 }
 
 void GroupCommit::finish(Writer& writer, const std::vector<Pending*>& batch) {

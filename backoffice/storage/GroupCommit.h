@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "backoffice/storage/DrawStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
@@ -26,6 +27,8 @@ namespace dd::backoffice {
 class GroupCommit {
   public:
     using Work = std::function<void(SqlConnection& connection)>;
+    // Told of each batch once it is durable (or failed), on the writer thread.
+    using CommitListener = DrawStorage::CommitListener;
 
     explicit GroupCommit(SqlConnectionPool& pool);
     // Finishes the writes already handed in.
@@ -41,6 +44,7 @@ class GroupCommit {
     // commits the waiting ones together, unsynced, before its next synced batch, so that they
     // neither wait for a sync nor contend with the writer for the database.
     void runUnsynced(std::string_view retailer, const Work& work);
+    void onCommit(CommitListener listener);
 
   private:
     struct Pending {
@@ -64,9 +68,13 @@ class GroupCommit {
     void writeLoop(Writer& writer);
     void writeBatch(const std::vector<Pending*>& batch, bool synced);
     static void finish(Writer& writer, const std::vector<Pending*>& batch);
+    CommitListener commitListener();
 
     SqlConnectionPool& pool_;
     std::vector<std::unique_ptr<Writer>> writers_;
+    // Set by onCommit(); read by every writer.
+    std::mutex listenerMutex_;
+    CommitListener listener_;
 };
 
 }  // namespace dd::backoffice
