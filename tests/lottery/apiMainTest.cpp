@@ -296,6 +296,10 @@ TEST_F(apiMainTest, SavedTicketSendsTheFormAndWritesItsDocument) {
     EXPECT_EQ(readFile("hockeyname.txt"), names);
     EXPECT_EQ(readFile("hockeyvalue.txt"), "3,");
     EXPECT_EQ(prefs->getString("Hbet"), node("betDoubleText").text());
+    runFor(3.2);
+    EXPECT_FALSE(node("betSent").shown());
+    EXPECT_TRUE(board().blocked());
+    EXPECT_EQ(node("ticketNumPrint").text(), "Ticket Saved");
 }
 
 TEST_F(apiMainTest, OnlyExactlyFalseRefusesTheTicket) {
