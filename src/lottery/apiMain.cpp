@@ -201,6 +201,9 @@ std::filesystem::path apiMain::betFile(bool names) const {
 
 void apiMain::showBalance(float balance) {
     TmainLogic_->setMainMoney(balance);
+    // The board keeps its own copy, but the account panel and the transfers over this screen
+    // read and check the shared balance: it follows every balance the server gives here.
+    context_.state.mainMoney = balance;
     mainMoneyText_.setText(wholeNumberText(balance));
 }
 

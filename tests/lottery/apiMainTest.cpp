@@ -290,6 +290,7 @@ TEST_F(apiMainTest, SavedTicketSendsTheFormAndWritesItsDocument) {
     EXPECT_EQ(node("ticketNumPrint").text(), "Ticket Saved");
     EXPECT_TRUE(node("betSent").shown());
     EXPECT_EQ(node("mainMoneyText").text(), "900");
+    EXPECT_FLOAT_EQ(state.mainMoney, 900);
     EXPECT_TRUE(board().blocked());
     EXPECT_GT(board().betMoney(), 0);
     EXPECT_EQ(documents("hockey").size(), 1u);
