@@ -11,13 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "backoffice/storage/DrawStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
 // Writers that gather the writes waiting for them into one transaction, committed (and made
 // durable) once for the whole batch: many concurrent sales cost one sync instead of one each.
-// Each write runs in a savepoint of its own, so one that fails leaves the others in; each
+// A write that fails is taken out and the others written without it (one such retry; a
+// second failure fails the batch, the database being at fault rather than one write); each
 // caller returns only once its batch is durable, or with the reason it is not. A write names
 // the one retailer whose records it touches; a retailer's writes always go to the same writer,
 // so writers share no retailer, and where the database lets several writes commit at once
@@ -25,6 +27,8 @@ namespace dd::backoffice {
 class GroupCommit {
   public:
     using Work = std::function<void(SqlConnection& connection)>;
+    // Told of each batch once it is durable (or failed), on the writer thread.
+    using CommitListener = DrawStorage::CommitListener;
 
     explicit GroupCommit(SqlConnectionPool& pool);
     // Finishes the writes already handed in.
@@ -40,6 +44,7 @@ class GroupCommit {
     // commits the waiting ones together, unsynced, before its next synced batch, so that they
     // neither wait for a sync nor contend with the writer for the database.
     void runUnsynced(std::string_view retailer, const Work& work);
+    void onCommit(CommitListener listener);
 
   private:
     struct Pending {
@@ -63,9 +68,13 @@ class GroupCommit {
     void writeLoop(Writer& writer);
     void writeBatch(const std::vector<Pending*>& batch, bool synced);
     static void finish(Writer& writer, const std::vector<Pending*>& batch);
+    CommitListener commitListener();
 
     SqlConnectionPool& pool_;
     std::vector<std::unique_ptr<Writer>> writers_;
+    // Set by onCommit(); read by every writer.
+    std::mutex listenerMutex_;
+    CommitListener listener_;
 };
 
 }  // namespace dd::backoffice

@@ -43,6 +43,7 @@ class SqlDrawStorage final : public DrawStorage {
     std::optional<Ticket> findTicket(std::string_view game, std::string_view number) override;
     std::vector<Ticket> retailerTickets(std::string_view retailer,
                                         std::optional<std::string_view> game) override;
+    void onCommit(CommitListener listener) override { commits_.onCommit(std::move(listener)); }
 
   private:
     // A retailer's state as read for one open draw: it holds until the next commit or draw.

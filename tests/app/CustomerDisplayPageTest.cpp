@@ -115,6 +115,14 @@ TEST_F(CustomerDisplayPageTest, FollowsTheOpenGameWithoutAWarning) {
     const QImage kick = drawn(page, "hockey-kick");
     EXPECT_NE(kick, card16);
     EXPECT_TRUE(shows(page, QStringLiteral("kickView")));
+    // The ball's spin in the net plays here too, but its end is the retailer's view's to
+    // report (none is open in this test): the customer's copy leaves the core alone.
+    Node& spin = *root().find("kickObj/sphereSpin");
+    spin.setState("spin");
+    step(page);
+    letAnimationsRun(1200);
+    step(page);
+    EXPECT_EQ(spin.state(), "spin");
 
     // The race the Horse Game runs at its draw's end, mid-flight: the customer sees the very
     // race the retailer's page draws (here its flat view), with no control of the retailer's.

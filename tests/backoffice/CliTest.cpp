@@ -20,6 +20,7 @@
 #include "backoffice/storage/OpenStorage.h"
 #include "platform/ClockFile.h"
 #include "support/TempFolder.h"
+#include "support/TestCertificates.h"
 
 namespace dd::backoffice {
 namespace {
@@ -152,6 +153,8 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
         const char* says;
     };
     const std::string longId(65, '7');
+    const auto ours = dd::test::TestCertificates::make(dir.path(), "ours");
+    const auto other = dd::test::TestCertificates::make(dir.path(), "other");
     const Case cases[] = {
         {{}, "", Cli::kUsage, "no command"},
         {{"frobnicate", "now"}, "", Cli::kUsage, "unknown command"},
@@ -264,6 +267,25 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
          "",
          Cli::kRefused,
          "cannot listen"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string()},
+         "",
+         Cli::kUsage,
+         "--tls-key"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", dir.file("none.pem"), "--tls-key",
+          ours.key.string()},
+         "",
+         Cli::kRefused,
+         "cannot load the TLS certificate"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string(), "--tls-key",
+          dir.file("none.key")},
+         "",
+         Cli::kRefused,
+         "cannot load the TLS key"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string(), "--tls-key",
+          other.key.string()},
+         "",
+         Cli::kRefused,
+         "key values mismatch"},
         {{"serve", "--port", "0", "--db", db, "--clock-file", ""}, "", Cli::kUsage, "--clock-file"},
         {{"serve", "--port", "0", "--db", db, "--clock-file", dir.file("notes.txt")},
          "",
