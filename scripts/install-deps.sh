@@ -12,7 +12,7 @@ packages=(
   libqt6svg6 poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
   qml6-module-quick3d
   zbar-tools faketime cups libhowardhinnant-date-dev tzdata libxcb1-dev
-  clang libclang-rt-14-dev dpkg-dev
+  clang libclang-rt-14-dev dpkg-dev libssl-dev openssl ca-certificates
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -24,9 +24,9 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       limiter_(storage.sessions(), settings_.signInLimits),
       guard_(storage, clock, settings_.sessions, log_, &metrics_),
       signIn_(storage, limiter_, guard_, clock, settings_.hashCost, &metrics_),
-      signInEndpoints_(signIn_, settings_.appVersion, false),
+      signInEndpoints_(signIn_, settings_.appVersion, settings_.http.tls.has_value()),
       gameEndpoints_(storage, guard_),
-      engine_(storage.draws(), clock, drawGames(settings_), settings_.draws, log_),
+      engine_(storage.draws(), clock, drawGames(settings_), settings_.draws, log_, &metrics_),
       accountGuard_(guard_, log_),
       transfers_(storage, accountGuard_, settings_.zone),
       passwords_(storage, accountGuard_, limiter_, clock, settings_.hashCost),
@@ -36,6 +36,9 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
       scheduler_(server_.io(), engine_, log_, storage.faults(), settings_.drawLookAgain) {
     storage.faults().reportTo([this](std::string_view message) { log_.problem(message); });
     router_.reportStorageFaultsTo(storage.faults());
+    storage.draws().onCommit([this](std::chrono::microseconds took, std::size_t writes) {
+        metrics_.committed(took, writes);
+    });
     signInEndpoints_.install(router_);
     for (const Role::Id game : Role::games()) gameEndpoints_.install(router_, game);
     for (const DrawEngine::Game& game : engine_.games()) {
@@ -63,6 +66,8 @@ BackOffice::BackOffice(Storage& storage, const Clock& clock, BackOfficeSettings 
 BackOffice::~BackOffice() {
     stop();
     storage_.faults().reportTo(nullptr);
+    // Every write has returned by now, and a write returns only after its batch's report.
+    storage_.draws().onCommit({});
 }
 
 void BackOffice::start() {

@@ -40,6 +40,7 @@ constexpr const char* kUsageText =
     "                            [--threads N] [--session-hours N] [--demo]\n"
     "                            [--session-idle-minutes N] [--session-address-binding]\n"
     "                            [--max-connections N] [--log-file FILE]\n"
+    "                            [--tls-cert FILE --tls-key FILE]\n"
     "                            [--admin-port N] [--admin-bind ADDR]\n"
     "                            [--draw-seconds N] [--hours HH:MM-HH:MM] [--always-open]\n"
     "                            [--allow-test-results] [--clock-file FILE]\n"
@@ -179,7 +180,7 @@ bool Cli::readPassword(std::string& password) {
 int Cli::run(std::span<const std::string> args) {
     if (args.empty()) return usage("no command given");
     const std::string& command = args[0];
-    if (command == "help" || command == "--help") {
+    if (command == "help" || command == "--help" || command == "-h") {
         out_ << kUsageText;
         return kOk;
     }
@@ -198,6 +199,9 @@ int Cli::run(std::span<const std::string> args) {
             return refuse(error.what());
         }
     }
+    const bool hasSubcommands = command == "agent" || command == "retailer" || command == "games" ||
+                                command == "report" || command == "test";
+    if (!hasSubcommands) return usage("unknown command '" + command + "'");
     if (args.size() < 2) return usage("'" + command + "' needs a subcommand");
     const std::string& sub = args[1];
     const auto rest = args.subspan(2);
@@ -516,7 +520,7 @@ int Cli::retailerSetActive(std::span<const std::string> args, bool active) {
 int Cli::serve(std::span<const std::string> args) {
     CommandLine line({"port", "db", "bind", "app-version", "threads", "session-hours",
                       "session-idle-minutes", "draw-seconds", "hours", "max-connections",
-                      "log-file", "admin-port", "admin-bind", "clock-file"},
+                      "log-file", "admin-port", "admin-bind", "clock-file", "tls-cert", "tls-key"},
                      {"demo", "always-open", "allow-test-results", "session-address-binding"});
     std::string problem;
     if (!line.parse(args, problem)) return usage(problem);
@@ -538,7 +542,7 @@ int Cli::serve(std::span<const std::string> args) {
         const auto threads = CommandLine::integer(*text);
         if (!threads || *threads < 1 || *threads > 64) return usage("--threads must be 1 to 64");
         settings.http.ioThreads = static_cast<int>(*threads);
-        settings.http.workerThreads = std::max(4, static_cast<int>(*threads) * 2);
+        settings.http.workerThreads = std::max(64, static_cast<int>(*threads) * 4);
     }
     if (const auto text = line.value("session-hours")) {
         const auto hours = CommandLine::integer(*text);
@@ -566,6 +570,16 @@ int Cli::serve(std::span<const std::string> args) {
     if (const auto file = line.value("log-file")) {
         if (file->empty()) return usage("--log-file must name a file");
         settings.logFile = *file;
+    }
+    const auto certificate = line.value("tls-cert");
+    const auto key = line.value("tls-key");
+    if (certificate.has_value() != key.has_value()) {
+        return usage("--tls-cert and --tls-key go together");
+    }
+    if (certificate) {
+        if (certificate->empty() || key->empty())
+            return usage("--tls-cert and --tls-key name files");
+        settings.http.tls = HttpServer::Options::Tls{*certificate, *key};
     }
     if (const auto text = line.value("max-connections")) {
         const auto cap = CommandLine::integer(*text);
@@ -661,6 +675,10 @@ int Cli::serve(std::span<const std::string> args) {
         }
         if (settings.adminPort) {
             out_ << "admin listening on " << settings.adminBind << ':' << backOffice.adminPort()
+                 << std::endl;
+        }
+        if (settings.http.tls) {
+            out_ << "serving https with certificate " << settings.http.tls->certificateFile
                  << std::endl;
         }
         out_ << "listening on " << settings.http.bindAddress << ':' << backOffice.port()

@@ -7,7 +7,8 @@
 namespace dd::backoffice {
 
 // Turns passwords into salted, slow, self-describing hash strings and checks passwords against
-// them; where the hashes are kept is the storage's business.
+// them; where the hashes are kept is the storage's business. At most a few hashes run at once
+// in the process (each holds its cost's memory); callers beyond wait their turn.
 class PasswordHasher {
   public:
     struct Cost {

@@ -9,8 +9,9 @@
 namespace dd::backoffice {
 
 DrawEngine::DrawEngine(DrawStorage& storage, const Clock& clock, std::vector<Game> games,
-                       Options options, AccessLog& log)
+                       Options options, AccessLog& log, Metrics* metrics)
     : storage_(storage),
+      metrics_(metrics),
       clock_(clock),
       games_(std::move(games)),
       options_(options),
@@ -91,6 +92,7 @@ void DrawEngine::close(const GameDefinition& game, const DrawStorage::Draw& draw
     }
     const auto closed = storage_.closeDraw(closing);
     if (!closed) return;
+    if (metrics_) metrics_->drawClosed(game.id, closed->ticketsSettled);
     const std::string which = std::string(game.id) + " draw " + std::to_string(draw.id);
     if (closed->testResult == DrawStorage::TestResult::Used) {
         log_.notice("test result " + std::to_string(closed->result) + " used for " + which);

@@ -12,6 +12,7 @@
 #include "backoffice/draws/DrawSchedule.h"
 #include "backoffice/draws/GameDefinition.h"
 #include "backoffice/http/AccessLog.h"
+#include "backoffice/http/Metrics.h"
 #include "backoffice/storage/DrawStorage.h"
 
 namespace dd::backoffice {
@@ -35,8 +36,9 @@ class DrawEngine {
     };
 
     // Stores each game's default payout table when the database has none.
+    // Closed draws and their settled tickets are counted in `metrics` when given.
     DrawEngine(DrawStorage& storage, const Clock& clock, std::vector<Game> games, Options options,
-               AccessLog& log);
+               AccessLog& log, Metrics* metrics = nullptr);
 
     // Closes every due draw and opens the next; costs one comparison while nothing is due.
     void catchUp();
@@ -53,11 +55,14 @@ class DrawEngine {
     const Clock& clock() const { return clock_; }
     std::int64_t betCloseSeconds() const { return options_.betClose.count(); }
     const std::vector<Game>& games() const { return games_; }
+    // Where the games' endpoints count their saves too; none in tests that leave it out.
+    Metrics* metrics() const { return metrics_; }
 
   private:
     void close(const GameDefinition& game, const DrawStorage::Draw& draw);
 
     DrawStorage& storage_;
+    Metrics* metrics_;
     const Clock& clock_;
     std::vector<Game> games_;
     Options options_;

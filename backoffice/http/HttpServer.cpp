@@ -1,6 +1,7 @@
 #include "backoffice/http/HttpServer.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/strand.hpp>
 #include <memory>
 #include <stdexcept>
@@ -38,6 +39,7 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::start() {
+    if (options_.tls) loadCertificate();
     const std::string where = options_.bindAddress + ":" + std::to_string(options_.port);
     try {
         const tcp::endpoint endpoint(asio::ip::make_address(options_.bindAddress), options_.port);
@@ -53,6 +55,29 @@ void HttpServer::start() {
     accept();
     ioThreads_.emplace_back([this] { run(io_); });
     for (auto& context : moreIo_) ioThreads_.emplace_back([this, &context] { run(*context); });
+}
+
+void HttpServer::loadCertificate() {
+    namespace ssl = asio::ssl;
+    auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
+    // TLS 1.2 and later only; a fresh key exchange per connection.
+    context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                         ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                         ssl::context::no_tlsv1_1 | ssl::context::single_dh_use |
+                         ssl::context::no_compression);
+    const auto& files = *options_.tls;
+    boost::system::error_code ec;
+    context->use_certificate_chain_file(files.certificateFile, ec);
+    if (ec) {
+        throw std::runtime_error("cannot load the TLS certificate " + files.certificateFile + ": " +
+                                 ec.message());
+    }
+    // Also refuses a key that is not the certificate's.
+    context->use_private_key_file(files.keyFile, ssl::context::pem, ec);
+    if (ec) {
+        throw std::runtime_error("cannot load the TLS key " + files.keyFile + ": " + ec.message());
+    }
+    tls_ = std::move(context);
 }
 
 void HttpServer::run(asio::io_context& context) {
@@ -95,7 +120,12 @@ void HttpServer::accepted(boost::system::error_code ec, tcp::socket socket) {
         boost::system::error_code ignored;
         // Without it keep-alive replies wait on Nagle's delayed acknowledgement.
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpSession>(std::move(socket), *this, std::move(*slot))->start();
+        if (tls_) {
+            std::make_shared<TlsSession>(*this, std::move(*slot), std::move(socket), *tls_)
+                ->start();
+        } else {
+            std::make_shared<PlainSession>(*this, std::move(*slot), std::move(socket))->start();
+        }
     } else {
         boost::system::error_code ignored;
         socket.close(ignored);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,12 +22,17 @@
 #include "backoffice/http/Metrics.h"
 #include "backoffice/http/Router.h"
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace dd::backoffice {
 
 // The HTTP/1.1 listener: accepts keep-alive connections on a few I/O threads, reads requests
 // within size and time limits, and hands each to the router on a pool of worker threads so that
-// slow work (password hashing, database writes) never holds up the I/O. What the endpoints
-// answer is the router's. Used once: start, then stop.
+// slow work (password hashing, database writes) never holds up the I/O. It speaks plain HTTP,
+// or HTTPS when given a certificate. What the endpoints answer is the router's. Used once:
+// start, then stop.
 class HttpServer {
   public:
     struct Options {
@@ -34,13 +40,22 @@ class HttpServer {
         unsigned short port = 0;
         // One per core by default (at least 2): each runs its own connections.
         int ioThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-        int workerThreads = 4;
+        // Workers mostly wait (on a batch's commit, on a place to hash a password), so there
+        // are enough for a batch to gather many sales at once.
+        int workerThreads = 64;
         std::size_t bodyLimit = 64 * 1024;
         std::size_t headerLimit = 8 * 1024;
         // Covers the wait for a request on an idle connection as well as a slow sender.
         std::chrono::seconds readTimeout{60};
         // Open connections beyond this are closed at once.
         std::size_t maxConnections = 10000;
+        // PEM files of the certificate chain (the server's first) and of its private key.
+        struct Tls {
+            std::string certificateFile;
+            std::string keyFile;
+        };
+        // HTTPS only when set; plain HTTP otherwise.
+        std::optional<Tls> tls;
     };
 
     HttpServer(const Router& router, AccessLog& log, Options options, Metrics& metrics);
@@ -48,7 +63,8 @@ class HttpServer {
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds and listens; throws std::runtime_error saying where and why when it cannot.
+    // Loads the certificate, binds and listens; throws std::runtime_error saying where and why
+    // when it cannot.
     void start();
     // The bound port (the real one when the options asked for port 0).
     unsigned short port() const { return port_; }
@@ -72,6 +88,7 @@ class HttpServer {
   private:
     void accept();
     void accepted(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    void loadCertificate();
 
     const Router& router_;
     AccessLog& log_;
@@ -80,6 +97,8 @@ class HttpServer {
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
     bool running_ = false;
+    // Set under TLS; shared by every connection's stream.
+    std::unique_ptr<boost::asio::ssl::context> tls_;
 
     // Counted without a lock on every request; the lock is only for waking stop().
     std::mutex drainMutex_;

@@ -16,6 +16,8 @@ namespace http = beast::http;
 
 namespace {
 
+constexpr auto kTlsShutdownTimeout = std::chrono::seconds(2);
+
 std::string_view view(boost::beast::string_view text) {
     return {text.data(), text.size()};
 }
@@ -55,27 +57,50 @@ Router::Method methodOf(http::verb verb) {
 
 }  // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server,
-                         ConnectionGate::Slot slot)
-    : stream_(std::move(socket)), server_(server), slot_(std::move(slot)) {
-    clientAddress_ = addressOf(stream_.socket());
+template <class Stream>
+template <class... StreamArgs>
+HttpSession<Stream>::HttpSession(HttpServer& server, ConnectionGate::Slot slot,
+                                 StreamArgs&&... streamArgs)
+    : stream_(std::forward<StreamArgs>(streamArgs)...), server_(server), slot_(std::move(slot)) {
+    clientAddress_ = addressOf(transport().socket());
 }
 
-void HttpSession::start() {
-    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readNext(); });
+template <class Stream>
+beast::tcp_stream& HttpSession<Stream>::transport() {
+    return beast::get_lowest_layer(stream_);
 }
 
-void HttpSession::readNext() {
+template <class Stream>
+void HttpSession<Stream>::start() {
+    asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
+        if constexpr (kTls) {
+            // A client that never finishes the handshake holds its place no longer than an idle
+            // one would.
+            self->transport().expires_after(self->server_.options().readTimeout);
+            self->stream_.async_handshake(asio::ssl::stream_base::server,
+                                          [self](beast::error_code ec) {
+                                              if (ec) return self->server_.metrics().tlsFailed();
+                                              self->readNext();
+                                          });
+        } else {
+            self->readNext();
+        }
+    });
+}
+
+template <class Stream>
+void HttpSession<Stream>::readNext() {
     parser_.emplace();
     parser_->body_limit(server_.options().bodyLimit);
     parser_->header_limit(static_cast<std::uint32_t>(server_.options().headerLimit));
-    stream_.expires_after(server_.options().readTimeout);
+    transport().expires_after(server_.options().readTimeout);
     http::async_read(
         stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
 }
 
-void HttpSession::onRead(beast::error_code ec) {
+template <class Stream>
+void HttpSession<Stream>::onRead(beast::error_code ec) {
     if (ec == http::error::end_of_stream) return shutdown();
     if (ec == beast::error::timeout) return;
     if (ec) {
@@ -93,7 +118,8 @@ void HttpSession::onRead(beast::error_code ec) {
     handle(parser_->release());
 }
 
-void HttpSession::handle(Request request) {
+template <class Stream>
+void HttpSession<Stream>::handle(Request request) {
     method_ = std::string(request.method_string());
     target_ = std::string(request.target());
     started_ = std::chrono::steady_clock::now();
@@ -105,7 +131,7 @@ void HttpSession::handle(Request request) {
     if (server_.router().runsInline(view(request.target()))) {
         return respond(dispatch(request), request.keep_alive(), request.version());
     }
-    asio::post(server_.workers(), [self = shared_from_this(), request = std::move(request)] {
+    asio::post(server_.workers(), [self = this->shared_from_this(), request = std::move(request)] {
         Reply reply = self->dispatch(request);
         const bool keepAlive = request.keep_alive();
         const unsigned version = request.version();
@@ -116,7 +142,8 @@ void HttpSession::handle(Request request) {
     });
 }
 
-Reply HttpSession::dispatch(const Request& request) {
+template <class Stream>
+Reply HttpSession<Stream>::dispatch(const Request& request) {
     try {
         return server_.router().dispatch(methodOf(request.method()), view(request.target()),
                                          view(request[http::field::content_type]), request.body(),
@@ -127,7 +154,8 @@ Reply HttpSession::dispatch(const Request& request) {
     }
 }
 
-void HttpSession::respond(const Reply& reply, bool keepAlive, unsigned version) {
+template <class Stream>
+void HttpSession<Stream>::respond(const Reply& reply, bool keepAlive, unsigned version) {
     response_ = {};
     response_.version(version);
     response_.result(reply.status);
@@ -136,15 +164,16 @@ void HttpSession::respond(const Reply& reply, bool keepAlive, unsigned version) 
     response_.keep_alive(keepAlive && !server_.stopping());
     response_.body() = reply.body;
     response_.prepare_payload();
-    stream_.expires_after(server_.options().readTimeout);
+    transport().expires_after(server_.options().readTimeout);
     const bool close = !response_.keep_alive();
     http::async_write(stream_, response_,
-                      [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+                      [self = this->shared_from_this(), close](beast::error_code ec, std::size_t) {
                           self->onWritten(ec, close);
                       });
 }
 
-void HttpSession::onWritten(beast::error_code ec, bool close) {
+template <class Stream>
+void HttpSession<Stream>::onWritten(beast::error_code ec, bool close) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started_);
     server_.log().request(method_, target_, response_.result_int(), elapsed);
@@ -157,9 +186,22 @@ void HttpSession::onWritten(beast::error_code ec, bool close) {
     readNext();
 }
 
-void HttpSession::shutdown() {
-    beast::error_code ignored;
-    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+template <class Stream>
+void HttpSession<Stream>::shutdown() {
+    if constexpr (kTls) {
+        // The close notification, briefly: the connection ends with the session either way.
+        transport().expires_after(kTlsShutdownTimeout);
+        stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
+    } else {
+        beast::error_code ignored;
+        stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    }
 }
+
+template class HttpSession<beast::tcp_stream>;
+template class HttpSession<beast::ssl_stream<beast::tcp_stream>>;
+template PlainSession::HttpSession(HttpServer&, ConnectionGate::Slot, asio::ip::tcp::socket&&);
+template TlsSession::HttpSession(HttpServer&, ConnectionGate::Slot, asio::ip::tcp::socket&&,
+                                 asio::ssl::context&);
 
 }  // namespace dd::backoffice

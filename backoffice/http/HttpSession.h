@@ -6,10 +6,12 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "backoffice/http/ConnectionGate.h"
 #include "backoffice/http/Reply.h"
@@ -18,18 +20,26 @@ namespace dd::backoffice {
 
 class HttpServer;
 
-// One client connection: reads requests one after another under the server's limits, has the
-// router answer each on the worker pool, writes the reply and logs it. It lives as long as
-// its pending operations hold it; routing and endpoint logic are others'.
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+// One client connection over Stream (plain TCP or TLS over it): reads requests one after
+// another under the server's limits, has the router answer each on the worker pool, writes the
+// reply and logs it. It lives as long as its pending operations hold it; routing and endpoint
+// logic are others'.
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   public:
-    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, ConnectionGate::Slot slot);
+    // `streamArgs` make the stream: the accepted socket, and the TLS context under TLS.
+    template <class... StreamArgs>
+    HttpSession(HttpServer& server, ConnectionGate::Slot slot, StreamArgs&&... streamArgs);
 
+    // Under TLS, after the handshake.
     void start();
 
   private:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
 
+    static constexpr bool kTls = !std::is_same_v<Stream, boost::beast::tcp_stream>;
+
+    boost::beast::tcp_stream& transport();
     void readNext();
     void onRead(boost::beast::error_code ec);
     void handle(Request request);
@@ -39,7 +49,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void onWritten(boost::beast::error_code ec, bool close);
     void shutdown();
 
-    boost::beast::tcp_stream stream_;
+    Stream stream_;
     HttpServer& server_;
     ConnectionGate::Slot slot_;
     std::string clientAddress_;
@@ -53,5 +63,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     std::chrono::steady_clock::time_point started_;
     bool counted_ = false;
 };
+
+using PlainSession = HttpSession<boost::beast::tcp_stream>;
+using TlsSession = HttpSession<boost::beast::ssl_stream<boost::beast::tcp_stream>>;
 
 }  // namespace dd::backoffice

@@ -25,64 +25,144 @@ std::string labels(const std::pair<std::string, std::string>& key) {
     return "role=\"" + key.first + "\",endpoint=\"" + key.second + "\"";
 }
 
+const char* outcomeName(DrawStorage::SaveOutcome outcome) {
+    using Outcome = DrawStorage::SaveOutcome;
+    switch (outcome) {
+        case Outcome::Saved:
+            return "saved";
+        case Outcome::Repeated:
+            return "repeated";
+        case Outcome::Deleted:
+            return "deleted";
+        case Outcome::UnknownRetailer:
+            return "unknown_retailer";
+        case Outcome::NumberNotIssued:
+            return "number_not_issued";
+        case Outcome::NumberUsed:
+            return "number_used";
+        case Outcome::DrawNotOpen:
+            return "draw_not_open";
+        case Outcome::BettingClosed:
+            return "betting_closed";
+        case Outcome::InsufficientBalance:
+            return "insufficient_balance";
+    }
+    return "unknown";
+}
+
+void header(std::ostream& out, std::string_view name, std::string_view type,
+            std::string_view help) {
+    out << "# HELP " << name << ' ' << help << "\n# TYPE " << name << ' ' << type << '\n';
+}
+
 }  // namespace
+
+void Metrics::Histogram::add(std::chrono::microseconds elapsed) {
+    const double elapsedSeconds = static_cast<double>(elapsed.count()) / 1e6;
+    ++count;
+    seconds += elapsedSeconds;
+    for (std::size_t i = 0; i < kBuckets.size(); ++i) {
+        if (elapsedSeconds <= kBuckets[i]) ++buckets[i];
+    }
+}
+
+void Metrics::Histogram::write(std::ostream& out, std::string_view name,
+                               const std::string& labels) const {
+    const std::string before = labels.empty() ? "" : labels + ",";
+    const std::string own = labels.empty() ? "" : "{" + labels + "}";
+    for (std::size_t i = 0; i < kBuckets.size(); ++i) {
+        out << name << "_bucket{" << before << "le=\"" << kBuckets[i] << "\"} " << buckets[i]
+            << '\n';
+    }
+    out << name << "_bucket{" << before << "le=\"+Inf\"} " << count << '\n'
+        << name << "_sum" << own << ' ' << seconds << '\n'
+        << name << "_count" << own << ' ' << count << '\n';
+}
 
 void Metrics::request(std::string_view target, unsigned status, std::chrono::microseconds elapsed) {
     auto key = labelsOf(target, status);
-    const double seconds = static_cast<double>(elapsed.count()) / 1e6;
     std::lock_guard lock(mutex_);
     Endpoint& endpoint = endpoints_[std::move(key)];
     ++endpoint.byStatus[status];
-    ++endpoint.count;
-    endpoint.seconds += seconds;
-    for (std::size_t i = 0; i < kBuckets.size(); ++i) {
-        if (seconds <= kBuckets[i]) ++endpoint.buckets[i];
-    }
+    endpoint.latency.add(elapsed);
+}
+
+void Metrics::ticketSaved(std::string_view game, DrawStorage::SaveOutcome outcome) {
+    std::lock_guard lock(mutex_);
+    ++saves_[{std::string(game), outcome}];
+}
+
+void Metrics::drawClosed(std::string_view game, std::int64_t ticketsSettled) {
+    std::lock_guard lock(mutex_);
+    auto found = draws_.find(game);
+    if (found == draws_.end()) found = draws_.emplace(std::string(game), Draws{}).first;
+    ++found->second.closed;
+    found->second.ticketsSettled += static_cast<std::uint64_t>(ticketsSettled);
+}
+
+void Metrics::committed(std::chrono::microseconds took, std::size_t writes) {
+    std::lock_guard lock(mutex_);
+    commits_.add(took);
+    committedWrites_ += writes;
 }
 
 std::string Metrics::render(const ConnectionGate& connections) const {
     std::ostringstream out;
-    out << "# HELP drawdesk_requests_total Requests answered, by role, endpoint and status.\n"
-           "# TYPE drawdesk_requests_total counter\n";
     std::lock_guard lock(mutex_);
+    header(out, "drawdesk_requests_total", "counter",
+           "Requests answered, by role, endpoint and status.");
     for (const auto& [key, endpoint] : endpoints_) {
         for (const auto& [status, count] : endpoint.byStatus) {
             out << "drawdesk_requests_total{" << labels(key) << ",status=\"" << status << "\"} "
                 << count << '\n';
         }
     }
-    out << "# HELP drawdesk_request_seconds Time from a request read to its reply written.\n"
-           "# TYPE drawdesk_request_seconds histogram\n";
+    header(out, "drawdesk_request_seconds", "histogram",
+           "Time from a request read to its reply written.");
     for (const auto& [key, endpoint] : endpoints_) {
-        for (std::size_t i = 0; i < kBuckets.size(); ++i) {
-            out << "drawdesk_request_seconds_bucket{" << labels(key) << ",le=\"" << kBuckets[i]
-                << "\"} " << endpoint.buckets[i] << '\n';
-        }
-        out << "drawdesk_request_seconds_bucket{" << labels(key) << ",le=\"+Inf\"} "
-            << endpoint.count << '\n'
-            << "drawdesk_request_seconds_sum{" << labels(key) << "} " << endpoint.seconds << '\n'
-            << "drawdesk_request_seconds_count{" << labels(key) << "} " << endpoint.count << '\n';
+        endpoint.latency.write(out, "drawdesk_request_seconds", labels(key));
     }
-    out << "# HELP drawdesk_sign_in_failures_total Sign-ins refused for a wrong id or password.\n"
-           "# TYPE drawdesk_sign_in_failures_total counter\n"
-           "drawdesk_sign_in_failures_total "
-        << signInFailures_.load() << '\n'
-        << "# HELP drawdesk_sessions_refused_total Retailer calls refused by the session guard.\n"
-           "# TYPE drawdesk_sessions_refused_total counter\n"
-           "drawdesk_sessions_refused_total "
-        << sessionsRefused_.load() << '\n'
-        << "# HELP drawdesk_open_connections Connections open now.\n"
-           "# TYPE drawdesk_open_connections gauge\n"
-           "drawdesk_open_connections "
-        << connections.open() << '\n'
-        << "# HELP drawdesk_refused_connections_total Connections closed at once, over the cap.\n"
-           "# TYPE drawdesk_refused_connections_total counter\n"
-           "drawdesk_refused_connections_total "
-        << connections.refused() << '\n'
-        << "# HELP drawdesk_accept_failures_total Failed accepts (no descriptor, say).\n"
-           "# TYPE drawdesk_accept_failures_total counter\n"
-           "drawdesk_accept_failures_total "
-        << connections.acceptFailures() << '\n';
+    header(out, "drawdesk_saves_total", "counter",
+           "Ticket saves by game and outcome: saved, repeated (a retry of a saved ticket), or "
+           "why it was refused.");
+    for (const auto& [key, count] : saves_) {
+        out << "drawdesk_saves_total{game=\"" << key.first << "\",outcome=\""
+            << outcomeName(key.second) << "\"} " << count << '\n';
+    }
+    header(out, "drawdesk_draws_closed_total", "counter",
+           "Draws closed, each with its result drawn and its tickets settled at once.");
+    for (const auto& [game, draws] : draws_) {
+        out << "drawdesk_draws_closed_total{game=\"" << game << "\"} " << draws.closed << '\n';
+    }
+    header(out, "drawdesk_tickets_settled_total", "counter",
+           "Tickets settled by the closes of their draws.");
+    for (const auto& [game, draws] : draws_) {
+        out << "drawdesk_tickets_settled_total{game=\"" << game << "\"} " << draws.ticketsSettled
+            << '\n';
+    }
+    header(out, "drawdesk_commit_seconds", "histogram",
+           "Time to write and durably commit one batch of ticket writes.");
+    commits_.write(out, "drawdesk_commit_seconds", "");
+    header(out, "drawdesk_committed_writes_total", "counter",
+           "Ticket writes (saves, takes, claims, deletions) in committed batches.");
+    out << "drawdesk_committed_writes_total " << committedWrites_ << '\n';
+    header(out, "drawdesk_sign_in_failures_total", "counter",
+           "Sign-ins refused for a wrong id or password.");
+    out << "drawdesk_sign_in_failures_total " << signInFailures_.load() << '\n';
+    header(out, "drawdesk_sessions_refused_total", "counter",
+           "Retailer calls refused by the session guard.");
+    out << "drawdesk_sessions_refused_total " << sessionsRefused_.load() << '\n';
+    header(out, "drawdesk_open_connections", "gauge", "Connections open now.");
+    out << "drawdesk_open_connections " << connections.open() << '\n';
+    header(out, "drawdesk_refused_connections_total", "counter",
+           "Connections closed at once, over the cap.");
+    out << "drawdesk_refused_connections_total " << connections.refused() << '\n';
+    header(out, "drawdesk_accept_failures_total", "counter",
+           "Failed accepts (no descriptor, say).");
+    out << "drawdesk_accept_failures_total " << connections.acceptFailures() << '\n';
+    header(out, "drawdesk_tls_handshake_failures_total", "counter",
+           "Connections that failed the TLS handshake.");
+    out << "drawdesk_tls_handshake_failures_total " << tlsFailures_.load() << '\n';
     return out.str();
 }
 

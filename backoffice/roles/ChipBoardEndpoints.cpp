@@ -123,10 +123,8 @@ Reply ChipBoardEndpoints::saveTicket(const RoleRequest& request) {
     engine_.catchUp();
     const auto ticket = TicketForm::parse(request.form, game_, zone_);
     if (!ticket) return answer(storage_.balance(retailer).value_or(0), false);
-    const auto saved = draws_.saveTicket(*ticket, engine_.betCloseSeconds());
-    const bool accepted = saved.outcome == DrawStorage::SaveOutcome::Saved ||
-                          saved.outcome == DrawStorage::SaveOutcome::Repeated;
-    return answer(saved.balance, accepted);
+    const auto saved = save(*ticket);
+    return answer(saved.balance, saved.accepted);
 }
 
 Reply ChipBoardEndpoints::takeWin(const RoleRequest& request) {

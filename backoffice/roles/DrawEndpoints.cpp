@@ -150,4 +150,12 @@ Reply DrawEndpoints::claimWinnings(const RoleRequest& request) {
                                                   {"Balance", credit.balance}}));
 }
 
+DrawEndpoints::SaveAnswer DrawEndpoints::save(const DrawStorage::NewTicket& ticket) {
+    const auto saved = draws_.saveTicket(ticket, engine_.betCloseSeconds());
+    if (Metrics* metrics = engine_.metrics()) metrics->ticketSaved(game_.id, saved.outcome);
+    return {saved.outcome == DrawStorage::SaveOutcome::Saved ||
+                saved.outcome == DrawStorage::SaveOutcome::Repeated,
+            saved.balance};
+}
+
 }  // namespace dd::backoffice

@@ -64,6 +64,13 @@ class DrawEndpoints {
     Json dateRow(const DrawStorage::Draw& draw, std::string result, std::string narration,
                  std::string number) const;
     static std::string twoDigits(int value);
+    // Saves the ticket and counts how that went; `accepted` when the terminal may print it
+    // (saved now, or already by the same ticket).
+    struct SaveAnswer {
+        bool accepted = false;
+        std::int64_t balance = 0;
+    };
+    SaveAnswer save(const DrawStorage::NewTicket& ticket);
 
     // The calls that the bare-list game servers (Football Game, lotteries) answer alike.
     // Last result: element 0 names the open draw by `drawtimeFULL` five minutes before it

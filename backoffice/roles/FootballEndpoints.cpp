@@ -57,10 +57,8 @@ Reply FootballEndpoints::saveTicket(const RoleRequest& request) {
     auto ticket = TicketForm::parse(request.form, game_, *closes);
     if (!ticket) return refused();
     ticket->draw = open.id;
-    const auto saved = draws_.saveTicket(*ticket, engine_.betCloseSeconds());
-    const bool accepted = saved.outcome == DrawStorage::SaveOutcome::Saved ||
-                          saved.outcome == DrawStorage::SaveOutcome::Repeated;
-    return answer(saved.balance, accepted);
+    const auto saved = save(*ticket);
+    return answer(saved.balance, saved.accepted);
 }
 
 Reply FootballEndpoints::claim(const RoleRequest& request) {

@@ -61,10 +61,8 @@ Reply LotteryEndpoints::saveTicket(const RoleRequest& request) {
     const auto draw = engine_.laterDraw(game_.id, ticket->drawCloses);
     if (!draw) return refused();
     ticket->draw = draw->id;
-    const auto saved = draws_.saveTicket(*ticket, engine_.betCloseSeconds());
-    const bool accepted = saved.outcome == DrawStorage::SaveOutcome::Saved ||
-                          saved.outcome == DrawStorage::SaveOutcome::Repeated;
-    return answer(saved.balance, accepted);
+    const auto saved = save(*ticket);
+    return answer(saved.balance, saved.accepted);
 }
 
 Reply LotteryEndpoints::claim(const RoleRequest& request) {

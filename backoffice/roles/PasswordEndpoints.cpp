@@ -28,15 +28,15 @@ Reply PasswordEndpoints::changePassword(const RoleRequest& request) {
     const std::string retailer = request.query.value("retailerid");
     if (!guard_.admit(request, retailer)) return answer("Session Expired");
     const auto now = clock_.now();
-    if (limiter_.blocked(retailer, request.clientAddress, now)) {
+    if (!limiter_.admit(retailer, request.clientAddress, now)) {
         return answer("Too many failed attempts. Try again later.");
     }
     const auto record = storage_.findRetailer(retailer);
     if (!record ||
         !PasswordHasher::verify(record->passwordHash, request.query.value("oldpassword"))) {
-        limiter_.recordFailure(retailer, request.clientAddress, now);
         return answer("Invalid Password");
     }
+    limiter_.passwordMatched(retailer, request.clientAddress);
     const std::string newPassword = request.query.value("newpassword");
     if (!AccountRules::validPassword(newPassword)) return answer("Invalid New Password");
     if (!storage_.setPasswordHash(retailer, hasher_.hash(newPassword))) {

@@ -24,19 +24,21 @@ SignInService::SignInService(Storage& storage, SignInLimiter& limiter, SessionGu
 
 SignInService::Outcome SignInService::signIn(const Attempt& attempt) {
     const auto now = clock_.now();
-    if (limiter_.blocked(attempt.retailer, attempt.address, now)) {
+    if (!limiter_.admit(attempt.retailer, attempt.address, now)) {
         return {Verdict::RateLimited, {}, 0, {}};
     }
     const auto retailer = storage_.findRetailer(attempt.retailer);
     const bool passwordMatches =
         PasswordHasher::verify(retailer ? retailer->passwordHash : decoyHash_, attempt.password);
     if (!retailer || !passwordMatches) {
-        limiter_.recordFailure(attempt.retailer, attempt.address, now);
         if (metrics_) metrics_->signInFailed();
         return {Verdict::Refused, {}, 0, {}};
     }
-    if (!retailer->active) return {Verdict::Inactive, {}, 0, {}};
-    limiter_.recordSuccess(attempt.retailer, attempt.address);
+    if (!retailer->active) {
+        limiter_.passwordMatched(attempt.retailer, attempt.address);
+        return {Verdict::Inactive, {}, 0, {}};
+    }
+    limiter_.signedIn(attempt.retailer, attempt.address);
     storage_.recordSignIn({retailer->id, std::string(attempt.address), std::string(attempt.device),
                            std::string(attempt.memoryMb), now});
     std::string token = guard_.open(retailer->id, attempt.device, attempt.address);

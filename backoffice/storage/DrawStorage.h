@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -175,6 +177,11 @@ class DrawStorage {
     // The retailer's tickets of every game (or of one), oldest first, deleted ones included.
     virtual std::vector<Ticket> retailerTickets(std::string_view retailer,
                                                 std::optional<std::string_view> game) = 0;
+
+    // Tells `listener` of each durable commit of ticket writes (saves, takes, claims,
+    // deletions, which are committed in batches): how long the batch took, how many writes.
+    using CommitListener = std::function<void(std::chrono::microseconds took, std::size_t writes)>;
+    virtual void onCommit(CommitListener listener) = 0;
 };
 
 }  // namespace dd::backoffice

@@ -1,5 +1,11 @@
 #include "backoffice/storage/GroupCommit.h"
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
 #include "backoffice/storage/SqlTransaction.h"
 
 namespace dd::backoffice {
@@ -10,63 +16,140 @@ constexpr std::size_t kMaxBatch = 512;
 
 }  // namespace
 
-GroupCommit::GroupCommit(SqlConnectionPool& pool) : pool_(pool), writer_([this] { writeLoop(); }) {}
-
-GroupCommit::~GroupCommit() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+GroupCommit::GroupCommit(SqlConnectionPool& pool) : pool_(pool) {
+    const std::size_t count = std::max<std::size_t>(1, pool_.acquire()->parallelWrites());
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& writer = *writers_.emplace_back(std::make_unique<Writer>());
+        writer.thread = std::thread([this, &writer] { writeLoop(writer); });
     }
-    wake_.notify_one();
-    writer_.join();
 }
 
-void GroupCommit::run(const Work& work) {
-    Pending pending{&work, nullptr, false};
-    std::unique_lock lock(mutex_);
-    waiting_.push_back(&pending);
-    wake_.notify_one();
-    finished_.wait(lock, [&] { return pending.done; });
+GroupCommit::~GroupCommit() {
+    for (auto& writer : writers_) {
+        {
+            std::lock_guard lock(writer->mutex);
+            writer->stopping = true;
+        }
+        writer->wake.notify_one();
+        writer->thread.join();
+    }
+}
+
+void GroupCommit::run(std::string_view retailer, const Work& work) {
+    Pending pending{retailer, &work, true, nullptr, false};
+    enqueue(pending);
+}
+
+void GroupCommit::runUnsynced(std::string_view retailer, const Work& work) {
+    Pending pending{retailer, &work, false, nullptr, false};
+    enqueue(pending);
+}
+
+void GroupCommit::enqueue(Pending& pending) {
+    Writer& writer = *writers_[std::hash<std::string_view>{}(pending.retailer) % writers_.size()];
+    std::unique_lock lock(writer.mutex);
+    writer.waiting.push_back(&pending);
+    writer.wake.notify_one();
+    writer.finished.wait(lock, [&] { return pending.done; });
     if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
-void GroupCommit::writeLoop() {
-    std::unique_lock lock(mutex_);
+void GroupCommit::onCommit(CommitListener listener) {
+    std::lock_guard lock(listenerMutex_);
+    listener_ = std::move(listener);
+}
+
+void GroupCommit::writeLoop(Writer& writer) {
+    // Named, so that a profile or a thread listing shows where the commits' time goes.
+    pthread_setname_np(pthread_self(), "group-commit");
+    std::unique_lock lock(writer.mutex);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
-        std::deque<Pending*> batch;
-        while (!waiting_.empty() && batch.size() < kMaxBatch) {
-            batch.push_back(waiting_.front());
-            waiting_.pop_front();
+        writer.wake.wait(lock, [&] { return writer.stopping || !writer.waiting.empty(); });
+        if (writer.waiting.empty()) return;
+        std::vector<Pending*> unsynced;
+        std::vector<Pending*> synced;
+        while (!writer.waiting.empty() && unsynced.size() + synced.size() < kMaxBatch) {
+            Pending* pending = writer.waiting.front();
+            writer.waiting.pop_front();
+            (pending->synced ? synced : unsynced).push_back(pending);
         }
         lock.unlock();
-        writeBatch(batch);
+        // The unsynced ones are answered first: they cost no sync, and their callers' next
+        // writes (the sales using the numbers) can then join the batch after this one.
+        if (!unsynced.empty()) {
+            writeBatch(unsynced, false);
+            finish(writer, unsynced);
+        }
+        if (!synced.empty()) {
+            const auto started = std::chrono::steady_clock::now();
+            writeBatch(synced, true);
+            // Reported before the callers are let go, so none returns before its report.
+            if (const CommitListener listener = commitListener()) {
+                listener(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - started),
+                         synced.size());
+            }
+            finish(writer, synced);
+        }
         lock.lock();
-        for (Pending* pending : batch) pending->done = true;
-        finished_.notify_all();
     }
 }
 
-void GroupCommit::writeBatch(std::deque<Pending*>& batch) {
-    try {
-        auto connection = pool_.acquire();
-        SqlTransaction transaction(*connection);
-        for (Pending* pending : batch) {
-            connection->exec("SAVEPOINT batch_write");
-            try {
-                (*pending->work)(*connection);
-                connection->exec("RELEASE batch_write");
-            } catch (...) {
-                pending->failure = std::current_exception();
-                connection->exec("ROLLBACK TO batch_write");
-                connection->exec("RELEASE batch_write");
+GroupCommit::CommitListener GroupCommit::commitListener() {
+    std::lock_guard lock(listenerMutex_);
+    return listener_;
+}
+
+void GroupCommit::finish(Writer& writer, const std::vector<Pending*>& batch) {
+    {
+        std::lock_guard lock(writer.mutex);
+        for (Pending* pending : batch) pending->done = true;
+    }
+    writer.finished.notify_all();
+}
+
+void GroupCommit::writeBatch(const std::vector<Pending*>& batch, bool synced) {
+    std::vector<Pending*> members = batch;
+    // A write that fails (it throws; refusals are its answers, not failures) is taken out and
+    // the batch written again without it; a second failure is the database's, not one
+    // write's, and fails the batch. This costs nothing while every write succeeds, where a
+    // savepoint per write would cost two statements each.
+    for (bool retried = false;;) {
+        std::size_t failed = members.size();
+        std::exception_ptr failure;
+        try {
+            std::vector<std::string_view> retailers;
+            for (const Pending* pending : members) retailers.push_back(pending->retailer);
+            auto connection = pool_.acquire();
+            std::optional<SqlTransaction> transaction;
+            if (synced) {
+                transaction.emplace(*connection, retailers);
+            } else {
+                transaction.emplace(*connection, SqlTransaction::Kind::Unsynced);
             }
+            for (std::size_t i = 0; i < members.size() && failed == members.size(); ++i) {
+                try {
+                    (*members[i]->work)(*connection);
+                } catch (...) {
+                    failed = i;
+                    failure = std::current_exception();
+                }
+            }
+            if (failed == members.size()) {
+                transaction->commit();
+                return;
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
-        transaction.commit();
-    } catch (...) {
-        const auto failure = std::current_exception();
-        for (Pending* pending : batch) pending->failure = failure;
+        if (failed == members.size() || retried) {
+            for (Pending* pending : members) pending->failure = failure;
+            return;
+        }
+        members[failed]->failure = failure;
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(failed));
+        if (members.empty()) return;
+        retried = true;
     }
 }
 

@@ -1,23 +1,34 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <vector>
 
+#include "backoffice/storage/DrawStorage.h"
 #include "backoffice/storage/SqlConnectionPool.h"
 
 namespace dd::backoffice {
 
-// One writer that gathers the writes waiting for it into one transaction, committed (and made
+// Writers that gather the writes waiting for them into one transaction, committed (and made
 // durable) once for the whole batch: many concurrent sales cost one sync instead of one each.
-// Each write runs in a savepoint of its own, so one that fails leaves the others in; each
-// caller returns only once its batch is durable, or with the reason it is not.
+// A write that fails is taken out and the others written without it (one such retry; a
+// second failure fails the batch, the database being at fault rather than one write); each
+// caller returns only once its batch is durable, or with the reason it is not. A write names
+// the one retailer whose records it touches; a retailer's writes always go to the same writer,
+// so writers share no retailer, and where the database lets several writes commit at once
+// (SqlConnection::parallelWrites) the writers' batches do.
 class GroupCommit {
   public:
     using Work = std::function<void(SqlConnection& connection)>;
+    // Told of each batch once it is durable (or failed), on the writer thread.
+    using CommitListener = DrawStorage::CommitListener;
 
     explicit GroupCommit(SqlConnectionPool& pool);
     // Finishes the writes already handed in.
@@ -25,27 +36,45 @@ class GroupCommit {
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
 
-    // Runs `work` inside the next batch; rethrows what it threw, or StorageError when the
-    // batch could not be committed (nothing of it is then stored).
-    void run(const Work& work);
+    // Runs `work`, which writes only `retailer`'s records, inside the next batch; rethrows what
+    // it threw, or StorageError when the batch could not be committed (nothing of it is then
+    // stored).
+    void run(std::string_view retailer, const Work& work);
+    // As run(), for a write that need not be synced on its own (a ticket number): the writer
+    // commits the waiting ones together, unsynced, before its next synced batch, so that they
+    // neither wait for a sync nor contend with the writer for the database.
+    void runUnsynced(std::string_view retailer, const Work& work);
+    void onCommit(CommitListener listener);
 
   private:
     struct Pending {
+        std::string_view retailer;
         const Work* work = nullptr;
+        bool synced = true;
         std::exception_ptr failure;
         bool done = false;
     };
 
-    void writeLoop();
-    void writeBatch(std::deque<Pending*>& batch);
+    struct Writer {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable finished;
+        std::deque<Pending*> waiting;
+        bool stopping = false;
+        std::thread thread;
+    };
+
+    void enqueue(Pending& pending);
+    void writeLoop(Writer& writer);
+    void writeBatch(const std::vector<Pending*>& batch, bool synced);
+    static void finish(Writer& writer, const std::vector<Pending*>& batch);
+    CommitListener commitListener();
 
     SqlConnectionPool& pool_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable finished_;
-    std::deque<Pending*> waiting_;
-    bool stopping_ = false;
-    std::thread writer_;
+    std::vector<std::unique_ptr<Writer>> writers_;
+    // Set by onCommit(); read by every writer.
+    std::mutex listenerMutex_;
+    CommitListener listener_;
 };
 
 }  // namespace dd::backoffice

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <regex>
@@ -20,6 +21,19 @@ constexpr Oid kText = 25;
 // writer ahead of it, then is refused.
 constexpr const char* kSessionSettings =
     "SET lock_timeout = '5s'; SET synchronous_commit = on; SET client_min_messages = warning";
+
+// Batches of different retailers committing at once; beyond this the server's log sync, not
+// the lock, is the limit.
+constexpr std::size_t kParallelWrites = 8;
+
+// A retailer's lock key (FNV-1a): the same in every back office, whatever its build.
+std::int32_t lockKey(std::string_view retailer) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : retailer) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return static_cast<std::int32_t>(hash);
+}
 
 // Rewrites ?N parameters as $N outside quoted text.
 std::string dollarParameters(std::string_view sql) {
@@ -173,12 +187,37 @@ void PgConnection::begin(TransactionKind kind) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
     }
-    // One writer per schema at a time, across every back office on the database. An unsynced
-    // commit is flushed by the next synced one, which waits for the log up to itself.
+    // An unsynced commit is flushed by the next synced one, which waits for the log up to
+    // itself.
     exec(kind == TransactionKind::Unsynced
              ? "BEGIN; SET LOCAL synchronous_commit = off; "
-               "SELECT pg_advisory_xact_lock(hashtext(current_schema()))"
+               "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))"
              : "BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+}
+
+void PgConnection::beginFor(std::span<const std::string_view> retailers) {
+    inTransaction_ = true;
+    writing_ = true;
+    // Every writer takes the retailers' locks in one order, all at once after the schema's, so
+    // that two batches can never each hold a lock the other waits for.
+    std::vector<std::int32_t> keys;
+    for (const std::string_view retailer : retailers) keys.push_back(lockKey(retailer));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::string list;
+    for (const std::int32_t key : keys) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(key);
+    }
+    // The keys are numbers made here, never outside text.
+    exec(("BEGIN; SELECT pg_advisory_xact_lock_shared(hashtext(current_schema())); "
+          "SELECT pg_advisory_xact_lock(hashtext(current_schema()), k) FROM unnest('{" +
+          list + "}'::int[]) k")
+             .c_str());
+}
+
+std::size_t PgConnection::parallelWrites() const {
+    return kParallelWrites;
 }
 
 void PgConnection::end(bool commit) {

@@ -52,9 +52,12 @@ class PgCursor final : public SqlCursor {
 };
 
 // One PostgreSQL connection (libpq) with a cache of its prepared statements. The storage's
-// ?N parameters become $N. A write transaction also takes a lock that every back office on
-// the database shares, so that writers go one at a time as they do on the embedded database:
-// what a write reads cannot change before what it writes lands.
+// ?N parameters become $N. Writes take advisory locks that every back office on the database
+// shares, so that what a write reads cannot change before what it writes lands: a write of
+// some retailers' records (beginFor) takes the schema's lock shared and each retailer's lock
+// alone, so such writes of different retailers commit in parallel; any other write takes the
+// schema's lock alone and so goes one at a time, as on the embedded database. A ticket number
+// takes the schema's lock shared: its own uniqueness is the table's key.
 class PgConnection final : public SqlConnection {
   public:
     // Throws StorageError naming the database (never its password) and the reason. Each write
@@ -68,6 +71,8 @@ class PgConnection final : public SqlConnection {
     void exec(const char* sql) override;
     SqlStatement prepare(std::string_view sql) override;
     void begin(TransactionKind kind) override;
+    void beginFor(std::span<const std::string_view> retailers) override;
+    std::size_t parallelWrites() const override;
     void end(bool commit) override;
     bool usable() const override;
     // An idle connection has nothing to read: anything there is the server's goodbye.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,13 +49,17 @@ class SessionStorage {
                               TimePoint at) = 0;
     virtual void endSession(std::string_view retailer) = 0;
 
-    // A count whose last failure is older than `forgetBefore` reads as none.
-    virtual FailureCounts signInFailures(std::string_view retailer, std::string_view address,
-                                         TimePoint forgetBefore) = 0;
-    // Adds one failure under each of the three keys, in one transaction; a count older than
-    // `forgetBefore` starts again, and stale counts of other keys are dropped.
-    virtual void recordSignInFailure(std::string_view retailer, std::string_view address,
-                                     TimePoint at, TimePoint forgetBefore) = 0;
+    // Counts a sign-in attempt as a failure under each of the three keys, unless `refuse` says
+    // no on the counts so far: the read and the count are one transaction, so attempts at the
+    // same instant each see the others. A count whose last failure is older than
+    // `forgetBefore` reads as none and starts again; stale counts of other keys are dropped.
+    // False when refused (nothing counted).
+    virtual bool countSignInAttempt(std::string_view retailer, std::string_view address,
+                                    TimePoint at, TimePoint forgetBefore,
+                                    const std::function<bool(const FailureCounts&)>& refuse) = 0;
+    // Takes one counted failure back under each of the three keys (the attempt's password was
+    // right); the time of the last failure stays.
+    virtual void takeBackSignInAttempt(std::string_view retailer, std::string_view address) = 0;
     // Clears only the count of this id from this address.
     virtual void clearSignInFailures(std::string_view retailer, std::string_view address) = 0;
 };

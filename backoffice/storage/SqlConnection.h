@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "backoffice/storage/SqlStatement.h"
@@ -29,6 +31,15 @@ class SqlConnection {
     virtual void exec(const char* sql) = 0;
     virtual SqlStatement prepare(std::string_view sql) = 0;
     virtual void begin(TransactionKind kind) = 0;
+    // A synced write that touches only these retailers' records (tickets, ledger, balance).
+    // Where the database lets writes commit at once, such writes of other retailers run
+    // alongside; elsewhere it is a Write.
+    virtual void beginFor(std::span<const std::string_view> retailers) {
+        (void)retailers;
+        begin(TransactionKind::Write);
+    }
+    // How many of the writes beginFor() opens can usefully run at once.
+    virtual std::size_t parallelWrites() const { return 1; }
     // Commits or rolls back the transaction begin() opened.
     virtual void end(bool commit) { exec(commit ? "COMMIT" : "ROLLBACK"); }
     // False once the connection is lost; the pool then opens another.

@@ -19,6 +19,19 @@ std::string betsText(const std::vector<std::pair<int, std::int64_t>>& bets) {
     return text;
 }
 
+// Bets written by one statement, well inside both databases' limits on parameters.
+constexpr std::size_t kBetsPerInsert = 100;
+
+// One statement for `count` bets of a ticket: ?1 the ticket, then cell and amount of each.
+std::string betsInsertSql(std::size_t count) {
+    std::string sql = "INSERT INTO ticket_bets (ticket, cell, amount) VALUES ";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) sql += ", ";
+        sql += "(?1, ?" + std::to_string(2 + 2 * i) + ", ?" + std::to_string(3 + 2 * i) + ")";
+    }
+    return sql;
+}
+
 std::string valuesText(std::span<const int> values) {
     std::string text;
     for (const int value : values) {
@@ -78,6 +91,48 @@ std::optional<std::int64_t> lastDrawnDraw(SqlConnection& connection, std::string
     query.bind(1, retailer).bind(2, game).bind(3, now);
     if (!query.step()) return std::nullopt;
     return query.int64(0);
+}
+
+// Everything a sale is judged on, read in one statement: the writer runs it for every sale.
+struct SaleFacts {
+    struct Stored {
+        std::string retailer;
+        std::string game;
+        std::int64_t draw = 0;
+        std::string bets;
+        std::int64_t stake = 0;
+        bool deleted = false;
+    };
+    std::optional<std::int64_t> balance;
+    // The ticket already stored under the number.
+    std::optional<Stored> stored;
+    std::string issuedTo;
+    std::string issuedFor;
+    std::string drawGame;
+    std::int64_t drawCloses = 0;
+    bool drawn = false;
+};
+
+SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& ticket) {
+    auto query = connection.prepare(
+        "SELECT b.points, t.retailer, t.game, t.draw, t.bets, t.stake, t.deleted, n.retailer, "
+        "n.game, d.game, d.closes, d.result FROM (SELECT 1 AS one) AS one "
+        "LEFT JOIN balances b ON b.retailer = ?1 LEFT JOIN tickets t ON t.number = ?2 "
+        "LEFT JOIN ticket_numbers n ON n.number = ?2 LEFT JOIN draws d ON d.id = ?3");
+    query.bind(1, ticket.retailer).bind(2, ticket.number).bind(3, ticket.draw);
+    SaleFacts facts;
+    if (!query.step()) return facts;
+    if (!query.isNull(0)) facts.balance = query.int64(0);
+    if (!query.isNull(1)) {
+        facts.stored = SaleFacts::Stored{query.text(1), query.text(2),  query.int64(3),
+                                         query.text(4), query.int64(5), !query.isNull(6)};
+    }
+    facts.issuedTo = query.text(7);
+    facts.issuedFor = query.text(8);
+    facts.drawGame = query.text(9);
+    facts.drawCloses = query.int64(10);
+    facts.drawn = !query.isNull(11);
+    return facts;
 }
 
 struct UnpaidWin {
@@ -357,66 +412,48 @@ void SqlDrawStorage::setTestValues(std::string_view game, std::span<const int> v
 
 bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
                                        std::string_view number) {
-    auto connection = pool_.acquire();
+    bool issued = false;
     // The number needs no sync of its own: the save that uses it syncs it.
-    SqlTransaction transaction(*connection, SqlTransaction::Kind::Unsynced);
-    auto known = connection->prepare("SELECT 1 FROM ticket_numbers WHERE number = ?1");
-    known.bind(1, number);
-    if (known.step()) return false;
-    auto insert = connection->prepare(
-        "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, ?4)");
-    insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
-    insert.run();
-    transaction.commit();
-    return true;
+    commits_.runUnsynced(retailer, [&](SqlConnection& connection) {
+        auto insert = connection.prepare(
+            "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (number) DO NOTHING RETURNING 1");
+        insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
+        issued = insert.step();
+    });
+    return issued;
 }
 
 DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
                                               std::int64_t betCloseSeconds) {
-    return inBatch<Saved>([&](SqlConnection& connection) -> Saved {
-        const auto stored = SqlLedger::storedBalance(connection, ticket.retailer);
-        if (!stored) return {SaveOutcome::UnknownRetailer, 0};
-        const std::int64_t balance = *stored;
-        const std::string bets = betsText(ticket.bets);
-        {
-            auto existing = connection.prepare(
-                "SELECT retailer, game, draw, bets, stake, deleted FROM tickets WHERE number = ?1");
-            existing.bind(1, ticket.number);
-            if (existing.step()) {
-                const bool same = existing.text(0) == ticket.retailer &&
-                                  existing.text(1) == ticket.game &&
-                                  existing.int64(2) == ticket.draw && existing.text(3) == bets &&
-                                  existing.int64(4) == ticket.stake;
-                if (!same) return {SaveOutcome::NumberUsed, balance};
-                // A retry must not make the terminal print a ticket that is no longer live.
-                return {existing.isNull(5) ? SaveOutcome::Repeated : SaveOutcome::Deleted, balance};
-            }
+    const std::string bets = betsText(ticket.bets);
+    const std::string stakeReason = "stake ticket " + ticket.number;
+    return inBatch<Saved>(ticket.retailer, [&](SqlConnection& connection) -> Saved {
+        const auto facts = saleFacts(connection, ticket);
+        if (!facts.balance) return {SaveOutcome::UnknownRetailer, 0};
+        const std::int64_t balance = *facts.balance;
+        if (facts.stored) {
+            const auto& stored = *facts.stored;
+            const bool same = stored.retailer == ticket.retailer && stored.game == ticket.game &&
+                              stored.draw == ticket.draw && stored.bets == bets &&
+                              stored.stake == ticket.stake;
+            if (!same) return {SaveOutcome::NumberUsed, balance};
+            // A retry must not make the terminal print a ticket that is no longer live.
+            return {stored.deleted ? SaveOutcome::Deleted : SaveOutcome::Repeated, balance};
         }
-        {
-            auto issued =
-                connection.prepare("SELECT retailer, game FROM ticket_numbers WHERE number = ?1");
-            issued.bind(1, ticket.number);
-            if (!issued.step() || issued.text(0) != ticket.retailer ||
-                issued.text(1) != ticket.game) {
-                return {SaveOutcome::NumberNotIssued, balance};
-            }
+        if (facts.issuedTo != ticket.retailer || facts.issuedFor != ticket.game) {
+            return {SaveOutcome::NumberNotIssued, balance};
         }
         const std::int64_t now = nowSeconds();
-        {
-            auto draw = connection.prepare("SELECT game, closes, result FROM draws WHERE id = ?1");
-            draw.bind(1, ticket.draw);
-            if (!draw.step() || draw.text(0) != ticket.game || draw.int64(1) != ticket.drawCloses ||
-                !draw.isNull(2) || now >= draw.int64(1)) {
-                return {SaveOutcome::DrawNotOpen, balance};
-            }
-            if (now >= draw.int64(1) - betCloseSeconds)
-                return {SaveOutcome::BettingClosed, balance};
+        if (facts.drawGame != ticket.game || facts.drawCloses != ticket.drawCloses || facts.drawn ||
+            now >= facts.drawCloses) {
+            return {SaveOutcome::DrawNotOpen, balance};
         }
-        const Storage::Entry stake{ticket.retailer, -ticket.stake, "stake ticket " + ticket.number};
-        if (ticket.stake <= 0 || SqlLedger::apply(connection, std::span(&stake, 1), now) !=
-                                     Storage::MoveOutcome::Applied) {
+        if (now >= facts.drawCloses - betCloseSeconds) return {SaveOutcome::BettingClosed, balance};
+        if (ticket.stake <= 0 || ticket.stake > balance) {
             return {SaveOutcome::InsufficientBalance, balance};
         }
+        SqlLedger::record(connection, {ticket.retailer, -ticket.stake, stakeReason}, now);
         {
             auto insert = connection.prepare(
                 "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
@@ -426,10 +463,15 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
             insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
             insert.run();
         }
-        for (const auto& [cell, amount] : ticket.bets) {
-            auto insert = connection.prepare(
-                "INSERT INTO ticket_bets (ticket, cell, amount) VALUES (?1, ?2, ?3)");
-            insert.bind(1, ticket.number).bind(2, static_cast<std::int64_t>(cell)).bind(3, amount);
+        for (std::size_t first = 0; first < ticket.bets.size(); first += kBetsPerInsert) {
+            const std::size_t count = std::min(kBetsPerInsert, ticket.bets.size() - first);
+            auto insert = connection.prepare(betsInsertSql(count));
+            insert.bind(1, ticket.number);
+            int parameter = 2;
+            for (std::size_t i = first; i < first + count; ++i) {
+                insert.bind(parameter++, static_cast<std::int64_t>(ticket.bets[i].first));
+                insert.bind(parameter++, ticket.bets[i].second);
+            }
             insert.run();
         }
         return {SaveOutcome::Saved, balance - ticket.stake};
@@ -485,7 +527,7 @@ DrawStorage::RetailerState SqlDrawStorage::readRetailerState(std::string_view ga
 }
 
 DrawStorage::Credit SqlDrawStorage::takeWin(std::string_view game, std::string_view retailer) {
-    return inBatch<Credit>([&](SqlConnection& connection) -> Credit {
+    return inBatch<Credit>(retailer, [&](SqlConnection& connection) -> Credit {
         const std::int64_t now = nowSeconds();
         std::int64_t paid = 0;
         if (const auto drawn = lastDrawnDraw(connection, game, retailer, nowSeconds())) {
@@ -498,7 +540,7 @@ DrawStorage::Credit SqlDrawStorage::takeWin(std::string_view game, std::string_v
 
 DrawStorage::Credit SqlDrawStorage::claimTicket(std::string_view game, std::string_view retailer,
                                                 std::string_view number) {
-    return inBatch<Credit>([&](SqlConnection& connection) -> Credit {
+    return inBatch<Credit>(retailer, [&](SqlConnection& connection) -> Credit {
         std::vector<UnpaidWin> wins;
         {
             auto ticket = connection.prepare(
@@ -517,7 +559,7 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
                                                        std::string_view retailer,
                                                        std::string_view number,
                                                        std::int64_t betCloseSeconds) {
-    return inBatch<Deletion>([&](SqlConnection& connection) -> Deletion {
+    return inBatch<Deletion>(retailer, [&](SqlConnection& connection) -> Deletion {
         const std::int64_t balance = SqlLedger::balance(connection, retailer);
         std::int64_t stake = 0;
         {

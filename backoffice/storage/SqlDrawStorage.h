@@ -43,6 +43,7 @@ class SqlDrawStorage final : public DrawStorage {
     std::optional<Ticket> findTicket(std::string_view game, std::string_view number) override;
     std::vector<Ticket> retailerTickets(std::string_view retailer,
                                         std::optional<std::string_view> game) override;
+    void onCommit(CommitListener listener) override { commits_.onCommit(std::move(listener)); }
 
   private:
     // A retailer's state as read for one open draw: it holds until the next commit or draw.
@@ -54,11 +55,12 @@ class SqlDrawStorage final : public DrawStorage {
     std::int64_t nowSeconds() const;
     RetailerState readRetailerState(std::string_view game, std::string_view retailer,
                                     std::int64_t openDraw);
-    // Runs body in the next group commit and returns what it returned once that is durable.
+    // Runs body, which writes only the retailer's records, in the next group commit and
+    // returns what it returned once that is durable.
     template <class Result, class Body>
-    Result inBatch(const Body& body) {
+    Result inBatch(std::string_view retailer, const Body& body) {
         Result result{};
-        commits_.run([&](SqlConnection& connection) { result = body(connection); });
+        commits_.run(retailer, [&](SqlConnection& connection) { result = body(connection); });
         return result;
     }
 

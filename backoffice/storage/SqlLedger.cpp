@@ -3,16 +3,12 @@
 #include <map>
 
 namespace dd::backoffice {
-namespace {
-
-void insertEntry(SqlConnection& connection, const Storage::Entry& entry, std::int64_t now) {
+void SqlLedger::record(SqlConnection& connection, const Storage::Entry& entry, std::int64_t now) {
     auto insert = connection.prepare(
         "INSERT INTO ledger (retailer, amount, reason, created) VALUES (?1, ?2, ?3, ?4)");
     insert.bind(1, entry.retailer).bind(2, entry.amount).bind(3, entry.reason).bind(4, now);
     insert.run();
 }
-
-}  // namespace
 
 std::optional<std::int64_t> SqlLedger::storedBalance(SqlConnection& connection,
                                                      std::string_view retailer) {
@@ -43,10 +39,10 @@ Storage::MoveOutcome SqlLedger::apply(SqlConnection& connection,
     // Credits first, so that a set which nets out at zero or above never trips the stored
     // balance's check on an intermediate entry.
     for (const auto& entry : entries) {
-        if (entry.amount > 0) insertEntry(connection, entry, now);
+        if (entry.amount > 0) record(connection, entry, now);
     }
     for (const auto& entry : entries) {
-        if (entry.amount < 0) insertEntry(connection, entry, now);
+        if (entry.amount < 0) record(connection, entry, now);
     }
     return MoveOutcome::Applied;
 }

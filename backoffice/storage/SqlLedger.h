@@ -20,6 +20,9 @@ class SqlLedger {
                                                      std::string_view retailer);
     // 0 for an unknown retailer.
     static std::int64_t balance(SqlConnection& connection, std::string_view retailer);
+    // One entry whose cover the caller has checked (the stored balance's own check refuses an
+    // overdraft still, as an error).
+    static void record(SqlConnection& connection, const Storage::Entry& entry, std::int64_t now);
     // All entries or none: refused when any retailer would end below zero or an amount is 0.
     static Storage::MoveOutcome apply(SqlConnection& connection,
                                       std::span<const Storage::Entry> entries, std::int64_t now);

@@ -89,30 +89,12 @@ void SqlSessionStorage::endSession(std::string_view retailer) {
     remove.run();
 }
 
-SessionStorage::FailureCounts SqlSessionStorage::signInFailures(std::string_view retailer,
-                                                                std::string_view address,
-                                                                TimePoint forgetBefore) {
+bool SqlSessionStorage::countSignInAttempt(
+    std::string_view retailer, std::string_view address, TimePoint at, TimePoint forgetBefore,
+    const std::function<bool(const FailureCounts&)>& refuse) {
     auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
-    FailureCounts counts;
-    Failures* const slots[] = {&counts.pair, &counts.address, &counts.retailer};
-    std::size_t slot = 0;
-    for (const Key& key : keysOf(retailer, address)) {
-        auto query = connection->prepare(
-            "SELECT failures, last_failure FROM signin_failures "
-            "WHERE scope = ?1 AND retailer = ?2 AND address = ?3 AND last_failure >= ?4");
-        query.bind(1, std::int64_t{key.scope}).bind(2, key.retailer).bind(3, key.address);
-        query.bind(4, toSeconds(forgetBefore));
-        if (query.step()) *slots[slot] = {query.int64(0), fromSeconds(query.int64(1))};
-        ++slot;
-    }
-    transaction.commit();
-    return counts;
-}
-
-void SqlSessionStorage::recordSignInFailure(std::string_view retailer, std::string_view address,
-                                            TimePoint at, TimePoint forgetBefore) {
-    auto connection = pool_.acquire();
+    // A write transaction from the start: taken alone among writers (an unsynced one is not,
+    // on every database), so no other attempt can count between this one's read and its count.
     SqlTransaction transaction(*connection);
     {
         // Guessed ids must not fill the database: counts nobody is slowed by any more go.
@@ -120,6 +102,18 @@ void SqlSessionStorage::recordSignInFailure(std::string_view retailer, std::stri
         sweep.bind(1, toSeconds(forgetBefore));
         sweep.run();
     }
+    FailureCounts counts;
+    Failures* const slots[] = {&counts.pair, &counts.address, &counts.retailer};
+    std::size_t slot = 0;
+    for (const Key& key : keysOf(retailer, address)) {
+        auto query = connection->prepare(
+            "SELECT failures, last_failure FROM signin_failures "
+            "WHERE scope = ?1 AND retailer = ?2 AND address = ?3");
+        query.bind(1, std::int64_t{key.scope}).bind(2, key.retailer).bind(3, key.address);
+        if (query.step()) *slots[slot] = {query.int64(0), fromSeconds(query.int64(1))};
+        ++slot;
+    }
+    if (refuse(counts)) return false;
     for (const Key& key : keysOf(retailer, address)) {
         auto upsert = connection->prepare(
             "INSERT INTO signin_failures (scope, retailer, address, failures, last_failure) "
@@ -128,6 +122,24 @@ void SqlSessionStorage::recordSignInFailure(std::string_view retailer, std::stri
         upsert.bind(1, std::int64_t{key.scope}).bind(2, key.retailer).bind(3, key.address);
         upsert.bind(4, toSeconds(at));
         upsert.run();
+    }
+    transaction.commit();
+    return true;
+}
+
+void SqlSessionStorage::takeBackSignInAttempt(std::string_view retailer, std::string_view address) {
+    auto connection = pool_.acquire();
+    SqlTransaction transaction(*connection);
+    // A count holds at least one failure: the last one goes with its row.
+    for (const char* sql : {"DELETE FROM signin_failures "
+                            "WHERE scope = ?1 AND retailer = ?2 AND address = ?3 AND failures = 1",
+                            "UPDATE signin_failures SET failures = failures - 1 "
+                            "WHERE scope = ?1 AND retailer = ?2 AND address = ?3"}) {
+        for (const Key& key : keysOf(retailer, address)) {
+            auto statement = connection->prepare(sql);
+            statement.bind(1, std::int64_t{key.scope}).bind(2, key.retailer).bind(3, key.address);
+            statement.run();
+        }
     }
     transaction.commit();
 }

@@ -18,10 +18,10 @@ class SqlSessionStorage final : public SessionStorage {
     void touchSession(std::string_view retailer, std::string_view tokenHash, TimePoint at) override;
     void endSession(std::string_view retailer) override;
 
-    FailureCounts signInFailures(std::string_view retailer, std::string_view address,
-                                 TimePoint forgetBefore) override;
-    void recordSignInFailure(std::string_view retailer, std::string_view address, TimePoint at,
-                             TimePoint forgetBefore) override;
+    bool countSignInAttempt(std::string_view retailer, std::string_view address, TimePoint at,
+                            TimePoint forgetBefore,
+                            const std::function<bool(const FailureCounts&)>& refuse) override;
+    void takeBackSignInAttempt(std::string_view retailer, std::string_view address) override;
     void clearSignInFailures(std::string_view retailer, std::string_view address) override;
 
   private:

@@ -7,6 +7,12 @@ SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind)
     connection_.begin(kind);
 }
 
+SqlTransaction::SqlTransaction(SqlConnection& connection,
+                               std::span<const std::string_view> retailers)
+    : connection_(connection), kind_(Kind::Write) {
+    connection_.beginFor(retailers);
+}
+
 SqlTransaction::~SqlTransaction() {
     if (!open_) return;
     try {

@@ -11,6 +11,8 @@ class SqlTransaction {
     using Kind = SqlConnection::TransactionKind;
 
     explicit SqlTransaction(SqlConnection& connection, Kind kind = Kind::Write);
+    // A write of these retailers' records only (SqlConnection::beginFor).
+    SqlTransaction(SqlConnection& connection, std::span<const std::string_view> retailers);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction&) = delete;
     SqlTransaction& operator=(const SqlTransaction&) = delete;

@@ -19,7 +19,6 @@ BackOfficeSettings card16Settings() {
     BackOfficeSettings settings;
     settings.openingHours.alwaysOpen = true;
     settings.http.ioThreads = 4;
-    settings.http.workerThreads = 8;
     return settings;
 }
 

@@ -1,16 +1,28 @@
 // From the Bet OK press to "Ticket Saved" on the Card-16 screen: the ticket-number call, the
 // save call with its durable commit and the ticket document, against the real back office on
 // loopback, durable commits on. The screen is opened afresh (untimed) before each ticket.
+// Beside it, the same work done bare, its anchor: two keep-alive round trips on loopback to a
+// server that only answers, one durable SQLite commit, and the same ticket document's file.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "chipboard/ChipboardScreens.h"
 #include "chipboard/mainLogicATwo.h"
+#include "documents/TicketCode.h"
+#include "documents/TicketLayout.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/Log.h"
+#include "platform/PdfWriter.h"
 #include "platform/Preferences.h"
 #include "platform/ProcessLauncher.h"
 #include "server/LoginClient.h"
@@ -46,6 +58,8 @@ class LoopbackCard16 {
         if (!line) return;
         context.bases = ServerBases::forBackOffice("http://" + line->substr(line->rfind(' ') + 1));
         state.login.logedId = "7001";
+        // The sale names the device the session was opened from, as on the terminal.
+        state.login.imei = device.deviceId();
         state.login.urlFour = context.bases.card16;
         registerChipboardScreens(context);
         signIn();
@@ -131,6 +145,121 @@ void BM_BetOkToTicketSaved(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_BetOkToTicketSaved)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A loopback server that answers every request read with one small fixed reply, keep-alive.
+class AnsweringServer {
+  public:
+    AnsweringServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 1);
+        socklen_t size = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~AnsweringServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    unsigned short port() const { return port_; }
+
+  private:
+    void serve() {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+        char buffer[8192];
+        std::string request;
+        for (ssize_t n; (n = ::read(client, buffer, sizeof buffer)) > 0;) {
+            request.append(buffer, static_cast<std::size_t>(n));
+            // Each request here has no body: it ends with its headers.
+            for (std::size_t end; (end = request.find("\r\n\r\n")) != std::string::npos;) {
+                request.erase(0, end + 4);
+                if (::write(client, reply.data(), reply.size()) < 0) break;
+            }
+        }
+        ::close(client);
+    }
+
+    int listener_ = -1;
+    unsigned short port_ = 0;
+    std::thread thread_;
+};
+
+void BM_BareWorkOfASale(benchmark::State& bench) {
+    test::TempFolder folder;
+    AnsweringServer server;
+    const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(server.port());
+    ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const auto roundTrip = [&](const std::string& request) {
+        if (::write(connection, request.data(), request.size()) < 0) return false;
+        char buffer[512];
+        std::string reply;
+        while (reply.find("{}") == std::string::npos) {
+            const ssize_t n = ::read(connection, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            reply.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    sqlite3* db = nullptr;
+    sqlite3_open((folder.path() / "bare.sqlite").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE tickets "
+                 "(number TEXT PRIMARY KEY, retailer TEXT, bets TEXT, stake INTEGER)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO tickets VALUES (?1, '7001', '0:10,', 10)", -1, &insert,
+                       nullptr);
+    TicketSource ticket;
+    ticket.dateValue5 = {2026, 12, 23, 15, 5, 0, 0};
+    ticket.betMoneyTarget = 10;
+    ticket.nextDrawText = "03:05 PM";
+    ticket.all.push_back({"JS", 10});
+    const DateTime now{2026, 12, 23, 15, 4, 7, 0};
+    const std::string get =
+        "GET /card16/Home/SaveTicket_Generatenew2/?username=7001 HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\n\r\n";
+    long long sale = 100000000000LL;
+    for (auto _ : bench) {
+        const std::string number = std::to_string(++sale);
+        ticket.ticketNumprint = number;
+        if (!roundTrip(get) || !roundTrip(get)) {
+            bench.SkipWithError("the loopback server stopped answering");
+            break;
+        }
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        PdfWriter writer(TicketLayout::card16().page);
+        for (auto& block : TicketLayout::card16().document(ticket, "7001", now).blocks) {
+            writer.add(std::move(block));
+        }
+        TicketCode::place(writer, number, TicketLayout::card16().codeIndent);
+        if (auto error = writer.save(folder.path() / *TicketLayout::card16().fileName(ticket))) {
+            bench.SkipWithError(error->c_str());
+            break;
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    ::close(connection);
+}
+BENCHMARK(BM_BareWorkOfASale)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace dd

@@ -132,6 +132,14 @@ bool ScreenBridge::keyPressed(int qtKey) {
     return !name.isEmpty() && key(name);
 }
 
+bool ScreenBridge::fieldKeyPressed(int qtKey, const QString& field) {
+    Key parsed;
+    if (!Key::parse(keyName(qtKey).toStdString(), parsed)) return false;
+    const bool handled = runtime_.keyInField(parsed, field.toStdString());
+    sync();
+    return handled;
+}
+
 QString ScreenBridge::keyName(int qtKey) {
     switch (qtKey) {
         case Qt::Key_F2:

@@ -44,6 +44,9 @@ class ScreenBridge : public QObject {
     Q_INVOKABLE bool key(const QString& name);
     // A key as Qt reports it; false for keys the screens do not react to.
     Q_INVOKABLE bool keyPressed(int qtKey);
+    // A key that the text field bound to `field` is about to take; true when it was the Enter
+    // that ended a scanner's burst, which the core has handled (the field must not act on it).
+    Q_INVOKABLE bool fieldKeyPressed(int qtKey, const QString& field);
     static QString keyName(int qtKey);
 
     const QString& screenName() const { return screenName_; }

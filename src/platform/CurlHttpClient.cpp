@@ -87,6 +87,7 @@ int onTimer(CURLM*, long milliseconds, void* user) {
 struct CurlHttpClient::Impl {
     double defaultTimeout;
     std::size_t maxReplyBytes;
+    TransportSecurity security;
     CURLM* multi = nullptr;
     // The cookies servers set (the back office's session cookie), shared by every transfer and
     // kept in memory only, for as long as the client lives.
@@ -141,6 +142,12 @@ struct CurlHttpClient::Impl {
         ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+        // libcurl's defaults, stated: a certificate that does not verify fails the transfer.
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!security.caFile.empty()) {
+            ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO, security.caFile.c_str()) == CURLE_OK;
+        }
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, toMilliseconds(timeout));
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
@@ -223,11 +230,13 @@ struct CurlHttpClient::Impl {
     }
 };
 
-CurlHttpClient::CurlHttpClient(double defaultTimeoutSeconds, std::size_t maxReplyBytes)
+CurlHttpClient::CurlHttpClient(double defaultTimeoutSeconds, std::size_t maxReplyBytes,
+                               TransportSecurity security)
     : impl_(std::make_unique<Impl>()) {
     impl_->defaultTimeout =
         defaultTimeoutSeconds > 0 ? defaultTimeoutSeconds : kDefaultTimeoutSeconds;
     impl_->maxReplyBytes = maxReplyBytes;
+    impl_->security = std::move(security);
     if (!globalInitOk()) {
         Log::error("ERROR : curl_global_init failed");
         return;
@@ -258,6 +267,11 @@ HttpRequestId CurlHttpClient::start(HttpRequest request) {
     auto& impl = *impl_;
     const HttpRequestId id = impl.nextId++;
     if (!impl.multi) return impl.fail(id, "HTTP client not initialised");
+    if (request.carriesSecret) {
+        if (std::string refusal = impl.security.passwordRefusal(request.url); !refusal.empty()) {
+            return impl.fail(id, std::move(refusal));
+        }
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
     transfer->maxBytes = impl.maxReplyBytes;
@@ -325,6 +339,17 @@ void CurlHttpClient::timeoutElapsed() {
     auto& impl = *impl_;
     if (!impl.multi || !impl.watcher) return;
     impl.act(CURL_SOCKET_TIMEOUT, 0);
+}
+
+void CurlHttpClient::forgetCookies() {
+    auto& impl = *impl_;
+    if (!impl.cookies) return;
+    CURL* easy = impl.takeHandle();
+    if (!easy) return;
+    // Through a handle on the shared jar: the jar itself has no call of its own for this.
+    curl_easy_setopt(easy, CURLOPT_SHARE, impl.cookies);
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    impl.recycle(easy);
 }
 
 std::size_t CurlHttpClient::inFlight() const {

@@ -16,6 +16,8 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> form;
     // 0 = the client's default.
     double timeoutSeconds = 0;
+    // A password travels with it: a client may refuse to send it where it is not safe.
+    bool carriesSecret = false;
 };
 
 struct HttpResponse {
@@ -53,6 +55,8 @@ class HttpClient {
     // Transfers finished since the last poll, without waiting.
     virtual std::vector<std::pair<HttpRequestId, HttpResponse>> poll() = 0;
     virtual std::size_t inFlight() const = 0;
+    // Drops every cookie servers have set, so that no session they stood for is sent again.
+    virtual void forgetCookies() {}
 
     // Hands the driving of the transfers to an event loop: from then on the client advances
     // only from socketReady() and timeoutElapsed(), and poll() just hands back what finished.

@@ -21,6 +21,11 @@ class KeyBurst {
     // Shorter runs are too easily a person's chord followed by Enter.
     static constexpr std::size_t kMinLength = 3;
 
+    // Whether a letter or digit at that time would go on with a burst under way.
+    bool continuesAt(double seconds) const {
+        return !text_.empty() && seconds - last_ <= kMaxGapSeconds;
+    }
+
     // Every key, with the time it went down (seconds, any steady origin).
     std::optional<std::string> key(Key key, double seconds) {
         const bool close = seconds - last_ <= kMaxGapSeconds;

@@ -359,10 +359,27 @@ bool Runtime::setToggle(std::string_view path, bool on) {
 void Runtime::keyDown(Key key) {
     keysNextFrame_.push_back(key);
     if (current_) current_->keyDown(key);
+    if (key.code == KeyCode::Letter && !keyBurst_.continuesAt(time_)) burstField_.clear();
     auto scan = keyBurst_.key(key, time_);
     if (!scan || !current_ || current_->scanInput().empty()) return;
     const std::string input = current_->scanInput();
     if (type(input, std::move(*scan))) submit(input);
+}
+
+bool Runtime::keyInField(Key key, std::string_view field) {
+    if (key.code == KeyCode::Letter && !keyBurst_.continuesAt(time_)) {
+        const Node* node = usableNode(field);
+        burstField_ = field;
+        burstFieldText_ = node ? node->text() : std::string();
+    }
+    auto scan = keyBurst_.key(key, time_);
+    const std::string input = current_ ? current_->scanInput() : std::string();
+    if (!scan || input.empty() || !usableNode(input)) return false;
+    // What the scanner typed into the field is taken back out; a scan into the scan input
+    // itself replaces what was there.
+    if (burstField_ == field) type(field, burstFieldText_);
+    if (type(input, std::move(*scan))) submit(input);
+    return true;
 }
 
 bool Runtime::keyDownThisFrame(Key key) const {

@@ -99,6 +99,12 @@ class Runtime {
     // A burst of keys ending in Enter, faster than a person types, is also typed into the open
     // screen's scan input and submitted there.
     void keyDown(Key key);
+    // A key that the text input `field` takes as typing, before it does (the screen does not
+    // hear it). The burst counts it all the same: when this is the Enter that ends a scan and
+    // the open screen has a usable scan input, the field gets back the text it had before the
+    // burst, the scan is typed into the scan input and submitted there, and true says that the
+    // field must not act on this Enter.
+    bool keyInField(Key key, std::string_view field);
     // True during the frame after the key went down.
     bool keyDownThisFrame(Key key) const;
     void setApplicationPaused(bool paused);
@@ -166,6 +172,9 @@ class Runtime {
     std::vector<Key> keysThisFrame_;
     std::vector<Key> keysNextFrame_;
     KeyBurst keyBurst_;
+    // The text input the burst under way began in, and the text it held before.
+    std::string burstField_;
+    std::string burstFieldText_;
 
   public:
     struct WaitSeconds {

@@ -47,6 +47,7 @@ template <typename Record>
 Task<std::optional<Record>> callServer(ServerContext& context, ServerRequest request,
                                        FailurePolicy policy, std::string wrapKey = {}) {
     if (!request.carriesSecret) Log::write(request.http.url);
+    request.http.carriesSecret = request.carriesSecret;
     const HttpResponse response = co_await context.runtime.http(std::move(request.http));
     if (!response.ok && policy != FailurePolicy::Unchecked) {
         applyFailurePolicy(context, policy, response.error);

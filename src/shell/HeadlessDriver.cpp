@@ -91,6 +91,30 @@ void ScriptRunner::hold(const std::string& name) {
     lastFrame_ = std::chrono::steady_clock::now();
 }
 
+int ScriptRunner::keyInFocus(Key key) {
+    const Screen* screen = runtime_.currentScreen();
+    const Node* field = screen ? screen->root().find(focus_) : nullptr;
+    if (!field || field->kind() != NodeKind::TextInput || !field->visibleInTree()) {
+        out_ << "cannot key into " << focus_ << ": no such text input shown\n";
+        return 1;
+    }
+    // The core hears the key first, as the window's fields let it; the field then edits its
+    // text, and the keys it has no use for (function keys, arrows) go nowhere.
+    if (!runtime_.keyInField(key, focus_)) {
+        std::string text = field->text();
+        if (key.code == KeyCode::Letter) {
+            runtime_.type(focus_, text + key.letter);
+        } else if (key.code == KeyCode::Backspace && !text.empty()) {
+            text.pop_back();
+            runtime_.type(focus_, text);
+        } else if (key.code == KeyCode::Enter) {
+            runtime_.submit(focus_);
+        }
+    }
+    frame();
+    return 0;
+}
+
 void ScriptRunner::runFor(double seconds) {
     const double end = runtime_.timeSinceStart() + seconds;
     while (runtime_.timeSinceStart() < end && !runtime_.quitRequested()) frame();
@@ -136,9 +160,14 @@ int ScriptRunner::step(const std::string& line) {
         if (value != "true" && value != "false") return 2;
         return act(runtime_.setToggle(node, value == "true"), node);
     }
+    if (command == "focus") {
+        focus_ = nextWord(rest);
+        return 0;
+    }
     if (command == "key") {
         Key key;
         if (!Key::parse(nextWord(rest), key)) return 2;
+        if (!focus_.empty()) return keyInFocus(key);
         runtime_.keyDown(key);
         frame();
         return 0;

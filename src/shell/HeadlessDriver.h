@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Key.h"
+
 namespace dd {
 
 class ClockFile;
@@ -15,7 +17,7 @@ class Terminal;
 
 // Runs the terminal with no display from a script of lines: type NODE TEXT, click NODE,
 // press NODE, release NODE, submit NODE, choose NODE INDEX, toggle NODE true|false, key KEY,
-// wait SECONDS, wait-until NODE PROPERTY SECONDS VALUE, open NAME-OR-INDEX,
+// focus [NODE], wait SECONDS, wait-until NODE PROPERTY SECONDS VALUE, open NAME-OR-INDEX,
 // expect NODE PROPERTY VALUE, expect-screen NAME-OR-INDEX, expect-quit, hold NAME, dump. Blank
 // lines and lines starting with '#' are skipped. Every action is followed by one frame. Returns 0
 // when the script ran through, 1 at the first failed step (said on `out`) and when the terminal
@@ -60,6 +62,8 @@ class ScriptRunner {
   private:
     int quitAfter(const std::vector<std::string>& lines, std::size_t done);
     void hold(const std::string& name);
+    // A `key` line while a text input has the keyboard: typed into it as a field types.
+    int keyInFocus(Key key);
 
     Runtime& runtime_;
     bool simulatedTime_;
@@ -68,6 +72,8 @@ class ScriptRunner {
     const CustomerDisplay* customer_ = nullptr;
     ClockFile* sharedClock_ = nullptr;
     std::istream* in_ = nullptr;
+    // The text input that `focus` gave the keyboard to; empty: the keys go to the screen.
+    std::string focus_;
 };
 
 }  // namespace dd

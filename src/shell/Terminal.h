@@ -25,8 +25,9 @@ class Terminal {
     // "open.command", "print.command", "print.printer", "print.status", "print.server",
     // "print.timeout", "login.retailer" (the id the login screen shows until a retailer has
     // signed in on this terminal), "demo.folder" (where the template
-    // demonstration copies its document). The clock is the machine's unless one is given (a
-    // test's shared clock).
+    // demonstration copies its document), "backoffice.caFile" and
+    // "backoffice.allowPlainHttpPasswords" (TransportSecurity). The clock is the machine's unless
+    // one is given (a test's shared clock).
     explicit Terminal(Settings settings, std::unique_ptr<Clock> clock = nullptr);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

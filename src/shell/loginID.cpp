@@ -9,6 +9,7 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/Log.h"
 #include "platform/TimeZones.h"
+#include "platform/TransportSecurity.h"
 #include "server/LoginClient.h"
 #include "shell/ScreenTable.h"
 #include "shell/allval.h"
@@ -18,6 +19,9 @@ namespace dd {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kNeedsHttps =
+    "Password not sent: the back office address must start with https://";
 
 bool blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
@@ -62,6 +66,9 @@ loginID::loginID(Runtime& runtime, AppContext& context)
 
 void loginID::start() {
     if (!singleInstanceCheck()) return;
+    // Back here the retailer is signed out (a log-out, or a call that failed): the session
+    // cookie goes, so that nothing this terminal still holds can act for them.
+    runtime().httpClient().forgetCookies();
     login_.urlFour = context_.bases.card16;
     const std::string lastRetailer = context_.prefs.getString("playerName");
     logId_.setText(lastRetailer.empty() ? context_.settings.get("login.retailer") : lastRetailer);
@@ -109,6 +116,13 @@ void loginID::loginTrig() {
     login_.password = passwordId_.text();
     updateVersion_.setShown(false);
     if (blank(login_.logedId) || blank(login_.password)) return;
+    const std::string refusal =
+        TransportSecurity::fromSettings(context_.settings).passwordRefusal(context_.bases.card16);
+    if (!refusal.empty()) {
+        Log::write(refusal);
+        networkErrortext_.setText(kNeedsHttps);
+        return;
+    }
     tasks().spawn(logInCall(login_.logedId, login_.password));
 }
 

@@ -3,9 +3,14 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <algorithm>
 #include <memory>
 
 #include "QmlHarness.h"
+#include "chipboard/mainLogicATwo2.h"
+#include "chipboard/mainLogicATwo3.h"
+#include "presentations/kickStart.h"
+#include "presentations/raceMain.h"
 #include "shell/CustomerDisplay.h"
 
 namespace dd::apptest {
@@ -39,6 +44,28 @@ class CustomerDisplayPageTest : public PageFixture {
         }
         ~Page() { engine.reset(); }
     };
+
+    // The terminal's frames at 60 a second for `seconds`, drawing both windows now and then.
+    void run(Page& page, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            terminal->tick(1.0 / 60);
+            if (frame % 30 == 0) step(page, 1);
+        }
+        step(page);
+    }
+    // Whether the customer's window shows an item of that name, and how many touch areas it shows.
+    static bool shows(const Page& page, const QString& objectName) {
+        const QList<QQuickItem*> items = itemsOf(page.window);
+        return std::any_of(items.begin(), items.end(), [&](const QQuickItem* item) {
+            return item->objectName() == objectName && item->isVisible();
+        });
+    }
+    static long controls(const Page& page) {
+        const QList<QQuickItem*> items = itemsOf(page.window);
+        return std::count_if(items.begin(), items.end(), [](const QQuickItem* item) {
+            return item->isVisible() && item->inherits("QQuickMouseArea");
+        });
+    }
 
     void step(Page& page, int count = 3) {
         for (int i = 0; i < count; ++i) {
@@ -87,6 +114,45 @@ TEST_F(CustomerDisplayPageTest, FollowsTheOpenGameWithoutAWarning) {
     ASSERT_EQ(page.display.root().find("presentation")->text(), "kick");
     const QImage kick = drawn(page, "hockey-kick");
     EXPECT_NE(kick, card16);
+    EXPECT_TRUE(shows(page, QStringLiteral("kickView")));
+    // The ball's spin in the net plays here too, but its end is the retailer's view's to
+    // report (none is open in this test): the customer's copy leaves the core alone.
+    Node& spin = *root().find("kickObj/sphereSpin");
+    spin.setState("spin");
+    step(page);
+    letAnimationsRun(1200);
+    step(page);
+    EXPECT_EQ(spin.state(), "spin");
+
+    // The race the Horse Game runs at its draw's end, mid-flight: the customer sees the very
+    // race the retailer's page draws (here its flat view), with no control of the retailer's.
+    open("HorseGame");
+    auto& horse = static_cast<mainLogicATwo2&>(*terminal->runtime().currentScreen());
+    horse.timer = 0.01;
+    run(page, 6.0);
+    ASSERT_TRUE(horse.racemain().field().running());
+    ASSERT_FALSE(horse.racemain().field().finished());
+    ASSERT_EQ(page.display.root().find("presentation")->text(), "race");
+    EXPECT_TRUE(shows(page, QStringLiteral("raceView2D")));
+    EXPECT_FALSE(shows(page, QStringLiteral("kickView")));
+    EXPECT_EQ(controls(page), 0) << "the customer's window takes no touch";
+    const QImage race = drawn(page, "horse-race");
+    EXPECT_NE(race, kick);
+    run(page, 0.5);
+    EXPECT_NE(page.window->grabWindow(), race) << "the race runs on the customer's screen";
+
+    // The Football Game's kick in the air: its own presentation, not the Hockey one.
+    open("FootballGame");
+    auto& football = static_cast<mainLogicATwo3&>(*terminal->runtime().currentScreen());
+    football.resultNum = 62;
+    football.kickstart().aimAt(62);
+    football.kickstart().kickMainFunc();
+    run(page, 1.05);
+    ASSERT_TRUE(football.kickstart().ball().startMove());
+    ASSERT_EQ(page.display.root().find("presentation")->text(), "kick");
+    EXPECT_TRUE(shows(page, QStringLiteral("kickView")));
+    EXPECT_FALSE(shows(page, QStringLiteral("raceView2D")));
+    EXPECT_NE(drawn(page, "football-kick"), race);
     EXPECT_TRUE(recorder.warnings().isEmpty()) << recorder.warnings().join('\n').toStdString();
 }
 

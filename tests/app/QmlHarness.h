@@ -63,6 +63,19 @@ class WarningRecorder {
     QStringList warnings_;
 };
 
+// Every item drawn in a window; repeated items have no object parent to find them by.
+inline QList<QQuickItem*> itemsOf(const QQuickWindow* window) {
+    QList<QQuickItem*> found;
+    if (!window) return found;
+    QList<QQuickItem*> pending{window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        found.push_back(item);
+        pending.append(item->childItems());
+    }
+    return found;
+}
+
 // The window of Main.qml over a bridge, as the program builds it.
 class MainWindow {
   public:
@@ -96,18 +109,7 @@ class MainWindow {
     T* find(const QString& objectName) const {
         return window_ ? window_->findChild<T*>(objectName) : nullptr;
     }
-    // Every item drawn in the window; repeated items have no object parent to find them by.
-    QList<QQuickItem*> items() const {
-        QList<QQuickItem*> found;
-        if (!window_) return found;
-        QList<QQuickItem*> pending{window_->contentItem()};
-        while (!pending.isEmpty()) {
-            QQuickItem* item = pending.takeLast();
-            found.push_back(item);
-            pending.append(item->childItems());
-        }
-        return found;
-    }
+    QList<QQuickItem*> items() const { return itemsOf(window_); }
     QQuickItem* item(const QString& objectName) const {
         for (QQuickItem* candidate : items()) {
             if (candidate->objectName() == objectName) return candidate;
@@ -221,6 +223,7 @@ class PageFixture : public ::testing::Test {
         settings.set("app.productName", uniqueProductName());
         ASSERT_FALSE(backOffice.url().empty());
         settings.set("backoffice", backOffice.url());
+        configure(settings);
         terminal = std::make_unique<Terminal>(std::move(settings));
         terminal->addScreens(registerChipboardScreens);
         terminal->addScreens(registerLotteryScreens);
@@ -229,6 +232,9 @@ class PageFixture : public ::testing::Test {
         terminal->context().state.login.logedId = "R1001";
         terminal->context().state.mainMoney = 25400;
     }
+
+    // A test's own settings, before the terminal starts.
+    virtual void configure(Settings&) {}
 
     void open(const std::string& screen) {
         ASSERT_TRUE(terminal->runtime().openScreen(screen)) << screen;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <functional>
 #include <memory>
 #include <set>
@@ -605,6 +606,58 @@ TEST_F(QmlScreensTest, TypingFillsTheFieldAndSpaceTogglesTheLogOnlyOutsideFields
     auto* pane = main.find<QQuickItem>(QStringLiteral("logPane"));
     ASSERT_NE(pane, nullptr);
     EXPECT_FALSE(pane->isVisible());
+}
+
+// The account panel's points field has the keyboard (Enter there sends the points to the agent)
+// when the retailer scans a ticket: the scan goes to the ticket check, the points field shows
+// what the retailer had typed, and its Enter sends nothing. Typed at a person's pace, the keys
+// stay with the field.
+TEST_F(QmlScreensTest, AScanReachesTheTicketCheckFromAnotherFieldAndLeavesThatFieldAsItWas) {
+    open("Card16");
+    if (HasFatalFailure()) return;
+    ScreenBridge bridge(terminal->runtime());
+    const auto main = show(bridge);
+    ASSERT_NE(main->window(), nullptr);
+    main->window()->requestActivate();
+    ASSERT_TRUE(bridge.click(QStringLiteral("accountPanel")));
+    frames(bridge, 2);
+    QQuickItem* points = nullptr;
+    for (QQuickItem* item : main->items()) {
+        if (item->inherits("QQuickTextInput") && item->parentItem() &&
+            item->parentItem()->property("node").toString() == "menuPanel/points") {
+            points = item;
+        }
+    }
+    ASSERT_NE(points, nullptr);
+    points->forceActiveFocus();
+    QSignalSpy entered(points, SIGNAL(accepted()));
+    const Node& field = *root().find("menuPanel/points");
+
+    const auto typeKeys = [&](const QString& keys, int framesBetween) {
+        for (const QChar key : keys) {
+            main->press(Qt::Key_0 + key.digitValue(), key);
+            frames(bridge, framesBetween);
+        }
+    };
+    typeKeys(QStringLiteral("12"), 6);
+    EXPECT_EQ(field.text(), "12");
+
+    // A scanner's keys come faster than a frame.
+    typeKeys(QStringLiteral("48213"), 0);
+    main->press(Qt::Key_Return, QStringLiteral("\r"));
+    frames(bridge, 2);
+    EXPECT_EQ(root().find("abinfo/scanNum")->text(), "48213");
+    EXPECT_EQ(field.text(), "12");
+    EXPECT_EQ(points->property("text").toString(), QStringLiteral("12"));
+    EXPECT_TRUE(points->hasActiveFocus());
+    EXPECT_EQ(entered.count(), 0) << "the scanner's Enter sent the points";
+
+    typeKeys(QStringLiteral("5"), 6);
+    main->press(Qt::Key_Return, QStringLiteral("\r"));
+    frames(bridge, 2);
+    EXPECT_EQ(field.text(), "125");
+    EXPECT_EQ(entered.count(), 1) << "the retailer's own Enter";
+    EXPECT_EQ(root().find("abinfo/scanNum")->text(), "48213");
 }
 
 TEST(ScreenUnavailablePage, StandsInForAScreenWithoutAPage) {

@@ -197,7 +197,8 @@ std::vector<Scene> reportScenes() {
          false},
         {"shift",
          [](Node& root) {
-             for (const char* tab : {"result_tab", "claimTab"}) root.find(tab)->setShown(false);
+             for (const char* tab : {"result_tab", "claimTab", "dates"})
+                 root.find(tab)->setShown(false);
              show(root, "shiftTab");
              Node& rows = *root.find("shiftTab/shiftRows");
              for (int i = 0; i < 12; ++i) {
@@ -257,8 +258,12 @@ std::vector<Scene> withAccount(std::vector<Scene> scenes) {
 // The scenes of each page; a page not named here is walked as it opens.
 const std::map<std::string, std::vector<Scene>>& scenesByScreen() {
     static const std::map<std::string, std::vector<Scene>> scenes = {
-        {"Card16", withAccount(chipBoardScenes())}, {"Vorla", withAccount(lotteryScenes())},
-        {"Hockey", withAccount(lotteryScenes())},   {"Reports", reportScenes()},
+        {"Card16", withAccount(chipBoardScenes())},
+        {"HorseGame", withAccount(chipBoardScenes())},
+        {"FootballGame", withAccount(chipBoardScenes())},
+        {"Vorla", withAccount(lotteryScenes())},
+        {"Hockey", withAccount(lotteryScenes())},
+        {"Reports", reportScenes()},
         {"ResultsHistory", resultsHistoryScenes()},
     };
     return scenes;
@@ -336,9 +341,15 @@ bool isOperatorPart(const QQuickItem* item) {
     return false;
 }
 
-// Where a part is drawn: a text's drawn text, a control's box.
+// Where a part is drawn: a text's drawn text, a control's box, less what a clipping item round
+// it (a scrolled list) cuts away.
 QRectF drawnBox(const QQuickItem* item) {
-    return item->inherits("QQuickText") ? item->mapRectToScene(item->boundingRect()) : box(item);
+    QRectF drawn =
+        item->inherits("QQuickText") ? item->mapRectToScene(item->boundingRect()) : box(item);
+    for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+        if (at->clip()) drawn = drawn.intersected(box(at));
+    }
+    return drawn;
 }
 
 // The panel a part is drawn on, or none for the page itself: a panel may lie over the page.
@@ -358,8 +369,9 @@ void expectNoOverlaps(const QList<QQuickItem*>& items) {
     };
     std::vector<Part> parts;
     for (const QQuickItem* item : items) {
-        if (isOperatorPart(item)) {
-            parts.push_back({item, drawnBox(item).adjusted(1, 1, -1, -1), layerOf(item)});
+        const QRectF drawn = drawnBox(item);
+        if (isOperatorPart(item) && !drawn.isEmpty()) {
+            parts.push_back({item, drawn.adjusted(1, 1, -1, -1), layerOf(item)});
         }
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -377,6 +389,16 @@ void expectNoOverlaps(const QList<QQuickItem*>& items) {
 
 class ScreenLayoutTest : public PageFixture {
   protected:
+    // A spooler program that cannot start, with a long name: its failure is the reason a
+    // retailer reads, and no print job of a test ever reaches a real spooler.
+    static constexpr const char* kMissingSpooler =
+        "/opt/counter-spooler/bin/receipt-printer-front-desk-2";
+
+    void configure(Settings& settings) override {
+        settings.set("print.command", kMissingSpooler);
+        settings.set("print.status", kMissingSpooler);
+    }
+
     // Walks the drawn page: touch targets, texts and what covers the board, clock or balance.
     void walk(const MainWindow& main, const Scene& scene, bool fullSize);
     void walkScreen(const std::string& screen, const std::vector<Scene>& scenes);
@@ -459,7 +481,9 @@ void ScreenLayoutTest::walkScreen(const std::string& screen, const std::vector<S
             SCOPED_TRACE(size.width);
             main->window()->resize(size.width, size.height);
             frames(bridge, 3);
-            // Drawing a frame lays rows, columns and fitted texts out anew.
+            // Drawing a frame lays rows, columns and fitted texts out anew; a text that wraps
+            // anew is drawn so in the frame after.
+            main->window()->grabWindow();
             const QImage image = main->window()->grabWindow();
             walk(*main, scene, size.width == 1280);
             const QString file = QStringLiteral("%1/layout-%2-%3-%4x%5.png")
@@ -488,6 +512,25 @@ TEST_F(ScreenLayoutTest, EveryPageIsReadableAndTouchableAtBothSizes) {
         const auto scenes = scenesByScreen().find(screen);
         walkScreen(screen, scenes != scenesByScreen().end() ? scenes->second
                                                             : std::vector<Scene>{{"open", {}}});
+    }
+}
+
+// A print that failed, with a long reason, while the terminal's clock is off as well: both status
+// lines at their longest are read in full on every game page, at both sizes, beside everything
+// else the page shows.
+TEST_F(ScreenLayoutTest, APrintFailureIsReadInFullOnEveryGamePage) {
+    std::string why;
+    ASSERT_FALSE(terminal->context().printCommand.print(temp.path() / "ticket.pdf", &why));
+    terminal->context().state.clockOffsetSeconds = 125 * 60;
+    for (const char* screen : {"Card16", "HorseGame", "FootballGame", "Vorla", "Hockey"}) {
+        SCOPED_TRACE(screen);
+        const Scene failed{"print-failed", [](Node& root) {
+                               const Node& printer = *root.find("printerState");
+                               ASSERT_EQ(printer.state(), "failed");
+                               ASSERT_GT(printer.text().size(), 110u) << printer.text();
+                               ASSERT_TRUE(root.find("clockWarning")->shown());
+                           }};
+        walkScreen(screen, {failed});
     }
 }
 

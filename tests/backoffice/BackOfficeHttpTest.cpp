@@ -152,6 +152,30 @@ TEST_F(BackOfficeHttpTest, GuessesAtAnIdSlowThatAddressButNeverLockTheOwnerOut) 
         << "the guessing address waits, but is not locked out";
 }
 
+TEST_F(BackOfficeHttpTest, GuessesSentAtOnceAreCheckedNoFurtherThanTheFreeFailures) {
+    // As many workers as guesses, so that every guess is checked at the same time.
+    constexpr int kGuesses = 12;
+    settings.http.workerThreads = kGuesses;
+    client();
+    std::vector<std::string> messages(kGuesses);
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < kGuesses; ++i) {
+        guesses.emplace_back([&, i] {
+            TestHttpClient guesser(backOffice->port(), "127.0.0.6");
+            const auto body =
+                guesser.get(TestHttpClient::signInTarget("card16", "1001", "guess")).body;
+            messages[i] = json::parse(body)["LoginClient_Result"][0]["Message"];
+        });
+    }
+    for (auto& guess : guesses) guess.join();
+    const auto checked =
+        std::count(messages.begin(), messages.end(), "Invalid User ID or Password");
+    EXPECT_EQ(checked, SignInLimiter::Policy{}.freePairFailures + 1);
+    EXPECT_EQ(
+        std::count(messages.begin(), messages.end(), "Too many failed attempts. Try again later."),
+        kGuesses - checked);
+}
+
 TEST_F(BackOfficeHttpTest, SigningInToOnesOwnAccountBuysNoGuessesAtAnother) {
     addRetailer("2002", "theirs", 10);
     for (int i = 0; i < 4; ++i) signInFrom("127.0.0.4", "2002", "guess");

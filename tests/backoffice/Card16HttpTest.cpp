@@ -279,6 +279,36 @@ TEST_F(Card16HttpTest, ASavedTicketDebitsItsStakeOnce) {
     EXPECT_EQ(rows("ledger"), 4);
 }
 
+TEST_F(Card16HttpTest, SavesClosedDrawsAndCommitsAreOnTheMetricsPage) {
+    settings.adminPort = 0;
+    const TicketForm form = ticket("1001", newNumber(), {{2, "10"}}, "10");
+    save(form);
+    save(form);
+    EXPECT_NE(save(ticket("2002", newNumber("2002"), {{1, "600"}}, "600")).find("False"),
+              std::string::npos);
+    closeWith(2);
+    // Saves and commits are counted before the reply is sent, a close before catchUp returns.
+    const std::string page = TestHttpClient(backOffice->adminPort()).get("/metrics").body;
+    for (const char* line : {
+             "\ndrawdesk_saves_total{game=\"card16\",outcome=\"saved\"} 1\n",
+             "\ndrawdesk_saves_total{game=\"card16\",outcome=\"repeated\"} 1\n",
+             "\ndrawdesk_saves_total{game=\"card16\",outcome=\"insufficient_balance\"} 1\n",
+             "\ndrawdesk_draws_closed_total{game=\"card16\"} 1\n",
+             "\ndrawdesk_tickets_settled_total{game=\"card16\"} 1\n",
+             "\n# TYPE drawdesk_commit_seconds histogram\n",
+         }) {
+        EXPECT_NE(page.find(line), std::string::npos) << line << page;
+    }
+    std::smatch commits;
+    ASSERT_TRUE(
+        std::regex_search(page, commits, std::regex("\ndrawdesk_commit_seconds_count (\\d+)\n")))
+        << page;
+    EXPECT_GE(std::stoi(commits[1].str()), 1);
+    EXPECT_NE(page.find("\ndrawdesk_commit_seconds_bucket{le=\"+Inf\"} " + commits[1].str() + "\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("\ndrawdesk_committed_writes_total "), std::string::npos);
+}
+
 TEST_F(Card16HttpTest, EveryRefusedSaveChangesNothing) {
     closeWith(0);
     const json state = lastResults().at(0);

@@ -20,6 +20,7 @@
 #include "backoffice/storage/OpenStorage.h"
 #include "platform/ClockFile.h"
 #include "support/TempFolder.h"
+#include "support/TestCertificates.h"
 
 namespace dd::backoffice {
 namespace {
@@ -135,6 +136,15 @@ TEST_F(CliTest, IdsAreTakenExactlyAsGiven) {
               "id:  1001 \nagent: A1\nactive: yes\nbalance: 0\n");
 }
 
+TEST_F(CliTest, HelpPrintsTheUsageUnderEachUsualSpelling) {
+    for (const char* spelling : {"help", "--help", "-h"}) {
+        const CliRun help = run({spelling});
+        EXPECT_EQ(help.code, Cli::kOk) << spelling;
+        EXPECT_NE(help.out.find("drawdesk-backoffice serve"), std::string::npos) << spelling;
+        EXPECT_EQ(help.err, "") << spelling;
+    }
+}
+
 TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
     struct Case {
         std::vector<std::string> args;
@@ -143,9 +153,13 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
         const char* says;
     };
     const std::string longId(65, '7');
+    const auto ours = dd::test::TestCertificates::make(dir.path(), "ours");
+    const auto other = dd::test::TestCertificates::make(dir.path(), "other");
     const Case cases[] = {
         {{}, "", Cli::kUsage, "no command"},
         {{"frobnicate", "now"}, "", Cli::kUsage, "unknown command"},
+        {{"frobnicate"}, "", Cli::kUsage, "unknown command 'frobnicate'"},
+        {{"--db", db}, "", Cli::kUsage, "unknown command '--db'"},
         {{"retailer"}, "", Cli::kUsage, "subcommand"},
         {{"retailer", "add", "--db", db, "--id", "2002"}, "pw\n", Cli::kUsage, "--agent"},
         {{"retailer", "add", "--db", db, "--agent", "A1"}, "pw\n", Cli::kUsage, "--id"},
@@ -253,6 +267,25 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
          "",
          Cli::kRefused,
          "cannot listen"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string()},
+         "",
+         Cli::kUsage,
+         "--tls-key"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", dir.file("none.pem"), "--tls-key",
+          ours.key.string()},
+         "",
+         Cli::kRefused,
+         "cannot load the TLS certificate"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string(), "--tls-key",
+          dir.file("none.key")},
+         "",
+         Cli::kRefused,
+         "cannot load the TLS key"},
+        {{"serve", "--port", "0", "--db", db, "--tls-cert", ours.certificate.string(), "--tls-key",
+          other.key.string()},
+         "",
+         Cli::kRefused,
+         "key values mismatch"},
         {{"serve", "--port", "0", "--db", db, "--clock-file", ""}, "", Cli::kUsage, "--clock-file"},
         {{"serve", "--port", "0", "--db", db, "--clock-file", dir.file("notes.txt")},
          "",

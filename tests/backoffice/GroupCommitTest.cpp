@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "ManualClock.h"
+#include "SqlProbe.h"
 #include "TestDatabase.h"
+#include "backoffice/storage/GroupCommit.h"
+#include "backoffice/storage/SqliteConnection.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -150,6 +153,101 @@ TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {
     EXPECT_EQ(refused.load(), kSellers * 20 - 50);
     EXPECT_EQ(storage->balance("2002"), 0);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE retailer = '2002'"), 50);
+}
+
+// Two back offices on one database sell for several retailers at once while the draw closes:
+// no retailer overdraws, each pays for exactly its stored tickets, and every ticket stored for
+// the draw is settled (none slips in after the close).
+TEST_F(GroupCommitTest, SalesOfManyRetailersFromTwoBackOfficesRacingTheCloseAreAllSettled) {
+    constexpr int kRetailers = 6;
+    constexpr std::int64_t kBalance = 30;
+    for (int r = 0; r < kRetailers; ++r) {
+        storage->addRetailer({"R" + std::to_string(r), "A1", "h", kBalance});
+    }
+    const auto other = database.open(clock);
+    const auto draw = storage->draws().openDraw("card16", kStart + 3600);
+    std::atomic<int> saved{0};
+    std::vector<std::thread> sellers;
+    for (int s = 0; s < kSellers; ++s) {
+        sellers.emplace_back([&, s] {
+            DrawStorage& draws = (s % 2 == 0 ? *storage : *other).draws();
+            for (int i = 0; i < 40; ++i) {
+                const std::string retailer = "R" + std::to_string((s + i) % kRetailers);
+                const std::string number = "C" + std::to_string(s) + "-" + std::to_string(i);
+                draws.issueTicketNumber("card16", retailer, number);
+                const auto outcome =
+                    draws
+                        .saveTicket(
+                            {"card16", number, retailer, "dev", draw.id, draw.closes, {{0, 1}}, 1},
+                            kBetClose)
+                        .outcome;
+                if (outcome == Save::Saved) ++saved;
+            }
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+    while (saved < 60 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DrawStorage::Closing closing;
+    closing.draw = draw.id;
+    ASSERT_TRUE(storage->draws().closeDraw(closing));
+    for (auto& seller : sellers) seller.join();
+    const std::int64_t tickets = database.number("SELECT COUNT(*) FROM tickets");
+    EXPECT_EQ(tickets, saved.load());
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE win IS NULL"), 0);
+    for (int r = 0; r < kRetailers; ++r) {
+        const std::string retailer = "R" + std::to_string(r);
+        SCOPED_TRACE(retailer);
+        const std::int64_t own =
+            database.number("SELECT COUNT(*) FROM tickets WHERE retailer = '" + retailer + "'");
+        EXPECT_EQ(storage->balance(retailer), kBalance - own);
+        EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE amount < 0 AND retailer = '" +
+                                  retailer + "'"),
+                  own);
+    }
+}
+
+// Whatever writes of a batch fail (here every fourth throws after writing), each caller is told
+// the truth: a write it was told of as done is stored, one that threw left nothing behind.
+TEST(GroupCommitBatchTest, EachCallerIsToldWhetherItsWriteIsStored) {
+    dd::test::TempFolder dir;
+    const std::string path = dir.file("batch.db");
+    auto first = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::CreateIfMissing);
+    first->exec("CREATE TABLE writes (id INTEGER PRIMARY KEY)");
+    SqlConnectionPool pool(std::move(first), [&] {
+        return std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::MustExist);
+    });
+    std::vector<int> told(64, -1);
+    {
+        GroupCommit commits(pool);
+        std::vector<std::thread> writers;
+        for (int id = 0; id < 64; ++id) {
+            writers.emplace_back([&, id] {
+                try {
+                    commits.run("R" + std::to_string(id % 5), [id](SqlConnection& connection) {
+                        auto insert = connection.prepare("INSERT INTO writes (id) VALUES (?1)");
+                        insert.bind(1, std::int64_t{id});
+                        insert.run();
+                        if (id % 4 == 0) throw std::runtime_error("refused on purpose");
+                    });
+                    told[static_cast<std::size_t>(id)] = 1;
+                } catch (const std::exception&) {
+                    told[static_cast<std::size_t>(id)] = 0;
+                }
+            });
+        }
+        for (auto& writer : writers) writer.join();
+    }
+    for (int id = 0; id < 64; ++id) {
+        SCOPED_TRACE(id);
+        const std::int64_t stored =
+            test::sqlNumber(path, "SELECT COUNT(*) FROM writes WHERE id = " + std::to_string(id));
+        EXPECT_EQ(stored, told[static_cast<std::size_t>(id)]);
+        if (id % 4 == 0) {
+            EXPECT_EQ(stored, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -111,6 +111,15 @@ TEST_P(ReadCoherenceTest, BalanceRetailerAndSessionShowTheWrite) {
 
     writer().credit("1001", 50, "top up");
     expectSeen([&] { return reader->balance("1001") == 1050; });
+    if (!database.postgres()) {
+        // A checkpoint that empties the log: the next commit starts it afresh.
+        ASSERT_TRUE(database.execute("PRAGMA wal_checkpoint(TRUNCATE)"));
+        ASSERT_EQ(reader->balance("1001"), 1050);
+        writer().credit("1001", 1, "top up");
+        expectSeen([&] { return reader->balance("1001") == 1051; });
+        writer().debit("1001", 1, "top down");
+        expectSeen([&] { return reader->balance("1001") == 1050; });
+    }
     writer().setActive("1001", false);
     expectSeen([&] { return !reader->findRetailer("1001")->active; });
     writer().sessions().openSession(

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "ManualClock.h"
 #include "TestDatabase.h"
@@ -18,11 +22,24 @@ constexpr SignInLimiter::Policy kPolicy{3, 6, 5, seconds(1), seconds(60), second
 
 class SignInLimiterTest : public ::testing::Test {
   protected:
+    // Failures counted whatever the waits say, as if they had come in before.
     void fail(std::string_view retailer, std::string_view address, int times = 1) {
-        for (int i = 0; i < times; ++i) limiter->recordFailure(retailer, address, now);
+        for (int i = 0; i < times; ++i) {
+            storage->sessions().countSignInAttempt(retailer, address, now,
+                                                   now - kPolicy.forgetAfter,
+                                                   [](const auto&) { return false; });
+        }
     }
+    // Whether an attempt now would be refused unchecked; one that is let in had the right
+    // password, so it leaves the counts as they were.
     bool blocked(std::string_view retailer, std::string_view address) {
-        return limiter->blocked(retailer, address, now);
+        if (!limiter->admit(retailer, address, now)) return true;
+        limiter->passwordMatched(retailer, address);
+        return false;
+    }
+    void signIn(std::string_view retailer, std::string_view address) {
+        ASSERT_TRUE(limiter->admit(retailer, address, now));
+        limiter->signedIn(retailer, address);
     }
 
     dd::test::TempFolder dir;
@@ -67,10 +84,45 @@ TEST_F(SignInLimiterTest, AnIdAttackedFromManyAddressesStillLetsItsOwnerInFromAC
 TEST_F(SignInLimiterTest, ASuccessClearsOnlyItsOwnIdAndAddressCount) {
     fail("victim", "10.0.0.66", 4);
     EXPECT_TRUE(blocked("victim", "10.0.0.66"));
-    limiter->recordSuccess("own-account", "10.0.0.66");
+    signIn("own-account", "10.0.0.66");
     EXPECT_TRUE(blocked("victim", "10.0.0.66")) << "one's own account buys no guesses";
-    limiter->recordSuccess("victim", "10.0.0.66");
+    now += seconds(1);
+    signIn("victim", "10.0.0.66");
     EXPECT_FALSE(blocked("victim", "10.0.0.66"));
+}
+
+TEST_F(SignInLimiterTest, GuessesSentAtTheSameInstantAreCheckedNoFurtherThanTheFreeFailures) {
+    constexpr int kGuesses = 12;
+    std::latch together(kGuesses);
+    std::atomic<int> checked{0};
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < kGuesses; ++i) {
+        guesses.emplace_back([&] {
+            together.arrive_and_wait();
+            if (limiter->admit("1001", "10.0.0.1", now)) ++checked;
+        });
+    }
+    for (auto& guess : guesses) guess.join();
+    EXPECT_EQ(checked.load(), kPolicy.freePairFailures + 1);
+    EXPECT_EQ(database.number("SELECT failures FROM signin_failures WHERE scope = 0"),
+              kPolicy.freePairFailures + 1)
+        << "every checked guess counted, no refused one";
+}
+
+TEST_F(SignInLimiterTest, ARightPasswordTakesItsCountBackAndASignInClearsItsPair) {
+    const auto count = [&](int scope) {
+        return database.number("SELECT failures FROM signin_failures WHERE scope = " +
+                               std::to_string(scope));
+    };
+    fail("1001", "10.0.0.1", 2);
+    ASSERT_TRUE(limiter->admit("1001", "10.0.0.1", now));
+    EXPECT_EQ(count(0), 3) << "counted before the password is checked";
+    limiter->passwordMatched("1001", "10.0.0.1");
+    EXPECT_EQ(count(0), 2);
+    signIn("1001", "10.0.0.1");
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM signin_failures WHERE scope = 0"), 0);
+    EXPECT_EQ(count(1), 2) << "the address keeps its failures";
+    EXPECT_EQ(count(2), 2) << "so does the id";
 }
 
 TEST_F(SignInLimiterTest, GuessingManyIdsFromOneAddressSlowsThatAddressOnly) {

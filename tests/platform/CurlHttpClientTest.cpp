@@ -99,6 +99,24 @@ TEST(CurlHttpClient, CookiesTheServerSetsAreSentBackByLaterRequestsOnly) {
     CurlHttpClient fresh;
     EXPECT_TRUE(fetch(fresh, get(server.url("/Home/Balance"))).ok);
     EXPECT_EQ(server.requests().back().header("cookie"), "") << "kept in memory, not on disk";
+
+    client.forgetCookies();
+    EXPECT_TRUE(fetch(client, get(server.url("/Home/Balance"))).ok);
+    EXPECT_EQ(server.requests().back().header("cookie"), "") << "forgotten";
+}
+
+TEST(CurlHttpClient, APasswordIsNotSentOverPlainHttpToAnotherHost) {
+    TestHttpServer server([](const auto&) { return TestHttpServer::Reply{200, "[]"}; });
+    CurlHttpClient client;
+    HttpRequest secret = get(server.url("/Home/LoginClient/?username=1&password=pw"));
+    secret.carriesSecret = true;
+    EXPECT_TRUE(fetch(client, secret).ok) << "to this machine";
+
+    secret.url = "http://0.0.0.0:9/Home/LoginClient/?username=1&password=pw";
+    const auto refused = fetch(client, secret);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("password not sent"), std::string::npos) << refused.error;
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST(CurlHttpClient, PostSendsFormFieldsInOrderPercentEncoded) {

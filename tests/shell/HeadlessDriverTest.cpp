@@ -161,5 +161,92 @@ TEST_F(HeadlessDriverTest, SharedClockMovesWithEveryFrameAndStandsStillWhileHeld
     EXPECT_EQ(runner.step("hold"), 2);
 }
 
+// A game screen in small: the ticket check's field (where a scan goes) and another field that
+// acts on Enter, as the account panel's points field sends the points.
+class ScanningTest : public HeadlessDriverTest {
+  protected:
+    ScanningTest() {
+        runtime.registerScreen(5, "Game", [this](Runtime& r) {
+            auto screen = std::make_unique<Screen>(r, "Game", 5);
+            Node& scan = screen->root().textInput("scanNum");
+            scan.onSubmit = [this, &scan] { checked.push_back(scan.text()); };
+            Node& points = screen->root().textInput("points");
+            points.onSubmit = [this, &points] { sent.push_back(points.text()); };
+            screen->setScanInput("scanNum");
+            return screen;
+        });
+    }
+    std::vector<std::string> checked;
+    std::vector<std::string> sent;
+};
+
+// Key lines one frame apart are a scanner's burst; `wait 0.1` between them is a person typing.
+TEST_F(ScanningTest, ABurstGoesToTheTicketCheckFromAnyFieldAndTheFieldKeepsItsText) {
+    const struct {
+        const char* what;
+        std::string script;
+        std::string points;
+        std::string scanNum;
+        std::vector<std::string> checked;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"a scan while the points field has the keyboard",
+         "type points 12\nfocus points\nkey 4\nkey 8\nkey 2\nkey 1\nkey 3\nkey Enter\n",
+         "12",
+         "48213",
+         {"48213"},
+         {}},
+        {"a scan into the ticket check replaces what was typed there",
+         "type scanNum 77\nfocus scanNum\nkey 9\nkey 0\nkey 0\nkey 1\nkey Enter\n",
+         "",
+         "9001",
+         {"9001"},
+         {}},
+        {"the retailer typing the points and Enter",
+         "focus points\nkey 5\nwait 0.1\nkey 0\nwait 0.1\nkey 7\nwait 0.1\nkey Backspace\n"
+         "wait 0.1\nkey Enter\n",
+         "50",
+         "",
+         {},
+         {"50"}},
+        {"a burst too short to be a code",
+         "focus points\nkey 4\nkey 2\nkey Enter\n",
+         "42",
+         "",
+         {},
+         {"42"}},
+        {"a burst cut by a function key",
+         "focus points\nkey 4\nkey 8\nkey F2\nkey 2\nkey 1\nkey Enter\n",
+         "4821",
+         "",
+         {},
+         {"4821"}},
+        {"keys without a field's keyboard",
+         "focus\nkey 4\nkey 8\nkey 2\nkey 1\nkey Enter\n",
+         "",
+         "4821",
+         {"4821"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        checked.clear();
+        sent.clear();
+        ASSERT_EQ(run("open Game\nwait 0.2\n" + c.script), 0) << out.str();
+        const Node& root = runtime.currentScreen()->root();
+        EXPECT_EQ(root.find("points")->text(), c.points);
+        EXPECT_EQ(root.find("scanNum")->text(), c.scanNum);
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(sent, c.sent);
+    }
+}
+
+TEST_F(ScanningTest, KeysIntoAFieldThatIsNotThereFailTheScript) {
+    EXPECT_EQ(run("open Game\nfocus nowhere\nkey 4\n"), 1);
+    EXPECT_NE(out.str().find("cannot key into nowhere: no such text input shown"),
+              std::string::npos)
+        << out.str();
+}
+
 }  // namespace
 }  // namespace dd

@@ -225,6 +225,30 @@ TEST_F(LoginTest, PressingLoginClearsTheNetworkErrorButTheLabelKeepsItsText) {
     EXPECT_EQ(node("networkErrortext").text(), "");
 }
 
+TEST_F(LoginTest, APasswordIsNotSentInTheClearToAnotherHostAndTheScreenSaysWhy) {
+    context.settings.set("backoffice.allowPlainHttpPasswords", "off");
+    signIn("1001", "pw");
+    runFor(1.5);
+    EXPECT_TRUE(http.requests.empty());
+    EXPECT_EQ(node("networkErrortext").text(),
+              "Password not sent: the back office address must start with https://");
+    EXPECT_TRUE(
+        loggedLine("password not sent over plain HTTP to bo.test (use an https address, "
+                   "or set backoffice.allowPlainHttpPasswords = on)"));
+    EXPECT_EQ(runtime.currentScreen()->buildIndex(), screens::kLogin);
+}
+
+TEST_F(LoginTest, BackOnTheLoginScreenTheSessionCookieIsDropped) {
+    const int before = http.cookiesForgotten;
+    signIn("1001", "pw");
+    http.replyBody(signInReply(true, "9.9.9"));
+    runFor(1.5);
+    ASSERT_EQ(runtime.currentScreen()->buildIndex(), screens::kVorla);
+    EXPECT_EQ(http.cookiesForgotten, before) << "kept while signed in";
+    open(screens::kLogin);
+    EXPECT_EQ(http.cookiesForgotten, before + 1);
+}
+
 TEST_F(LoginTest, SmallHandlers) {
     runtime.click("numKeyboard");
     EXPECT_TRUE(node("logId").numeric());

@@ -37,6 +37,7 @@ class FakeHttpClient : public HttpClient {
         return done;
     }
     std::size_t inFlight() const override { return pending_.size() + finished_.size(); }
+    void forgetCookies() override { ++cookiesForgotten; }
 
     // Completes the oldest pending request.
     void reply(HttpResponse response) {
@@ -52,6 +53,7 @@ class FakeHttpClient : public HttpClient {
     Responder responder;
     std::vector<HttpRequest> requests;
     std::vector<HttpRequestId> cancelled;
+    int cookiesForgotten = 0;
 
   private:
     HttpRequestId nextId_ = 1;

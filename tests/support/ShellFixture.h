@@ -28,11 +28,20 @@ class ShellFixture : public ::testing::Test {
     ShellFixture()
         : runtime(http),
           prefs(openPreferences()),
-          context{runtime,         state,  *prefs,
-                  device,          clock,  random,
-                  processes,       opener, printCommand,
-                  makeFolders(),   {},     ServerBases::forBackOffice("http://bo.test"),
-                  "drawdesk-test", "9.9.9"} {
+          context{runtime,
+                  state,
+                  *prefs,
+                  device,
+                  clock,
+                  random,
+                  processes,
+                  opener,
+                  printCommand,
+                  makeFolders(),
+                  fakeBackOfficeSettings(),
+                  ServerBases::forBackOffice("http://bo.test"),
+                  "drawdesk-test",
+                  "9.9.9"} {
         logId = Log::subscribe([this](std::string_view m, LogType) { logged.emplace_back(m); });
         state.login.url = context.bases.account;
         state.login.urlFour = context.bases.card16;
@@ -40,6 +49,12 @@ class ShellFixture : public ::testing::Test {
     }
     ~ShellFixture() override { Log::unsubscribe(logId); }
 
+    // The fake back office is no loopback host: passwords may go to it over plain HTTP.
+    static Settings fakeBackOfficeSettings() {
+        Settings settings;
+        settings.set("backoffice.allowPlainHttpPasswords", "on");
+        return settings;
+    }
     std::unique_ptr<Preferences> openPreferences() {
         std::filesystem::create_directories(folder.path() / "private");
         return std::make_unique<Preferences>(folder.path() / "private" / "prefs.sqlite");

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import "controls"
 import "customer"
+import "presentations"
 
 // The customer-facing window: what the customer across the counter reads from two metres, the
 // game, its clock and last result, the bet being laid with its stake, the sold ticket and the
@@ -32,8 +33,8 @@ Window {
     Item {
         anchors.fill: parent
         anchors.margins: window.unit * 0.5
-        // Makes way for a presentation it can draw (the kick); the race has no view here yet.
-        visible: window.view !== "idle" && window.presentation !== "kick"
+        // Makes way for the race or the kick while one runs.
+        visible: window.view !== "idle" && window.presentation === ""
 
         Column {
             id: left
@@ -98,9 +99,26 @@ Window {
         }
     }
 
+    // The retailer's own presentation of the result, drawn again from the same nodes: the
+    // Football Game's kick (3D where it renders), the Hockey kick, the horse race. Each only
+    // over its own screen's nodes: the customer's tree follows a screen change a frame later.
+    readonly property string screen: core.screenName
     Loader {
         anchors.fill: parent
-        active: window.presentation === "kick"
-        sourceComponent: KickView {}
+        active: window.presentation === "kick" && (window.screen === "FootballGame" || window.screen === "Hockey")
+        sourceComponent: window.screen === "FootballGame" ? footballKick : hockeyKick
+    }
+    Component {
+        id: footballKick
+        KickPresentation { reportsSpinEnd: false }
+    }
+    Component {
+        id: hockeyKick
+        KickView { reportsSpinEnd: false }
+    }
+    Loader {
+        anchors.fill: parent
+        active: window.presentation === "race" && window.screen === "HorseGame"
+        sourceComponent: RaceView { controls: false }
     }
 }

@@ -1,7 +1,8 @@
 import QtQuick
 import "../controls"
 
-// The time left to bet, the next draw's time and the last result's picture.
+// The time left to bet, the next draw's time and the last result's picture; between them, while
+// the terminal's clock is off, the warning that says so.
 Rectangle {
     objectName: "drawClock"
     property int resultWidth: 62
@@ -11,6 +12,7 @@ Rectangle {
     color: Theme.surface
     border.color: Theme.border
     Column {
+        id: clock
         x: 20
         anchors.verticalCenter: parent.verticalCenter
         spacing: 0
@@ -27,7 +29,15 @@ Rectangle {
             BoundLabel { node: "nextDrawTime"; font.pixelSize: 17 }
         }
     }
+    ClockWarning {
+        anchors.left: clock.right
+        anchors.leftMargin: 16
+        anchors.right: result.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+    }
     Column {
+        id: result
         anchors.right: parent.right
         anchors.rightMargin: 18
         anchors.verticalCenter: parent.verticalCenter

@@ -2,7 +2,10 @@ import QtQuick
 
 // A text field bound both ways to a text-input node: what the operator types goes to the core,
 // what the core sets is shown. Enter submits the node. Honours the node's character limit and
-// numeric mode and takes the keyboard focus when the core gives it.
+// numeric mode and takes the keyboard focus when the core gives it. Every key is shown to the
+// core before the field takes it, so that a barcode scanner's burst reaches the ticket check
+// from any field: the core then takes the burst's characters back out of this field and keeps
+// its Enter.
 Rectangle {
     id: box
     property string node
@@ -47,6 +50,9 @@ Rectangle {
         maximumLength: box.n.charLimit > 0 ? box.n.charLimit : 32767
         inputMethodHints: box.password ? (Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText)
                           : box.n.numeric ? Qt.ImhDigitsOnly : Qt.ImhNone
+        Keys.onPressed: (event) => {
+            if (!event.isAutoRepeat && core.fieldKeyPressed(event.key, box.node)) event.accepted = true
+        }
         onTextEdited: core.type(box.node, text)
         onAccepted: {
             core.submit(box.node)

@@ -11,6 +11,9 @@ Item {
     // The node of the shot's setting: the Hockey screen shows it at the kick, the Football
     // Game's pitch is always there.
     property string setting: "kickObj/hitScene"
+    // The spin's end goes to the core from the retailer's view only: a second view of the same
+    // kick (the customer display) would end the spin at its own moment.
+    property bool reportsSpinEnd: true
 
     // The part of the pitch in view, in the kick's units.
     readonly property real spanX: 12
@@ -199,7 +202,7 @@ Item {
         to: 720
         duration: 900
         easing.type: Easing.OutCubic
-        onFinished: core.submit(view.spinEnd.path)
+        onFinished: if (view.reportsSpinEnd) core.submit(view.spinEnd.path)
     }
     function followSpin() {
         if (spin.state === "spin") spinning.restart()

@@ -129,7 +129,7 @@ Item {
                     spacing: 6
                     BoundButton { node: page.otherEdition; caption: page.otherEdition; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 48 }
                     BoundButton { node: "Card16"; caption: "Card-16"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 48 }
-                    BoundButton { node: "HorseGame"; caption: "Horse Game"; variant: "ghost"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                    BoundButton { node: "HorseGame"; caption: "Horse Game"; variant: "ghost"; fontSize: 16; implicitWidth: 108; implicitHeight: 48 }
                     BoundButton { node: "FootballGame"; caption: "Football Game"; variant: "ghost"; fontSize: 16; implicitWidth: 144; implicitHeight: 48 }
                     BoundButton { node: "Lobby"; caption: "Lobby"; variant: "ghost"; fontSize: 16; implicitWidth: 100; implicitHeight: 48 }
                 }
@@ -248,6 +248,7 @@ Item {
                     color: Theme.surface
                     border.color: Theme.border
                     Column {
+                        id: clock
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
                         Caption { text: "DRAW CLOSES IN" }
@@ -257,6 +258,13 @@ Item {
                             Caption { text: "DRAW AT"; anchors.verticalCenter: parent.verticalCenter }
                             BoundLabel { node: "nextDrawText"; font.pixelSize: Theme.small }
                         }
+                    }
+                    ClockWarning {
+                        anchors.left: clock.right
+                        anchors.leftMargin: 12
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
                     }
                 }
                 // Shares by what each holds: a count, then points and the balance of up to six
@@ -358,12 +366,13 @@ Item {
                     x: 20
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    BoundButton { node: "reports"; caption: "Reports"; fontSize: Theme.small; implicitWidth: 124; implicitHeight: Theme.minTouch }
-                    BoundButton { node: "accountPanel"; caption: "Account"; fontSize: Theme.small; implicitWidth: 124; implicitHeight: Theme.minTouch }
-                    BoundButton { node: "resultsOpen"; caption: "Results"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
-                    BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 16; implicitWidth: 124; implicitHeight: 48 }
+                    BoundButton { node: "reports"; caption: "Reports"; fontSize: Theme.small; implicitWidth: 108; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "accountPanel"; caption: "Account"; fontSize: Theme.small; implicitWidth: 108; implicitHeight: Theme.minTouch }
+                    BoundButton { node: "resultsOpen"; caption: "Results"; fontSize: 16; implicitWidth: 108; implicitHeight: 48 }
+                    BoundButton { node: "Reprint"; caption: "Reprint"; fontSize: 16; implicitWidth: 108; implicitHeight: 48 }
                 }
                 Row {
+                    id: views
                     anchors.left: records.right
                     anchors.leftMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
@@ -377,15 +386,17 @@ Item {
                             node: "hideButtons/" + index
                             caption: String(index + 1)
                             fontSize: Theme.small
-                            implicitWidth: 56
+                            implicitWidth: Theme.minTouch
                             implicitHeight: Theme.minTouch
                         }
                     }
                 }
-                StatusLines {
-                    textWidth: 210
+                PrinterLine {
+                    room: parent.height
+                    anchors.left: views.visible ? views.right : records.right
+                    anchors.leftMargin: 16
                     anchors.right: exitFunc.left
-                    anchors.rightMargin: 20
+                    anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 BoundButton {
@@ -394,7 +405,7 @@ Item {
                     caption: "Exit"
                     variant: "ghost"
                     fontSize: 16
-                    implicitWidth: 140
+                    implicitWidth: 108
                     implicitHeight: 48
                     anchors.right: parent.right
                     anchors.rightMargin: 20

@@ -7,6 +7,7 @@ Item {
     id: kick
     readonly property bool threeD: Qt.platform.pluginName !== "offscreen"
                                   && GraphicsInfo.api !== GraphicsInfo.Software
+    property alias reportsSpinEnd: flat.reportsSpinEnd
 
     Loader {
         anchors.fill: parent
@@ -15,6 +16,7 @@ Item {
     }
     // Also in 3D it runs the ball's spin that the core waits for, unseen.
     KickView {
+        id: flat
         anchors.fill: parent
         setting: "kickObj"
         opacity: kick.threeD ? 0 : 1

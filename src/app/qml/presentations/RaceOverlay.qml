@@ -9,6 +9,7 @@ Item {
     readonly property var cam: core.node(base + "cam")
     readonly property var drone: core.node(base + "cineCamera")
     readonly property var shake: core.node(base + "cineCamera/camShake")
+    property bool controls: true
 
     // Each number sits in the slot of its horse's rank: the slots run along z.
     Rectangle {
@@ -52,7 +53,11 @@ Item {
             font.family: Theme.family
             font.pixelSize: Theme.body
         }
-        BoundButton { node: overlay.base + "disableCineCam"; caption: "Camera (C)" }
+        BoundButton {
+            visible: overlay.controls
+            node: overlay.base + "disableCineCam"
+            caption: "Camera (C)"
+        }
     }
 
     BoundPanel {

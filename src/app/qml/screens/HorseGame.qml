@@ -14,8 +14,6 @@ ChipBoardPage {
     readonly property int cellWidth: 128
     readonly property int cellHeight: 150
     readonly property int cellGap: 10
-    readonly property var silks: ["#e53935", "#1e88e5", "#fdd835", "#43a047", "#8e24aa",
-                                  "#fb8c00", "#00acc1", "#6d4c41", "#d81b60", "#3949ab"]
 
     chips: [
         { node: "oneCoins", value: 1, ring: 0 },
@@ -145,9 +143,6 @@ ChipBoardPage {
         parent: page
         anchors.fill: parent
         z: 10
-        RaceView {
-            anchors.fill: parent
-            silks: page.silks
-        }
+        RaceView { anchors.fill: parent }
     }
 }
