@@ -109,31 +109,47 @@ void GroupCommit::finish(Writer& writer, const std::vector<Pending*>& batch) {
 }
 
 void GroupCommit::writeBatch(const std::vector<Pending*>& batch, bool synced) {
-    try {
-        std::vector<std::string_view> retailers;
-        for (const Pending* pending : batch) retailers.push_back(pending->retailer);
-        auto connection = pool_.acquire();
-        std::optional<SqlTransaction> transaction;
-        if (synced) {
-            transaction.emplace(*connection, retailers);
-        } else {
-            transaction.emplace(*connection, SqlTransaction::Kind::Unsynced);
-        }
-        for (Pending* pending : batch) {
-            connection->exec("SAVEPOINT batch_write");
-            try {
-                (*pending->work)(*connection);
-                connection->exec("RELEASE batch_write");
-            } catch (...) {
-                pending->failure = std::current_exception();
-                connection->exec("ROLLBACK TO batch_write");
-                connection->exec("RELEASE batch_write");
+    std::vector<Pending*> members = batch;
+    // A write that fails (it throws; refusals are its answers, not failures) is taken out and
+    // the batch written again without it; a second failure is the database's, not one
+    // write's, and fails the batch. This costs nothing while every write succeeds, where a
+    // savepoint per write would cost two statements each.
+    for (bool retried = false;;) {
+        std::size_t failed = members.size();
+        std::exception_ptr failure;
+        try {
+            std::vector<std::string_view> retailers;
+            for (const Pending* pending : members) retailers.push_back(pending->retailer);
+            auto connection = pool_.acquire();
+            std::optional<SqlTransaction> transaction;
+            if (synced) {
+                transaction.emplace(*connection, retailers);
+            } else {
+                transaction.emplace(*connection, SqlTransaction::Kind::Unsynced);
             }
+            for (std::size_t i = 0; i < members.size() && failed == members.size(); ++i) {
+                try {
+                    (*members[i]->work)(*connection);
+                } catch (...) {
+                    failed = i;
+                    failure = std::current_exception();
+                }
+            }
+            if (failed == members.size()) {
+                transaction->commit();
+                return;
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
-        transaction->commit();
-    } catch (...) {
-        const auto failure = std::current_exception();
-        for (Pending* pending : batch) pending->failure = failure;
+        if (failed == members.size() || retried) {
+            for (Pending* pending : members) pending->failure = failure;
+            return;
+        }
+        members[failed]->failure = failure;
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(failed));
+        if (members.empty()) return;
+        retried = true;
     }
 }
 

@@ -18,7 +18,8 @@ namespace dd::backoffice {
 
 // Writers that gather the writes waiting for them into one transaction, committed (and made
 // durable) once for the whole batch: many concurrent sales cost one sync instead of one each.
-// Each write runs in a savepoint of its own, so one that fails leaves the others in; each
+// A write that fails is taken out and the others written without it (one such retry; a
+// second failure fails the batch, the database being at fault rather than one write); each
 // caller returns only once its batch is durable, or with the reason it is not. A write names
 // the one retailer whose records it touches; a retailer's writes always go to the same writer,
 // so writers share no retailer, and where the database lets several writes commit at once

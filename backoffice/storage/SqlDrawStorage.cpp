@@ -415,14 +415,11 @@ bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view r
     bool issued = false;
     // The number needs no sync of its own: the save that uses it syncs it.
     commits_.runUnsynced(retailer, [&](SqlConnection& connection) {
-        auto known = connection.prepare("SELECT 1 FROM ticket_numbers WHERE number = ?1");
-        known.bind(1, number);
-        if (known.step()) return;
         auto insert = connection.prepare(
-            "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, ?4)");
+            "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (number) DO NOTHING RETURNING 1");
         insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
-        insert.run();
-        issued = true;
+        issued = insert.step();
     });
     return issued;
 }

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "ManualClock.h"
+#include "SqlProbe.h"
 #include "TestDatabase.h"
+#include "backoffice/storage/GroupCommit.h"
+#include "backoffice/storage/SqliteConnection.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -202,6 +205,48 @@ TEST_F(GroupCommitTest, SalesOfManyRetailersFromTwoBackOfficesRacingTheCloseAreA
         EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE amount < 0 AND retailer = '" +
                                   retailer + "'"),
                   own);
+    }
+}
+
+// Whatever writes of a batch fail (here every fourth throws after writing), each caller is told
+// the truth: a write it was told of as done is stored, one that threw left nothing behind.
+TEST(GroupCommitBatchTest, EachCallerIsToldWhetherItsWriteIsStored) {
+    dd::test::TempFolder dir;
+    const std::string path = dir.file("batch.db");
+    auto first = std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::CreateIfMissing);
+    first->exec("CREATE TABLE writes (id INTEGER PRIMARY KEY)");
+    SqlConnectionPool pool(std::move(first), [&] {
+        return std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::MustExist);
+    });
+    std::vector<int> told(64, -1);
+    {
+        GroupCommit commits(pool);
+        std::vector<std::thread> writers;
+        for (int id = 0; id < 64; ++id) {
+            writers.emplace_back([&, id] {
+                try {
+                    commits.run("R" + std::to_string(id % 5), [id](SqlConnection& connection) {
+                        auto insert = connection.prepare("INSERT INTO writes (id) VALUES (?1)");
+                        insert.bind(1, std::int64_t{id});
+                        insert.run();
+                        if (id % 4 == 0) throw std::runtime_error("refused on purpose");
+                    });
+                    told[static_cast<std::size_t>(id)] = 1;
+                } catch (const std::exception&) {
+                    told[static_cast<std::size_t>(id)] = 0;
+                }
+            });
+        }
+        for (auto& writer : writers) writer.join();
+    }
+    for (int id = 0; id < 64; ++id) {
+        SCOPED_TRACE(id);
+        const std::int64_t stored =
+            test::sqlNumber(path, "SELECT COUNT(*) FROM writes WHERE id = " + std::to_string(id));
+        EXPECT_EQ(stored, told[static_cast<std::size_t>(id)]);
+        if (id % 4 == 0) {
+            EXPECT_EQ(stored, 0);
+        }
     }
 }
 
