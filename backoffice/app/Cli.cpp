@@ -180,7 +180,7 @@ bool Cli::readPassword(std::string& password) {
 int Cli::run(std::span<const std::string> args) {
     if (args.empty()) return usage("no command given");
     const std::string& command = args[0];
-    if (command == "help" || command == "--help") {
+    if (command == "help" || command == "--help" || command == "-h") {
         out_ << kUsageText;
         return kOk;
     }
@@ -199,6 +199,9 @@ int Cli::run(std::span<const std::string> args) {
             return refuse(error.what());
         }
     }
+    const bool hasSubcommands = command == "agent" || command == "retailer" || command == "games" ||
+                                command == "report" || command == "test";
+    if (!hasSubcommands) return usage("unknown command '" + command + "'");
     if (args.size() < 2) return usage("'" + command + "' needs a subcommand");
     const std::string& sub = args[1];
     const auto rest = args.subspan(2);

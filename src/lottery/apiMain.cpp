@@ -19,6 +19,7 @@
 #include "presentations/kickStart.h"
 #include "shell/GameStatusLines.h"
 #include "shell/ScreenTable.h"
+#include "shell/disableOnenable.h"
 #include "shell/menuPanel.h"
 
 namespace dd {
@@ -133,6 +134,8 @@ void apiMain::buildNodes() {
     disableAll_.setShown(false);
     betSent_.label("betSentText", kTicketSaved);
     betSent_.setShown(false);
+    // The banner lies over the game switches: it goes after 3 s, the blocked bet stays.
+    addObject(std::make_unique<disableOnenable>(runtime(), betSent_));
     camTwo_.setShown(false);
     root().group("anim");
     root().label("ticketInfoText");
@@ -198,6 +201,9 @@ std::filesystem::path apiMain::betFile(bool names) const {
 
 void apiMain::showBalance(float balance) {
     TmainLogic_->setMainMoney(balance);
+    // The board keeps its own copy, but the account panel and the transfers over this screen
+    // read and check the shared balance: it follows every balance the server gives here.
+    context_.state.mainMoney = balance;
     mainMoneyText_.setText(wholeNumberText(balance));
 }
 

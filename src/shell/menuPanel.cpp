@@ -150,8 +150,11 @@ Task<> menuPanel::decide() {
 
 void menuPanel::transferPoints() {
     const auto points = typedWholeNumber(points_.text());
-    if (!points) return;
-    if (context_.state.mainMoney < static_cast<float>(*points)) return;
+    if (const auto refusal = transferRefusal(points, context_.state.mainMoney)) {
+        response_.setText(*refusal);
+        return;
+    }
+    response_.setText("");
     tasks_.spawn(send(*points));
 }
 
@@ -166,6 +169,7 @@ Task<> menuPanel::send(int points) {
         showBalance();
     } else {
         Log::write("points not sent");
+        response_.setText(transferRefusedText(row.Message));
     }
     tasks_.spawn(loadSent());
 }

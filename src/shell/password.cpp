@@ -47,10 +47,15 @@ Task<> password::change() {
 }
 
 void password::transferPoints() {
-    if (pin_.text().empty()) return;
+    if (pin_.text().empty()) {
+        responseText_.setText("Enter your PIN");
+        return;
+    }
     const auto points = typedWholeNumber(points_.text());
-    if (!points) return;
-    if (context_.state.mainMoney < static_cast<float>(*points)) return;
+    if (const auto refusal = transferRefusal(points, context_.state.mainMoney)) {
+        responseText_.setText(*refusal);
+        return;
+    }
     if (pin_.text() != context_.state.login.password) {
         responseText_.setText("Wrong Pin");
         return;
@@ -65,6 +70,7 @@ Task<> password::send(int points) {
     const insertPointsclass& row = reply->SetUser_SetPoint_Result.front();
     if (row.Message != "Points Inserted") {
         Log::write("points not sent");
+        responseText_.setText(transferRefusedText(row.Message));
         co_return;
     }
     points_.setText("");

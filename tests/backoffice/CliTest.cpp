@@ -136,6 +136,15 @@ TEST_F(CliTest, IdsAreTakenExactlyAsGiven) {
               "id:  1001 \nagent: A1\nactive: yes\nbalance: 0\n");
 }
 
+TEST_F(CliTest, HelpPrintsTheUsageUnderEachUsualSpelling) {
+    for (const char* spelling : {"help", "--help", "-h"}) {
+        const CliRun help = run({spelling});
+        EXPECT_EQ(help.code, Cli::kOk) << spelling;
+        EXPECT_NE(help.out.find("drawdesk-backoffice serve"), std::string::npos) << spelling;
+        EXPECT_EQ(help.err, "") << spelling;
+    }
+}
+
 TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
     struct Case {
         std::vector<std::string> args;
@@ -149,6 +158,8 @@ TEST_F(CliTest, BadInputIsRefusedAndChangesNothing) {
     const Case cases[] = {
         {{}, "", Cli::kUsage, "no command"},
         {{"frobnicate", "now"}, "", Cli::kUsage, "unknown command"},
+        {{"frobnicate"}, "", Cli::kUsage, "unknown command 'frobnicate'"},
+        {{"--db", db}, "", Cli::kUsage, "unknown command '--db'"},
         {{"retailer"}, "", Cli::kUsage, "subcommand"},
         {{"retailer", "add", "--db", db, "--id", "2002"}, "pw\n", Cli::kUsage, "--agent"},
         {{"retailer", "add", "--db", db, "--agent", "A1"}, "pw\n", Cli::kUsage, "--id"},

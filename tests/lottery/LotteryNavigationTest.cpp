@@ -50,12 +50,13 @@ TEST_F(LotteryNavigationTest, ExitGoesFromHockeyToVorlaAndFromVorlaToSignIn) {
     EXPECT_EQ(runtime.currentScreen()->buildIndex(), screens::kLogin);
 }
 
-TEST_F(LotteryNavigationTest, TheLotteryKeepsItsOwnBalance) {
+TEST_F(LotteryNavigationTest, TheSharedBalanceFollowsTheLotterysBalanceReplies) {
     state.mainMoney = 42;
     openGame(screens::kVorla);
     frames(2);
     EXPECT_EQ(node("mainMoneyText").text(), "1000");
-    EXPECT_FLOAT_EQ(state.mainMoney, 42);
+    // The account panel over the lottery shows the shared one and checks transfers against it.
+    EXPECT_FLOAT_EQ(state.mainMoney, 1000);
 }
 
 }  // namespace

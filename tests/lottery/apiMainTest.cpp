@@ -290,12 +290,17 @@ TEST_F(apiMainTest, SavedTicketSendsTheFormAndWritesItsDocument) {
     EXPECT_EQ(node("ticketNumPrint").text(), "Ticket Saved");
     EXPECT_TRUE(node("betSent").shown());
     EXPECT_EQ(node("mainMoneyText").text(), "900");
+    EXPECT_FLOAT_EQ(state.mainMoney, 900);
     EXPECT_TRUE(board().blocked());
     EXPECT_GT(board().betMoney(), 0);
     EXPECT_EQ(documents("hockey").size(), 1u);
     EXPECT_EQ(readFile("hockeyname.txt"), names);
     EXPECT_EQ(readFile("hockeyvalue.txt"), "3,");
     EXPECT_EQ(prefs->getString("Hbet"), node("betDoubleText").text());
+    runFor(3.2);
+    EXPECT_FALSE(node("betSent").shown());
+    EXPECT_TRUE(board().blocked());
+    EXPECT_EQ(node("ticketNumPrint").text(), "Ticket Saved");
 }
 
 TEST_F(apiMainTest, OnlyExactlyFalseRefusesTheTicket) {

@@ -162,11 +162,22 @@ TEST_F(AccountPanelTest, SendingToTheAgentNeedsAWholeNumberTheBalanceCovers) {
     replies["get_insert_points"] =
         R"({"get_insert_points_Result":[{"Status":true,"Message":"Points Inserted","Balance":0}]})";
     openPanel();
-    for (const char* typed : {"", "1.5", "abc", "-5", "501", " 5"}) {
+    const std::string notWhole = "Enter the points to send as a whole number above 0";
+    const std::pair<const char*, std::string> refused[] = {
+        {"", notWhole},
+        {"1.5", notWhole},
+        {"abc", notWhole},
+        {"-5", notWhole},
+        {"0", notWhole},
+        {" 5", notWhole},
+        {"501", "Not enough points: the balance is 500"},
+    };
+    for (const auto& [typed, says] : refused) {
         SCOPED_TRACE(typed);
         runtime.type("menuPanel/points", typed);
         runtime.click("menuPanel/transferPoints");
         frames(2);
+        EXPECT_EQ(node("menuPanel/response").text(), says);
     }
     EXPECT_EQ(requestsContaining("get_insert_points"), 0u);
     runtime.type("menuPanel/points", "500");
@@ -183,7 +194,7 @@ TEST_F(AccountPanelTest, SendingToTheAgentNeedsAWholeNumberTheBalanceCovers) {
     EXPECT_EQ(requestsContaining("TRANSTYPE=credit"), 1u);
 }
 
-TEST_F(AccountPanelTest, ARefusedSendChangesNothingOnScreen) {
+TEST_F(AccountPanelTest, ARefusedSendSaysWhyAndChangesNothingElse) {
     replies["get_insert_points"] =
         R"({"get_insert_points_Result":[{"Status":false,"Message":"Insufficient Balance","Balance":500}]})";
     openPanel();
@@ -193,7 +204,7 @@ TEST_F(AccountPanelTest, ARefusedSendChangesNothingOnScreen) {
     EXPECT_TRUE(loggedLine("points not sent"));
     EXPECT_FLOAT_EQ(state.mainMoney, 500.f);
     EXPECT_EQ(node("menuPanel/points").text(), "50");
-    EXPECT_EQ(node("menuPanel/response").text(), "");
+    EXPECT_EQ(node("menuPanel/response").text(), "Points not sent: Insufficient Balance");
 }
 
 TEST_F(AccountPanelTest, AListThatCannotBeReachedReturnsToTheLoginScreenQuietly) {

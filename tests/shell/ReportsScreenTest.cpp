@@ -296,9 +296,15 @@ TEST_F(ReportsScreenTest, TheTransferWithPinIsCheckedHereAndSendsNoPin) {
         const char* points;
         const char* shown;
     };
+    const char* notWhole = "Enter the points to send as a whole number above 0";
     const Case cases[] = {
-        {"", "10", ""},    {"pw", "1.5", ""},          {"pw", "x", ""},
-        {"pw", "501", ""}, {"pw ", "10", "Wrong Pin"}, {"PW", "10", "Wrong Pin"},
+        {"", "10", "Enter your PIN"},
+        {"pw", "1.5", notWhole},
+        {"pw", "x", notWhole},
+        {"pw", "0", notWhole},
+        {"pw", "501", "Not enough points: the balance is 500"},
+        {"pw ", "10", "Wrong Pin"},
+        {"PW", "10", "Wrong Pin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pin) + "/" + c.points);
@@ -320,6 +326,14 @@ TEST_F(ReportsScreenTest, TheTransferWithPinIsCheckedHereAndSendsNoPin) {
     EXPECT_EQ(node("passwordChange/responseText").text(), "Points Inserted");
     EXPECT_EQ(node("passwordChange/pointsID").text(), "0");
     EXPECT_FLOAT_EQ(state.mainMoney, 0.f);
+
+    replies["get_insert_points"] = R"([{"Status":false,"Message":"Invalid Receiver","Balance":0}])";
+    state.mainMoney = 100;
+    runtime.type("passwordChange/points", "10");
+    runtime.click("passwordChange/transferPoints");
+    frames(2);
+    EXPECT_EQ(node("passwordChange/responseText").text(), "Points not sent: Invalid Receiver");
+    EXPECT_FLOAT_EQ(state.mainMoney, 100.f);
     EXPECT_FALSE(loggedContaining("pw&")) << "no PIN anywhere";
 }
 
