@@ -93,7 +93,9 @@ std::vector<Scene> chipBoardScenes() {
              for (int i = 0; i < 10; ++i) {
                  const std::string slot = "abinfo/latestResults/" + std::to_string(i);
                  root.find(slot + "/image")->setPicture("card-" + std::to_string(i));
-                 root.find(slot + "/texts")->setText("12:5" + std::to_string(i));
+                 // The back office's 12-hour draw time, as Card-16 shows it; the Football
+                 // Game's "12:50  11" (time and result) is as wide.
+                 root.find(slot + "/texts")->setText("12:5" + std::to_string(i) + " PM");
              }
          }},
         {"reconnecting", [](Node& root) { show(root, "disableAll"); }, false},
