@@ -64,6 +64,7 @@ std::vector<Scene> chipBoardScenes() {
          [](Node& root) {
              show(root, "betSent");
              root.find("lastTransaction")->setText("Ticket Saved");
+             root.find("lastTicketNumber")->setText("535688873877");
          }},
         {"reprint",
          [](Node& root) {
@@ -427,6 +428,9 @@ void ScreenLayoutTest::walk(const MainWindow& main, const Scene& scene, bool ful
             item->opacity() > 0 && !item->property("isArtwork").toBool()) {
             EXPECT_FALSE(item->property("truncated").toBool())
                 << "cut-off text: " << describe(item).toStdString();
+            const QRectF written = drawnBox(item);
+            EXPECT_TRUE(written.isEmpty() || page.contains(written.adjusted(1, 1, -1, -1)))
+                << "text off the page: " << describe(item).toStdString();
             const QFont font = item->property("font").value<QFont>();
             const bool fits = item->property("fontSizeMode").toInt() != 0;
             const double smallest =
