@@ -542,7 +542,7 @@ int Cli::serve(std::span<const std::string> args) {
         const auto threads = CommandLine::integer(*text);
         if (!threads || *threads < 1 || *threads > 64) return usage("--threads must be 1 to 64");
         settings.http.ioThreads = static_cast<int>(*threads);
-        settings.http.workerThreads = std::max(64, static_cast<int>(*threads) * 4);
+        settings.http.workerThreads = std::max(32, static_cast<int>(*threads) * 2);
     }
     if (const auto text = line.value("session-hours")) {
         const auto hours = CommandLine::integer(*text);

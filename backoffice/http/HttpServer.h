@@ -42,7 +42,7 @@ class HttpServer {
         int ioThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
         // Workers mostly wait (on a batch's commit, on a place to hash a password), so there
         // are enough for a batch to gather many sales at once.
-        int workerThreads = 64;
+        int workerThreads = 32;
         std::size_t bodyLimit = 64 * 1024;
         std::size_t headerLimit = 8 * 1024;
         // Covers the wait for a request on an idle connection as well as a slow sender.

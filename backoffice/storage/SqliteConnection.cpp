@@ -26,7 +26,7 @@ int SqliteConnection::onBusy(void* self, int attempt) {
     return 1;
 }
 
-SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
+SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoints checkpoints) {
     // SQLite's memory statistics take a global mutex on every allocation, which many threads
     // reading at once fight over; nothing here reads them. Only possible before first use.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
@@ -45,6 +45,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode) {
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
+        if (checkpoints == Checkpoints::ByCheckpointer) exec("PRAGMA wal_autocheckpoint=0");
     } catch (const StorageError& error) {
         sqlite3_close(db_);
         db_ = nullptr;

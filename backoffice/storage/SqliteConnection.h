@@ -18,9 +18,13 @@ namespace dd::backoffice {
 class SqliteConnection final : public SqlConnection {
   public:
     enum class Mode { CreateIfMissing, MustExist };
+    // Who copies the write-ahead log back into the file: the commit that finds it long (SQLite's
+    // way), or a SqliteCheckpointer.
+    enum class Checkpoints { OnCommit, ByCheckpointer };
 
     // Throws StorageError with the file name and the reason.
-    SqliteConnection(const std::string& path, Mode mode);
+    SqliteConnection(const std::string& path, Mode mode,
+                     Checkpoints checkpoints = Checkpoints::OnCommit);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

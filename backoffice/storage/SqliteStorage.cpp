@@ -9,10 +9,13 @@ namespace dd::backoffice {
 SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
                              SqliteConnection::Mode mode)
     : SqlStorage(
-          std::make_unique<SqliteConnection>(path, mode),
+          std::make_unique<SqliteConnection>(path, mode,
+                                             SqliteConnection::Checkpoints::ByCheckpointer),
           // The file exists by now: the first connection created it.
           [path] {
-              return std::make_unique<SqliteConnection>(path, SqliteConnection::Mode::MustExist);
+              return std::make_unique<SqliteConnection>(
+                  path, SqliteConnection::Mode::MustExist,
+                  SqliteConnection::Checkpoints::ByCheckpointer);
           },
           sqliteSchema(), Records::CreateIfMissing, clock,
           // Without a watch (a file system that cannot share the index) every read goes to the
@@ -23,6 +26,7 @@ SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
               } catch (const StorageError&) {
                   return nullptr;
               }
-          }) {}
+          }),
+      checkpointer_(path) {}
 
 }  // namespace dd::backoffice

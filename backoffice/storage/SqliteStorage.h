@@ -1,18 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "backoffice/storage/SqlStorage.h"
+#include "backoffice/storage/SqliteCheckpointer.h"
 #include "backoffice/storage/SqliteConnection.h"
 
 namespace dd::backoffice {
 
-// The embedded storage: one SQLite file, migrated when opened.
+// The embedded storage: one SQLite file, migrated when opened. Its write-ahead log is copied
+// back into the file by a checkpointer of its own, off the writers' commits.
 class SqliteStorage final : public SqlStorage {
   public:
     // Throws StorageError when the file cannot be opened or its schema is newer than known.
     SqliteStorage(const std::string& path, const Clock& clock,
                   SqliteConnection::Mode mode = SqliteConnection::Mode::CreateIfMissing);
+
+  private:
+    SqliteCheckpointer checkpointer_;
 };
 
 }  // namespace dd::backoffice

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,6 +71,20 @@ class SqliteStorageTest : public ::testing::Test {
     ManualClock clock;
     std::unique_ptr<SqliteStorage> storage;
 };
+
+// The storage's commits leave the log to grow; its checkpointer copies it back into the file
+// while the storage stays open (the file grows, its log is consumed).
+TEST_F(SqliteStorageTest, TheLogIsCopiedIntoTheFileWhileTheStorageIsOpen) {
+    const auto fileSize = [&] { return std::filesystem::file_size(path); };
+    const auto before = fileSize();
+    addRetailer("1001", 1'000'000);
+    for (int i = 0; i < 300; ++i) storage->debit("1001", 1, "stake ticket " + std::to_string(i));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fileSize() <= before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GT(fileSize(), before);
+}
 
 TEST_F(SqliteStorageTest, EmptyFileIsMigratedToTheLatestSchemaInWalMode) {
     RawDatabase raw(path);

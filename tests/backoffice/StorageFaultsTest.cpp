@@ -314,6 +314,12 @@ TEST_F(PgServerGoneTest, CallsAreRefusedWhileTheServerIsDownAndServedOnceItIsBac
     const std::string sale = saleForm(newNumber());
     ASSERT_EQ(balance(), 10000);
     cluster("down");
+    // A poll answered from memory stays right until the change listener hears that the server
+    // went away; from then on every call goes to the database and is refused.
+    const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (balance() != -1 && std::chrono::steady_clock::now() < heard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     for (int call = 0; call < 3; ++call) {
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(balance(), -1);

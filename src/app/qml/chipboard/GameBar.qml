@@ -21,6 +21,7 @@ Rectangle {
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
 
     Row {
+        id: mark
         x: 24
         anchors.verticalCenter: parent.verticalCenter
         spacing: 14
@@ -43,9 +44,10 @@ Rectangle {
         }
     }
 
+    // A little left of the middle, and never against a long title.
     Row {
-        anchors.centerIn: parent
-        anchors.horizontalCenterOffset: -40
+        x: Math.max(mark.x + mark.width + 16, (parent.width - width) / 2 - 40)
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         Repeater {
             model: bar.switches
