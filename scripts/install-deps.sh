@@ -9,7 +9,7 @@ packages=(
   libhpdf-dev libqrencode-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libsodium-dev
   libpq-dev postgresql
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libqt6svg6 poppler-utils xvfb xauth libgl1-mesa-dri cups-client xdg-utils fonts-liberation
+  libqt6svg6 poppler-utils xvfb xauth x11-utils libgl1-mesa-dri cups-client xdg-utils fonts-liberation
   qml6-module-quick3d
   zbar-tools faketime cups libhowardhinnant-date-dev tzdata libxcb1-dev
   clang libclang-rt-14-dev dpkg-dev libssl-dev openssl ca-certificates

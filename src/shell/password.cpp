@@ -27,7 +27,8 @@ password::password(AppContext& context, TaskScope& tasks, Node& passwordChange)
 }
 
 void password::resetPassword() {
-    for (Node* input : {&newPassword_, &confirmPassword_, &oldPassword_}) input->setText(" ");
+    // Empty, not a space: what is typed next would follow the space and change the password.
+    for (Node* input : {&newPassword_, &confirmPassword_, &oldPassword_}) input->setText("");
 }
 
 void password::updatePassword() {

@@ -64,6 +64,7 @@ std::vector<Scene> chipBoardScenes() {
          [](Node& root) {
              show(root, "betSent");
              root.find("lastTransaction")->setText("Ticket Saved");
+             root.find("lastTicketNumber")->setText("535688873877");
          }},
         {"reprint",
          [](Node& root) {
@@ -93,7 +94,9 @@ std::vector<Scene> chipBoardScenes() {
              for (int i = 0; i < 10; ++i) {
                  const std::string slot = "abinfo/latestResults/" + std::to_string(i);
                  root.find(slot + "/image")->setPicture("card-" + std::to_string(i));
-                 root.find(slot + "/texts")->setText("12:5" + std::to_string(i));
+                 // The back office's 12-hour draw time, as Card-16 shows it; the Football
+                 // Game's "12:50  11" (time and result) is as wide.
+                 root.find(slot + "/texts")->setText("12:5" + std::to_string(i) + " PM");
              }
          }},
         {"reconnecting", [](Node& root) { show(root, "disableAll"); }, false},
@@ -425,6 +428,9 @@ void ScreenLayoutTest::walk(const MainWindow& main, const Scene& scene, bool ful
             item->opacity() > 0 && !item->property("isArtwork").toBool()) {
             EXPECT_FALSE(item->property("truncated").toBool())
                 << "cut-off text: " << describe(item).toStdString();
+            const QRectF written = drawnBox(item);
+            EXPECT_TRUE(written.isEmpty() || page.contains(written.adjusted(1, 1, -1, -1)))
+                << "text off the page: " << describe(item).toStdString();
             const QFont font = item->property("font").value<QFont>();
             const bool fits = item->property("fontSizeMode").toInt() != 0;
             const double smallest =

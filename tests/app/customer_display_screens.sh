@@ -5,12 +5,7 @@
 # Usage: customer_display_screens.sh DRAWDESK
 set -euo pipefail
 drawdesk=$1
-base=${DRAWDESK_TEST_TMP:-${TMPDIR:-/tmp}}
-mkdir -p "$base"
-scratch=$(mktemp -d "$base/customer-display.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-export XDG_RUNTIME_DIR="$scratch/xdg" QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/xserver_scratch.sh" customer-display
 
 cat > "$scratch/inner.sh" <<'INNER'
 #!/usr/bin/env bash

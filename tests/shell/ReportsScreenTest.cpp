@@ -355,8 +355,9 @@ TEST_F(ReportsScreenTest, TheChangeOfPasswordGoesToUrlAndIsNeverLogged) {
     frames(2);
     EXPECT_EQ(node("passwordChange/passResult").text(), "Invalid Password");
     runtime.click("passwordChange/resetPassword");
-    EXPECT_EQ(node("passwordChange/oldPassword").text(), " ");
-    EXPECT_EQ(node("passwordChange/newPassword").text(), " ");
+    for (const char* field : {"oldPassword", "newPassword", "confirmPassword"}) {
+        EXPECT_EQ(node(std::string("passwordChange/") + field).text(), "") << field;
+    }
 }
 
 TEST_F(ReportsScreenTest, TheShiftViewSetsThisTerminalsTicketsBesideTheBackOffices) {

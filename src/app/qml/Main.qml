@@ -7,8 +7,10 @@ Window {
     id: window
     property bool windowed: false
 
-    width: 1280
-    height: 800
+    // Full screen takes the screen's size from the window manager; a counter's bare X server
+    // (a kiosk) has none, so the window asks for the screen's size itself.
+    width: windowed ? 1280 : Screen.width
+    height: windowed ? 800 : Screen.height
     minimumWidth: 800
     minimumHeight: 600
     visible: true

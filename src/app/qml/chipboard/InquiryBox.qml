@@ -36,7 +36,8 @@ BoundPanel {
         y: 72
         text: "LATEST RESULTS"
     }
-    // Two rows of five, each result's picture beside its time.
+    // Two rows of five, each result's picture over its time: a time ("11:35 AM", or the
+    // Football Game's "11:50  8") needs the slot's whole width.
     Grid {
         id: latest
         x: 12
@@ -45,20 +46,25 @@ BoundPanel {
         spacing: 6
         readonly property var rows: core.node("abinfo/latestResults")
         readonly property real slotWidth: (box.width - 24 - 4 * spacing) / 5
+        readonly property real timeHeight: 20
+        // The pictures give way to the times when the box is short.
+        readonly property real pictureHeight: Math.min(Math.round(34 * box.resultAspect),
+                                                       (box.height - y - 10 - spacing) / 2 - timeHeight - 2)
         Repeater {
             model: latest.rows.rowCount
-            delegate: Row {
+            delegate: Column {
                 id: slot
                 required property int index
                 readonly property string path: "abinfo/latestResults/" + index
                 readonly property var row: core.node(path)
                 visible: row.visibleInTree
                 width: latest.slotWidth
-                spacing: 4
+                spacing: 2
                 Rectangle {
                     id: picture
-                    width: 34
-                    height: Math.round(width * box.resultAspect)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: latest.pictureHeight
+                    width: Math.round(height / box.resultAspect)
                     radius: 4
                     color: Theme.field
                     border.color: Theme.border
@@ -70,8 +76,9 @@ BoundPanel {
                 }
                 BoundLabel {
                     node: slot.path + "/texts"
-                    width: slot.width - picture.width - slot.spacing
-                    height: picture.height
+                    width: slot.width
+                    height: latest.timeHeight
+                    horizontalAlignment: Text.AlignHCenter
                     defaultColor: "#c9d4df"
                     font.pixelSize: Theme.small
                 }

@@ -2,7 +2,8 @@ import QtQuick
 import "../controls"
 
 // The stake on the board, the last win and the last ticket, side by side; the ticket's words
-// take the widest share and shrink to fit rather than lose a letter.
+// take the widest share and shrink to fit rather than lose a letter. The ticket's number, when
+// there is one, is a caption line of its own between the caption and the words.
 Row {
     id: figures
     height: 64
@@ -25,7 +26,16 @@ Row {
                 x: 14
                 width: parent.width - 28
                 anchors.verticalCenter: parent.verticalCenter
-                Caption { text: modelData.caption + (modelData.number ? "  " + core.node(modelData.number).text : "") }
+                Caption { text: modelData.caption }
+                // The ticket's twelve digits do not fit beside the caption: a line of their own.
+                Caption {
+                    readonly property string number: modelData.number ? core.node(modelData.number).text : ""
+                    visible: number !== ""
+                    text: number
+                    width: parent.width
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12
+                }
                 BoundLabel {
                     node: modelData.node
                     width: parent.width
