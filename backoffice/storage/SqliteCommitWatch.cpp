@@ -39,6 +39,10 @@ Header readHeader(const std::uint32_t* words) {
 
 SqliteCommitWatch::SqliteCommitWatch(const std::string& path)
     : holder_(path, SqliteConnection::Mode::MustExist) {
+    // A connection takes its share of the index at its first read, not when it opens. Until
+    // one of ours has, another process opening the file first may cut the index down to
+    // rebuild it, and a read of the mapping below would then fault (SIGBUS).
+    holder_.exec("SELECT count(*) FROM sqlite_master");
     const std::string indexPath = path + "-shm";
     const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw StorageError("cannot watch '" + path + "': no WAL index");

@@ -11,7 +11,8 @@ namespace dd::backoffice {
 // Watches an SQLite file in WAL mode for commits by any connection of any process: every
 // commit moves the header of the file's shared-memory index ("FILE-shm"), which each
 // connection maps, and which is read here without a lock or a system call. A connection
-// of its own keeps the index in place (SQLite rebuilds it only when the last one closes).
+// of its own, which has read once, keeps the index in place (SQLite cuts it down and
+// rebuilds it only when the first connection to the file takes its share).
 class SqliteCommitWatch final : public CommitWatch {
   public:
     // Throws StorageError when the file is not in WAL mode or its index cannot be mapped.
