@@ -1,7 +1,5 @@
 #include "shell/TypedNumber.h"
 
-#include "platform/NumberText.h"
-
 namespace dd {
 
 std::optional<int> typedWholeNumber(std::string_view text) {
@@ -13,14 +11,6 @@ std::optional<int> typedWholeNumber(std::string_view text) {
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-std::optional<std::string> transferRefusal(std::optional<int> points, float balance) {
-    if (!points || *points == 0) return "Enter the points to send as a whole number above 0";
-    if (static_cast<float>(*points) > balance) {
-        return "Not enough points: the balance is " + wholeNumberText(balance);
-    }
-    return std::nullopt;
 }
 
 std::string transferRefusedText(const std::string& message) {

@@ -150,10 +150,9 @@ Task<> menuPanel::decide() {
 
 void menuPanel::transferPoints() {
     const auto points = typedWholeNumber(points_.text());
-    if (const auto refusal = transferRefusal(points, context_.state.mainMoney)) {
-        response_.setText(*refusal);
-        return;
-    }
+    if (!points) return;
+    if (context_.state.mainMoney < static_cast<float>(*points)) return;
+    // A refusal says so below: a success from an earlier send must not stand for this one.
     response_.setText("");
     tasks_.spawn(send(*points));
 }

@@ -48,15 +48,10 @@ Task<> password::change() {
 }
 
 void password::transferPoints() {
-    if (pin_.text().empty()) {
-        responseText_.setText("Enter your PIN");
-        return;
-    }
+    if (pin_.text().empty()) return;
     const auto points = typedWholeNumber(points_.text());
-    if (const auto refusal = transferRefusal(points, context_.state.mainMoney)) {
-        responseText_.setText(*refusal);
-        return;
-    }
+    if (!points) return;
+    if (context_.state.mainMoney < static_cast<float>(*points)) return;
     if (pin_.text() != context_.state.login.password) {
         responseText_.setText("Wrong Pin");
         return;

@@ -343,8 +343,8 @@ TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) 
     ServedBinary second(args, dir.file("second.txt"));
     const unsigned short firstPort = first->port();
     const unsigned short secondPort = second.port();
-    ASSERT_NE(firstPort, 0);
-    ASSERT_NE(secondPort, 0);
+    ASSERT_NE(firstPort, 0) << first->seen() << fileText(dir.file("first.txt"));
+    ASSERT_NE(secondPort, 0) << second.seen() << fileText(dir.file("second.txt"));
 
     // The session cookie the first one sets is honoured by the second.
     test::TestHttpClient onFirst(firstPort);

@@ -49,10 +49,9 @@ TEST_F(AccountEndToEndTest, TransfersAreSentListedAcceptedOrRejectedAndThePinIsC
                        // A PIN with a trailing space is not the password: nothing is sent.
                        sendWithPin("2002", "300", "pw1001 ") +
                        "expect passwordChange/responseText text Wrong Pin\n" +
-                       // More than the balance: nothing is sent, and the screen says why.
+                       // More than the balance: nothing is sent, nothing changes on screen.
                        sendWithPin("2002", "5001", "pw1001") +
-                       "expect passwordChange/responseText text Not enough points: the balance "
-                       "is 5000\n" +
+                       "expect passwordChange/responseText text Wrong Pin\n" +
                        sendWithPin("2002", "300", "pw1001") +
                        "expect passwordChange/responseText text Points Inserted\n"
                        "expect passwordChange/pointsID text 4700\n" +
