@@ -88,6 +88,10 @@ resultTab::resultTab(Runtime& runtime, AppContext& context)
     root().button("ledger", [this] { ledger(); });
     root().button("PrintFiles", [this] { PrintFiles(); });
     root().button("closeTab", [this] { closeTab(); });
+    // The way out: back to the game screen opened last (the sign-in when there was none), as
+    // the account panel's close does.
+    root().button("backToGame",
+                  [this] { this->runtime().openScreen(context_.state.login.sceneBack); });
 }
 
 resultTab::~resultTab() {

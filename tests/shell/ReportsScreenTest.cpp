@@ -280,6 +280,10 @@ TEST_F(ReportsScreenTest, TheViewSwitchAndTabsShowTheirParts) {
     runtime.click("closeTab");
     frames(2);
     EXPECT_TRUE(node("result_tab").shown()) << "opened afresh";
+    state.login.sceneBack = screens::kLogin;
+    runtime.click("backToGame");
+    frames(1);
+    EXPECT_EQ(runtime.currentScreen()->buildIndex(), screens::kLogin) << "the way out";
 }
 
 TEST_F(ReportsScreenTest, TheTransferWithPinIsCheckedHereAndSendsNoPin) {

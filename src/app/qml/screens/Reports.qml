@@ -119,6 +119,7 @@ Item {
                 title: "Reports"
                 BoundButton { node: "PrintFiles"; caption: "Print report"; variant: "primary"; implicitWidth: 200; implicitHeight: 56 }
                 BoundButton { node: "closeTab"; caption: "Start over"; variant: "ghost"; implicitWidth: 180; implicitHeight: 56 }
+                BoundButton { node: "backToGame"; caption: "Back to game"; variant: "ghost"; implicitWidth: 200; implicitHeight: 56 }
             }
 
             Row {
