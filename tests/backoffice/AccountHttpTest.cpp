@@ -8,6 +8,7 @@
 #include "ManualClock.h"
 #include "TestDatabase.h"
 #include "TestHttpClient.h"
+#include "TestInstants.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "support/TempFolder.h"
@@ -19,8 +20,7 @@ using nlohmann::json;
 using std::chrono::seconds;
 using test::TestHttpClient;
 
-// 2026-12-23 14:02:30 UTC.
-constexpr std::int64_t kStart = 1798034550;
+using test::kStart;
 constexpr std::int64_t kDay = 86400;
 
 // The account side of the back office over HTTP: transfers, their lists and decisions, the

@@ -13,6 +13,7 @@
 #include "SqlProbe.h"
 #include "TestDatabase.h"
 #include "TestHttpClient.h"
+#include "TestInstants.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "support/TempFolder.h"
@@ -24,10 +25,9 @@ using nlohmann::json;
 using std::chrono::seconds;
 using test::TestHttpClient;
 
-// 2026-12-23 14:02:30 UTC; the open draw closes at 14:05:00.
-constexpr std::int64_t kStart = 1798034550;
+using test::kStart;
 constexpr std::int64_t kClose = kStart + 150;
-constexpr const char* kForm = "application/x-www-form-urlencoded";
+using test::kForm;
 const std::vector<std::string> kCells = {"JS", "JH", "JD", "JC", "QS", "QH", "QD", "QC",
                                          "KS", "KH", "KD", "KC", "AS", "AH", "AD", "AC"};
 

@@ -9,6 +9,7 @@
 
 #include "ManualClock.h"
 #include "TestDatabase.h"
+#include "TestInstants.h"
 #include "backoffice/draws/GameCatalog.h"
 #include "support/TempFolder.h"
 
@@ -17,8 +18,7 @@ namespace {
 
 using std::chrono::seconds;
 
-// 2026-12-23 14:02:30 UTC: the open draw closes at 14:05:00.
-constexpr std::int64_t kStart = 1798034550;
+using test::kStart;
 constexpr std::int64_t kFirstClose = kStart + 150;
 
 class DrawEngineTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "ManualClock.h"
 #include "TestDatabase.h"
 #include "TestHttpClient.h"
+#include "TestInstants.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/draws/GameCatalog.h"
@@ -20,9 +21,8 @@ using nlohmann::json;
 using std::chrono::seconds;
 using test::TestHttpClient;
 
-// 2026-12-23 14:02:30 UTC; the open draw closes at 14:05:00.
-constexpr std::int64_t kStart = 1798034550;
-constexpr const char* kForm = "application/x-www-form-urlencoded";
+using test::kForm;
+using test::kStart;
 
 std::string repeated(const std::string& item, std::size_t count) {
     std::string text;

@@ -10,6 +10,7 @@
 #include "ManualClock.h"
 #include "TestDatabase.h"
 #include "TestHttpClient.h"
+#include "TestInstants.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "support/TempFolder.h"
@@ -21,9 +22,8 @@ using nlohmann::json;
 using std::chrono::seconds;
 using test::TestHttpClient;
 
-// 2026-12-23 14:02:30 UTC; the open draw closes at 14:05:00.
-constexpr std::int64_t kStart = 1798034550;
-constexpr const char* kForm = "application/x-www-form-urlencoded";
+using test::kForm;
+using test::kStart;
 
 // One entry of a lottery ticket as the terminal encodes it.
 struct Entry {

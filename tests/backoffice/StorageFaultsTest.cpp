@@ -16,6 +16,7 @@
 #include "ManualClock.h"
 #include "SqlProbe.h"
 #include "TestHttpClient.h"
+#include "TestInstants.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/storage/PgStorage.h"
@@ -31,9 +32,8 @@ using nlohmann::json;
 using std::chrono::seconds;
 using test::TestHttpClient;
 
-// 2026-12-23 14:02:30 UTC; the open draw closes at 14:05:00.
-constexpr std::int64_t kStart = 1798034550;
-constexpr const char* kForm = "application/x-www-form-urlencoded";
+using test::kForm;
+using test::kStart;
 constexpr auto kQuickly = std::chrono::milliseconds(1000);
 
 // What the disk under the database does, switched by the test while the server runs.

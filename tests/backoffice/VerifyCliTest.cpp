@@ -6,6 +6,7 @@
 
 #include "ManualClock.h"
 #include "TestDatabase.h"
+#include "TestInstants.h"
 #include "backoffice/app/Cli.h"
 #include "backoffice/draws/DrawEngine.h"
 #include "backoffice/draws/GameCatalog.h"
@@ -16,8 +17,7 @@ namespace {
 
 using std::chrono::seconds;
 
-// 2026-12-23 14:02:30 UTC: the open draw closes at 14:05:00.
-constexpr std::int64_t kStart = 1798034550;
+using test::kStart;
 
 // A day's records made by the serving code: sales, a deletion, a drawn draw, a taken win.
 struct History {
