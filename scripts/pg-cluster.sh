@@ -14,6 +14,19 @@ bin=$(find /usr/lib/postgresql -maxdepth 2 -name bin -type d | sort -V | tail -1
 as=()
 if [ "$(id -u)" -eq 0 ]; then as=(runuser -u postgres --); fi
 
+case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
+# The server's tools, run as postgres, warn when they cannot enter the caller's folder.
+cd /
+
+# As root the server runs as postgres, which must reach DIR. Below a folder it cannot enter (a
+# private temporary folder, say), DIR becomes a link to a folder of its own below /tmp, and the
+# commands work on that folder.
+link=
+if [ -L "$dir" ]; then
+    link=$dir
+    dir=$(readlink "$dir")
+fi
+
 stop() {
     if [ -f "$dir/data/postmaster.pid" ]; then
         "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
@@ -30,6 +43,16 @@ case $command in
 start)
     stop
     rm -rf "$dir"
+    if [ -n "$link" ]; then
+        rm -f "$link"
+        dir=$link
+    fi
+    mkdir -p "$(dirname "$dir")"
+    if [ ${#as[@]} -gt 0 ] && ! "${as[@]}" test -x "$(dirname "$dir")"; then
+        real=$(mktemp -d /tmp/ddpg-XXXXXX)
+        ln -s "$real" "$dir"
+        dir=$real
+    fi
     mkdir -p "$dir"
     [ ${#as[@]} -eq 0 ] || chown postgres "$dir"
     # fsync stays on: the tests and benchmarks measure durable commits.
@@ -42,6 +65,7 @@ start)
 stop)
     stop
     rm -rf "$dir"
+    [ -z "$link" ] || rm -f "$link"
     ;;
 down)
     "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null
