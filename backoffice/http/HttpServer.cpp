@@ -1,5 +1,7 @@
 #include "backoffice/http/HttpServer.h"
 
+#include <sched.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/strand.hpp>
@@ -17,6 +19,13 @@ namespace {
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
 
 }  // namespace
+
+int usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 HttpServer::HttpServer(const Router& router, AccessLog& log, Options options, Metrics& metrics)
     : router_(router),

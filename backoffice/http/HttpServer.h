@@ -28,6 +28,10 @@ class context;
 
 namespace dd::backoffice {
 
+// The cores this process may run on (its CPU affinity, as taskset or a container sets it), at
+// least 1.
+int usableCores();
+
 // The HTTP/1.1 listener: accepts keep-alive connections on a few I/O threads, reads requests
 // within size and time limits, and hands each to the router on a pool of worker threads so that
 // slow work (password hashing, database writes) never holds up the I/O. It speaks plain HTTP,
@@ -38,8 +42,8 @@ class HttpServer {
     struct Options {
         std::string bindAddress = "127.0.0.1";
         unsigned short port = 0;
-        // One per core by default (at least 2): each runs its own connections.
-        int ioThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+        // One per usable core by default (at least 2): each runs its own connections.
+        int ioThreads = std::max(2, usableCores());
         // Workers mostly wait (on a batch's commit, on a place to hash a password), so there
         // are enough for a batch to gather many sales at once.
         int workerThreads = 32;
