@@ -118,7 +118,8 @@ void ChipBoardController::buildNodes() {
     betSent_.label("betSentText", "Ticket Saved");
     betSent_.setShown(false);
     addObject(std::make_unique<disableOnenable>(runtime(), betSent_));
-    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
+    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.fileOpener,
+                                                context_.state));
     timer = table_.provisionalClock;
 
     root().button("showList", [this] { showList(); });
