@@ -725,6 +725,15 @@ TEST_F(ViewerlessPageTest, ViewingATicketWithNoViewerSaysSoOnThePrinterLine) {
               "No viewer opened the document: cannot start /nonexistent/pdf-viewer: No such file "
               "or directory");
     EXPECT_EQ(root().find("printerState")->state(), "view-failed");
+    // The open panel lies over that line: it says the same.
+    auto* inPanel = main->item(QStringLiteral("reprintStatus"));
+    ASSERT_NE(inPanel, nullptr);
+    EXPECT_TRUE(inPanel->isVisible());
+    EXPECT_EQ(inPanel->property("text"), line->property("text"));
+    main->tap(bound("reprintObj/closePrint"));
+    frames(bridge, 1);
+    EXPECT_FALSE(inPanel->isVisible());
+    EXPECT_EQ(line->property("text"), inPanel->property("text")) << "the line keeps it";
 }
 
 // The hold controls of the page are exactly the controls the core holds.
