@@ -85,6 +85,7 @@ void BackOffice::stop() {
     scheduler_.stop();
     server_.stop();
     if (admin_) admin_->stop();
+    log_.flush();
 }
 
 }  // namespace dd::backoffice

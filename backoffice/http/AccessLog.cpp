@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -12,7 +11,7 @@ namespace {
 constexpr std::size_t kMaxLoggedPath = 200;
 
 // Now as UTC in ISO 8601 with milliseconds: "2026-12-24T08:51:25.123Z".
-std::string utcNow() {
+void appendUtcNow(std::string& out) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
@@ -21,33 +20,60 @@ std::string utcNow() {
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(millis));
-    return text;
+    const int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
+                      parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                      parts.tm_min, parts.tm_sec, static_cast<int>(millis));
+    out.append(text, static_cast<std::size_t>(length));
+}
+
+// printable(text) appended to `out`; inside a JSON string its quote and backslashes escaped.
+void appendPrintable(std::string& out, std::string_view text, bool inJson) {
+    for (const char c : text.substr(0, kMaxLoggedPath)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x21 && byte < 0x7f && c != '\\') {
+            if (inJson && c == '"') out.push_back('\\');
+            out.push_back(c);
+        } else {
+            char escaped[8];
+            const int length =
+                std::snprintf(escaped, sizeof escaped, inJson ? "\\\\x%02x" : "\\x%02x", byte);
+            out.append(escaped, static_cast<std::size_t>(length));
+        }
+    }
+    if (text.size() > kMaxLoggedPath) out += "...";
+}
+
+// Each thread's own number, given out in turn the first time it logs.
+std::size_t threadTurn() {
+    static std::atomic<std::size_t> next{0};
+    thread_local const std::size_t turn = next++;
+    return turn;
 }
 
 }  // namespace
 
 std::string AccessLog::printable(std::string_view text) {
     std::string out;
-    for (const char c : text.substr(0, kMaxLoggedPath)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x21 && byte < 0x7f && c != '\\') {
-            out.push_back(c);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        }
-    }
-    if (text.size() > kMaxLoggedPath) out += "...";
+    appendPrintable(out, text, false);
     return out;
 }
 
-AccessLog::AccessLog(std::ostream& out, std::optional<std::string> file)
-    : out_(out), path_(std::move(file)) {
+AccessLog::AccessLog(std::ostream& out, std::optional<std::string> file,
+                     std::chrono::milliseconds flushEvery)
+    : out_(out), path_(std::move(file)), flushEvery_(flushEvery) {
     if (path_) openFile();
+    writer_ = std::thread([this] { writeLoop(); });
+}
+
+AccessLog::~AccessLog() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+    flush();
 }
 
 void AccessLog::openFile() {
@@ -59,7 +85,9 @@ void AccessLog::openFile() {
 
 void AccessLog::reopen() {
     if (!path_) return;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(outMutex_);
+    // What was taken before the rotation belongs in the old file.
+    writeGathered();
     try {
         openFile();
     } catch (const std::exception& error) {
@@ -67,34 +95,84 @@ void AccessLog::reopen() {
     }
 }
 
-void AccessLog::request(std::string_view method, std::string_view target, unsigned status,
-                        std::chrono::microseconds elapsed) {
-    const std::string path = printable(target.substr(0, target.find('?')));
+void AccessLog::formatRequest(std::string& out, std::string_view method, std::string_view target,
+                              unsigned status, std::chrono::microseconds elapsed) const {
+    const std::string_view path = target.substr(0, target.find('?'));
+    char numbers[48];
     if (path_) {
-        // printable() leaves plain ASCII, which JSON takes as it is.
-        const std::string line = nlohmann::ordered_json{{"time", utcNow()},
-                                                        {"method", printable(method)},
-                                                        {"path", path},
-                                                        {"status", status},
-                                                        {"us", elapsed.count()}}
-                                     .dump() +
-                                 '\n';
-        std::lock_guard lock(mutex_);
-        file_ << line << std::flush;
+        // The same bytes as a JSON library writes for these five fields in this order.
+        out += "{\"time\":\"";
+        appendUtcNow(out);
+        out += "\",\"method\":\"";
+        appendPrintable(out, method, true);
+        out += "\",\"path\":\"";
+        appendPrintable(out, path, true);
+        const int length = std::snprintf(numbers, sizeof numbers, "\",\"status\":%u,\"us\":%lld}\n",
+                                         status, static_cast<long long>(elapsed.count()));
+        out.append(numbers, static_cast<std::size_t>(length));
         return;
     }
-    const std::string line = printable(method) + ' ' + path + ' ' + std::to_string(status) + ' ' +
-                             std::to_string(elapsed.count()) + "us\n";
-    std::lock_guard lock(mutex_);
-    out_ << line << std::flush;
+    appendPrintable(out, method, false);
+    out.push_back(' ');
+    appendPrintable(out, path, false);
+    const int length = std::snprintf(numbers, sizeof numbers, " %u %lldus\n", status,
+                                     static_cast<long long>(elapsed.count()));
+    out.append(numbers, static_cast<std::size_t>(length));
+}
+
+void AccessLog::request(std::string_view method, std::string_view target, unsigned status,
+                        std::chrono::microseconds elapsed) {
+    Shard& shard = shards_[threadTurn() % kShards];
+    bool full = false;
+    {
+        std::lock_guard lock(shard.mutex);
+        formatRequest(shard.lines, method, target, status, elapsed);
+        full = shard.lines.size() >= kShardLimit;
+    }
+    if (full) return flush();
+    if (!pending_.load(std::memory_order_relaxed) && !pending_.exchange(true)) {
+        std::lock_guard lock(wakeMutex_);
+        wake_.notify_one();
+    }
+}
+
+void AccessLog::writeGathered() {
+    batch_.clear();
+    for (Shard& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        batch_ += shard.lines;
+        shard.lines.clear();
+    }
+    if (batch_.empty()) return;
+    std::ostream& to = path_ ? static_cast<std::ostream&>(file_) : out_;
+    to << batch_ << std::flush;
+}
+
+void AccessLog::flush() {
+    std::lock_guard lock(outMutex_);
+    writeGathered();
+}
+
+void AccessLog::writeLoop() {
+    std::unique_lock lock(wakeMutex_);
+    while (!stopping_) {
+        wake_.wait(lock, [this] { return stopping_ || pending_.load(); });
+        // Lines taken meanwhile go out together.
+        wake_.wait_for(lock, flushEvery_, [this] { return stopping_; });
+        pending_ = false;
+        lock.unlock();
+        flush();
+        lock.lock();
+    }
 }
 
 void AccessLog::problem(std::string_view message) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(outMutex_);
     if (message == lastProblem_) {
         ++repeats_;
         return;
     }
+    writeGathered();
     if (repeats_ > 0) out_ << "error: the error before repeated " << repeats_ << " more times\n";
     lastProblem_ = message;
     repeats_ = 0;
@@ -102,7 +180,8 @@ void AccessLog::problem(std::string_view message) {
 }
 
 void AccessLog::notice(std::string_view message) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(outMutex_);
+    writeGathered();
     out_ << "notice: " << message << '\n' << std::flush;
 }
 

@@ -1,5 +1,7 @@
 #include "backoffice/http/HttpServer.h"
 
+#include <sched.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/strand.hpp>
@@ -16,7 +18,21 @@ namespace {
 
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
 
+// How often each I/O thread looks for connections past their time-out: a connection is closed
+// within a quarter of its time-out (at most a second) after it.
+std::chrono::steady_clock::duration sweepPeriod(std::chrono::seconds timeout) {
+    return std::clamp<std::chrono::steady_clock::duration>(
+        timeout / 4, std::chrono::milliseconds(10), std::chrono::seconds(1));
+}
+
 }  // namespace
+
+int usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 HttpServer::HttpServer(const Router& router, AccessLog& log, Options options, Metrics& metrics)
     : router_(router),
@@ -31,6 +47,10 @@ HttpServer::HttpServer(const Router& router, AccessLog& log, Options options, Me
     for (int i = 1; i < options_.ioThreads; ++i) {
         moreIo_.push_back(std::make_unique<asio::io_context>(1));
         busy_.push_back(asio::make_work_guard(*moreIo_.back()));
+    }
+    for (std::size_t turn = 0; turn <= moreIo_.size(); ++turn) {
+        sweeps_.push_back(
+            std::make_unique<ConnectionSweep>(context(turn), sweepPeriod(options_.readTimeout)));
     }
 }
 
@@ -52,6 +72,7 @@ void HttpServer::start() {
         throw std::runtime_error("cannot listen on " + where + ": " + error.code().message());
     }
     running_ = true;
+    for (auto& sweep : sweeps_) sweep->start();
     accept();
     ioThreads_.emplace_back([this] { run(io_); });
     for (auto& context : moreIo_) ioThreads_.emplace_back([this, &context] { run(*context); });
@@ -91,19 +112,24 @@ void HttpServer::run(asio::io_context& context) {
     }
 }
 
-asio::io_context& HttpServer::nextContext() {
-    const std::size_t turn = nextIo_++ % (moreIo_.size() + 1);
+std::size_t HttpServer::nextTurn() {
+    return nextIo_++ % (moreIo_.size() + 1);
+}
+
+asio::io_context& HttpServer::context(std::size_t turn) {
     return turn == 0 ? io_ : *moreIo_[turn - 1];
 }
 
 void HttpServer::accept() {
-    acceptor_.async_accept(asio::make_strand(nextContext()),
-                           [this](boost::system::error_code ec, tcp::socket socket) {
-                               accepted(ec, std::move(socket));
+    const std::size_t turn = nextTurn();
+    acceptor_.async_accept(context(turn).get_executor(),
+                           [this, turn](boost::system::error_code ec, ServerSocket socket) {
+                               accepted(ec, std::move(socket), *sweeps_[turn]);
                            });
 }
 
-void HttpServer::accepted(boost::system::error_code ec, tcp::socket socket) {
+void HttpServer::accepted(boost::system::error_code ec, ServerSocket socket,
+                          ConnectionSweep& sweep) {
     if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
     if (ec) {
         // Retrying at once would spin while, say, no descriptor is free.
@@ -121,10 +147,11 @@ void HttpServer::accepted(boost::system::error_code ec, tcp::socket socket) {
         // Without it keep-alive replies wait on Nagle's delayed acknowledgement.
         socket.set_option(tcp::no_delay(true), ignored);
         if (tls_) {
-            std::make_shared<TlsSession>(*this, std::move(*slot), std::move(socket), *tls_)
+            std::make_shared<TlsSession>(*this, std::move(*slot), sweep, std::move(socket), *tls_)
                 ->start();
         } else {
-            std::make_shared<PlainSession>(*this, std::move(*slot), std::move(socket))->start();
+            std::make_shared<PlainSession>(*this, std::move(*slot), sweep, std::move(socket))
+                ->start();
         }
     } else {
         boost::system::error_code ignored;

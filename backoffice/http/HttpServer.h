@@ -19,14 +19,20 @@
 
 #include "backoffice/http/AccessLog.h"
 #include "backoffice/http/ConnectionGate.h"
+#include "backoffice/http/ConnectionSweep.h"
 #include "backoffice/http/Metrics.h"
 #include "backoffice/http/Router.h"
+#include "backoffice/http/ServerSocket.h"
 
 namespace boost::asio::ssl {
 class context;
 }
 
 namespace dd::backoffice {
+
+// The cores this process may run on (its CPU affinity, as taskset or a container sets it), at
+// least 1.
+int usableCores();
 
 // The HTTP/1.1 listener: accepts keep-alive connections on a few I/O threads, reads requests
 // within size and time limits, and hands each to the router on a pool of worker threads so that
@@ -38,8 +44,8 @@ class HttpServer {
     struct Options {
         std::string bindAddress = "127.0.0.1";
         unsigned short port = 0;
-        // One per core by default (at least 2): each runs its own connections.
-        int ioThreads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+        // One per usable core by default (at least 2): each runs its own connections.
+        int ioThreads = std::max(2, usableCores());
         // Workers mostly wait (on a batch's commit, on a place to hash a password), so there
         // are enough for a batch to gather many sales at once.
         int workerThreads = 32;
@@ -87,7 +93,7 @@ class HttpServer {
 
   private:
     void accept();
-    void accepted(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    void accepted(boost::system::error_code ec, ServerSocket socket, ConnectionSweep& sweep);
     void loadCertificate();
 
     const Router& router_;
@@ -105,8 +111,9 @@ class HttpServer {
     std::condition_variable drained_;
     std::atomic<int> inFlight_{0};
 
-    // The context of the next accepted connection, taking the I/O threads in turn.
-    boost::asio::io_context& nextContext();
+    // The I/O thread of the next accepted connection, taking them in turn.
+    std::size_t nextTurn();
+    boost::asio::io_context& context(std::size_t turn);
     void run(boost::asio::io_context& context);
 
     // Outlives the contexts, whose destruction may end the last connections holding a place.
@@ -122,6 +129,9 @@ class HttpServer {
     boost::asio::ip::tcp::acceptor acceptor_;
     // Paces accepting after a failure; on the acceptor's strand.
     boost::asio::steady_timer acceptPause_;
+    // One per I/O thread, in the order of the contexts (the first context's first); gone before
+    // the contexts.
+    std::vector<std::unique_ptr<ConnectionSweep>> sweeps_;
     boost::asio::thread_pool workers_;
     std::vector<std::thread> ioThreads_;
 };

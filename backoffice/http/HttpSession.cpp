@@ -2,11 +2,13 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include "backoffice/http/HttpServer.h"
+#include "backoffice/http/ResponseText.h"
 #include "backoffice/http/StrictFraming.h"
 
 namespace dd::backoffice {
@@ -22,7 +24,7 @@ std::string_view view(boost::beast::string_view text) {
     return {text.data(), text.size()};
 }
 
-std::string addressOf(const asio::ip::tcp::socket& socket) {
+std::string addressOf(const ServerSocket& socket) {
     boost::system::error_code ec;
     const auto endpoint = socket.remote_endpoint(ec);
     if (ec) return {};
@@ -33,15 +35,18 @@ std::string addressOf(const asio::ip::tcp::socket& socket) {
     return address.to_string();
 }
 
-// Every Cookie line of the request as one header, as a client sending several lines means it.
-std::string cookiesOf(const http::fields& headers) {
-    std::string cookies;
+// Every Cookie line of the request as one header, as a client sending several lines means it;
+// `joined` holds them when there are several.
+std::string_view cookiesOf(const http::fields& headers, std::string& joined) {
     const auto [first, end] = headers.equal_range(http::field::cookie);
+    if (first == end) return {};
+    if (std::next(first) == end) return view(first->value());
+    joined.clear();
     for (auto line = first; line != end; ++line) {
-        if (!cookies.empty()) cookies += "; ";
-        cookies += view(line->value());
+        if (!joined.empty()) joined += "; ";
+        joined += view(line->value());
     }
-    return cookies;
+    return joined;
 }
 
 Router::Method methodOf(http::verb verb) {
@@ -60,23 +65,39 @@ Router::Method methodOf(http::verb verb) {
 template <class Stream>
 template <class... StreamArgs>
 HttpSession<Stream>::HttpSession(HttpServer& server, ConnectionGate::Slot slot,
-                                 StreamArgs&&... streamArgs)
-    : stream_(std::forward<StreamArgs>(streamArgs)...), server_(server), slot_(std::move(slot)) {
-    clientAddress_ = addressOf(transport().socket());
+                                 ConnectionSweep& sweep, StreamArgs&&... streamArgs)
+    : stream_(std::forward<StreamArgs>(streamArgs)...),
+      server_(server),
+      slot_(std::move(slot)),
+      sweep_(sweep) {
+    clientAddress_ = addressOf(socket());
 }
 
 template <class Stream>
-beast::tcp_stream& HttpSession<Stream>::transport() {
+ServerSocket& HttpSession<Stream>::socket() {
     return beast::get_lowest_layer(stream_);
+}
+
+template <class Stream>
+void HttpSession<Stream>::expireAfter(std::chrono::steady_clock::duration timeout) {
+    this->expiresAt(std::chrono::steady_clock::now() + timeout);
+}
+
+template <class Stream>
+void HttpSession<Stream>::expire() {
+    // Ends the pending read or write with an error, and with it the connection.
+    boost::system::error_code ignored;
+    socket().close(ignored);
 }
 
 template <class Stream>
 void HttpSession<Stream>::start() {
     asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
+        self->sweep_.watch(self);
         if constexpr (kTls) {
             // A client that never finishes the handshake holds its place no longer than an idle
             // one would.
-            self->transport().expires_after(self->server_.options().readTimeout);
+            self->expireAfter(self->server_.options().readTimeout);
             self->stream_.async_handshake(asio::ssl::stream_base::server,
                                           [self](beast::error_code ec) {
                                               if (ec) return self->server_.metrics().tlsFailed();
@@ -93,7 +114,7 @@ void HttpSession<Stream>::readNext() {
     parser_.emplace();
     parser_->body_limit(server_.options().bodyLimit);
     parser_->header_limit(static_cast<std::uint32_t>(server_.options().headerLimit));
-    transport().expires_after(server_.options().readTimeout);
+    expireAfter(server_.options().readTimeout);
     http::async_read(
         stream_, buffer_, *parser_,
         [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
@@ -101,9 +122,10 @@ void HttpSession<Stream>::readNext() {
 
 template <class Stream>
 void HttpSession<Stream>::onRead(beast::error_code ec) {
+    this->expiresNever();
     if (ec == http::error::end_of_stream) return shutdown();
-    if (ec == beast::error::timeout) return;
     if (ec) {
+        // Closed, reset, or expired by the sweep: nothing to answer.
         if (ec.category() != http::make_error_code(http::error::bad_target).category()) return;
         // A malformed or oversized request: answer once, then drop the connection.
         method_ = "-";
@@ -115,39 +137,42 @@ void HttpSession<Stream>::onRead(beast::error_code ec) {
         return respond(Reply::error(status, status == 400 ? "Bad Request" : "Request Too Large"),
                        false, 11);
     }
-    handle(parser_->release());
+    handle();
 }
 
 template <class Stream>
-void HttpSession<Stream>::handle(Request request) {
-    method_ = std::string(request.method_string());
-    target_ = std::string(request.target());
+void HttpSession<Stream>::handle() {
+    const auto& request = parser_->get();
+    method_ = view(request.method_string());
+    target_ = view(request.target());
     started_ = std::chrono::steady_clock::now();
     if (!StrictFraming::accepted(request)) {
         return respond(Reply::error(400, "Bad Request"), false, request.version());
     }
     counted_ = true;
     server_.requestStarted();
-    if (server_.router().runsInline(view(request.target()))) {
-        return respond(dispatch(request), request.keep_alive(), request.version());
+    if (server_.router().runsInline(target_)) {
+        return respond(dispatch(), request.keep_alive(), request.version());
     }
-    asio::post(server_.workers(), [self = this->shared_from_this(), request = std::move(request)] {
-        Reply reply = self->dispatch(request);
+    // The request stays in the parser, untouched by this thread until the reply is back.
+    asio::post(server_.workers(), [self = this->shared_from_this()]() mutable {
+        Reply reply = self->dispatch();
+        const auto& request = self->parser_->get();
         const bool keepAlive = request.keep_alive();
         const unsigned version = request.version();
-        asio::post(self->stream_.get_executor(),
-                   [self, reply = std::move(reply), keepAlive, version] {
-                       self->respond(reply, keepAlive, version);
-                   });
+        auto executor = self->stream_.get_executor();
+        asio::post(executor, [self = std::move(self), reply = std::move(reply), keepAlive,
+                              version] { self->respond(reply, keepAlive, version); });
     });
 }
 
 template <class Stream>
-Reply HttpSession<Stream>::dispatch(const Request& request) {
+Reply HttpSession<Stream>::dispatch() {
+    const auto& request = parser_->get();
     try {
-        return server_.router().dispatch(methodOf(request.method()), view(request.target()),
+        return server_.router().dispatch(methodOf(request.method()), target_,
                                          view(request[http::field::content_type]), request.body(),
-                                         clientAddress_, cookiesOf(request));
+                                         clientAddress_, cookiesOf(request, cookies_));
     } catch (const std::exception& error) {
         server_.log().problem(error.what());
         return Reply::error(500, "Internal Server Error");
@@ -156,17 +181,11 @@ Reply HttpSession<Stream>::dispatch(const Request& request) {
 
 template <class Stream>
 void HttpSession<Stream>::respond(const Reply& reply, bool keepAlive, unsigned version) {
-    response_ = {};
-    response_.version(version);
-    response_.result(reply.status);
-    response_.set(http::field::content_type, "application/json; charset=utf-8");
-    for (const auto& [name, value] : reply.headers) response_.insert(name, value);
-    response_.keep_alive(keepAlive && !server_.stopping());
-    response_.body() = reply.body;
-    response_.prepare_payload();
-    transport().expires_after(server_.options().readTimeout);
-    const bool close = !response_.keep_alive();
-    http::async_write(stream_, response_,
+    status_ = reply.status;
+    const bool close = !keepAlive || server_.stopping();
+    ResponseText::write(responseText_, reply, !close, version);
+    expireAfter(server_.options().readTimeout);
+    asio::async_write(stream_, asio::buffer(responseText_),
                       [self = this->shared_from_this(), close](beast::error_code ec, std::size_t) {
                           self->onWritten(ec, close);
                       });
@@ -174,10 +193,11 @@ void HttpSession<Stream>::respond(const Reply& reply, bool keepAlive, unsigned v
 
 template <class Stream>
 void HttpSession<Stream>::onWritten(beast::error_code ec, bool close) {
+    this->expiresNever();
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started_);
-    server_.log().request(method_, target_, response_.result_int(), elapsed);
-    server_.metrics().request(target_, response_.result_int(), elapsed);
+    server_.log().request(method_, target_, status_, elapsed);
+    server_.metrics().request(target_, status_, elapsed);
     if (counted_) {
         counted_ = false;
         server_.requestFinished();
@@ -190,18 +210,19 @@ template <class Stream>
 void HttpSession<Stream>::shutdown() {
     if constexpr (kTls) {
         // The close notification, briefly: the connection ends with the session either way.
-        transport().expires_after(kTlsShutdownTimeout);
+        expireAfter(kTlsShutdownTimeout);
         stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
     } else {
         beast::error_code ignored;
-        stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        stream_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     }
 }
 
-template class HttpSession<beast::tcp_stream>;
-template class HttpSession<beast::ssl_stream<beast::tcp_stream>>;
-template PlainSession::HttpSession(HttpServer&, ConnectionGate::Slot, asio::ip::tcp::socket&&);
-template TlsSession::HttpSession(HttpServer&, ConnectionGate::Slot, asio::ip::tcp::socket&&,
-                                 asio::ssl::context&);
+template class HttpSession<ServerSocket>;
+template class HttpSession<beast::ssl_stream<ServerSocket>>;
+template PlainSession::HttpSession(HttpServer&, ConnectionGate::Slot, ConnectionSweep&,
+                                   ServerSocket&&);
+template TlsSession::HttpSession(HttpServer&, ConnectionGate::Slot, ConnectionSweep&,
+                                 ServerSocket&&, asio::ssl::context&);
 
 }  // namespace dd::backoffice

@@ -36,17 +36,24 @@ GroupCommit::~GroupCommit() {
 }
 
 void GroupCommit::run(std::string_view retailer, const Work& work) {
-    Pending pending{retailer, &work, nullptr, true, nullptr, false};
+    Pending pending;
+    pending.retailer = retailer;
+    pending.work = &work;
     enqueue(pending);
 }
 
 void GroupCommit::run(std::string_view retailer, const SqlWrite& write) {
-    Pending pending{retailer, nullptr, &write, true, nullptr, false};
+    Pending pending;
+    pending.retailer = retailer;
+    pending.write = &write;
     enqueue(pending);
 }
 
 void GroupCommit::runUnsynced(std::string_view retailer, const SqlWrite& write) {
-    Pending pending{retailer, nullptr, &write, false, nullptr, false};
+    Pending pending;
+    pending.retailer = retailer;
+    pending.write = &write;
+    pending.synced = false;
     enqueue(pending);
 }
 
@@ -55,7 +62,7 @@ void GroupCommit::enqueue(Pending& pending) {
     std::unique_lock lock(writer.mutex);
     writer.waiting.push_back(&pending);
     writer.wake.notify_one();
-    writer.finished.wait(lock, [&] { return pending.done; });
+    pending.finished.wait(lock, [&] { return pending.done; });
     if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
@@ -82,12 +89,12 @@ void GroupCommit::writeLoop(Writer& writer) {
         // The unsynced ones are answered first: they cost no sync, and their callers' next
         // writes (the sales using the numbers) can then join the batch after this one.
         if (!unsynced.empty()) {
-            writeBatch(unsynced, false);
+            writeBatch(writer, unsynced, false);
             finish(writer, unsynced);
         }
         if (!synced.empty()) {
             const auto started = std::chrono::steady_clock::now();
-            writeBatch(synced, true);
+            writeBatch(writer, synced, true);
             // Reported before the callers are let go, so none returns before its report.
             if (const CommitListener listener = commitListener()) {
                 listener(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -106,21 +113,30 @@ GroupCommit::CommitListener GroupCommit::commitListener() {
 }
 
 void GroupCommit::finish(Writer& writer, const std::vector<Pending*>& batch) {
-    {
-        std::lock_guard lock(writer.mutex);
-        for (Pending* pending : batch) pending->done = true;
+    // Notified under the lock: a caller can only see `done` and leave (taking its Pending
+    // with it) once the lock is free again.
+    std::lock_guard lock(writer.mutex);
+    for (Pending* pending : batch) {
+        pending->done = true;
+        pending->finished.notify_one();
     }
-    writer.finished.notify_all();
 }
 
-void GroupCommit::writeBatch(const std::vector<Pending*>& batch, bool synced) {
+SqlConnection& GroupCommit::connectionOf(Writer& writer) {
+    // A connection that lost its server is given back (and dropped) for a new one.
+    if (writer.connection && !(**writer.connection).alive()) writer.connection.reset();
+    if (!writer.connection) writer.connection.reset(new SqlConnectionPool::Lease(pool_.acquire()));
+    return **writer.connection;
+}
+
+void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch, bool synced) {
     std::vector<Pending*> members = batch;
     // A write that fails (it throws; refusals are its answers, not failures) is taken out and
     // the batch written again without it; a second failure is the database's, not one
     // write's, and fails the batch. This costs nothing while every write succeeds, where a
     // savepoint per write would cost two statements each.
     for (bool retried = false;;) {
-        const SqlConnection::FlightOutcome outcome = attempt(members, synced);
+        const SqlConnection::FlightOutcome outcome = attempt(writer, members, synced);
         if (!outcome.error) return;
         if (outcome.failed == members.size() || retried) {
             for (Pending* pending : members) pending->failure = outcome.error;
@@ -133,36 +149,37 @@ void GroupCommit::writeBatch(const std::vector<Pending*>& batch, bool synced) {
     }
 }
 
-SqlConnection::FlightOutcome GroupCommit::attempt(const std::vector<Pending*>& members,
+SqlConnection::FlightOutcome GroupCommit::attempt(Writer& writer,
+                                                  const std::vector<Pending*>& members,
                                                   bool synced) {
     std::size_t failed = members.size();
     try {
         std::vector<std::string_view> retailers;
         for (const Pending* pending : members) retailers.push_back(pending->retailer);
-        auto connection = pool_.acquire();
+        SqlConnection& connection = connectionOf(writer);
         std::vector<const SqlWrite*> writes;
         for (const Pending* pending : members) {
             if (pending->write != nullptr) writes.push_back(pending->write);
         }
         if (writes.size() == members.size()) {
-            if (auto flown = connection->writeInOneFlight(synced, retailers, writes)) {
+            if (auto flown = connection.writeInOneFlight(synced, retailers, writes)) {
                 return *flown;
             }
         }
         std::optional<SqlTransaction> transaction;
         if (synced) {
-            transaction.emplace(*connection, retailers);
+            transaction.emplace(connection, retailers);
         } else {
-            transaction.emplace(*connection, SqlTransaction::Kind::Unsynced);
+            transaction.emplace(connection, SqlTransaction::Kind::Unsynced);
         }
         for (std::size_t i = 0; i < members.size(); ++i) {
             failed = i;
             if (const Work* work = members[i]->work) {
-                (*work)(*connection);
+                (*work)(connection);
                 continue;
             }
             const SqlWrite& write = *members[i]->write;
-            auto statement = connection->prepare(write.sql);
+            auto statement = connection.prepare(write.sql);
             write.bind(statement);
             write.answer(statement.step() ? &statement : nullptr);
         }

@@ -223,6 +223,16 @@ CREATE TRIGGER draws_announce AFTER INSERT OR UPDATE OR DELETE ON draws
     FOR EACH STATEMENT EXECUTE FUNCTION announce_polled_change();
 )sql",
     R"sql(
+-- The secret key of the check that ticket numbers carry (as in the embedded schema): 244
+-- random bits from the server's strong random source, as 64 hex digits.
+CREATE TABLE ticket_number_key (
+    id BIGINT PRIMARY KEY CHECK (id = 1),
+    secret TEXT NOT NULL
+);
+INSERT INTO ticket_number_key (id, secret)
+VALUES (1, replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''));
+)sql",
+    R"sql(
 -- A sale judged and written by one statement, so that it costs one round trip to the server:
 -- the same rules, in the same order, as the storage's own steps on the embedded database.
 -- Refusals are answers (the outcome's name), never errors; the stored balance's check, the
@@ -230,11 +240,13 @@ CREATE TRIGGER draws_announce AFTER INSERT OR UPDATE OR DELETE ON draws
 CREATE FUNCTION sell_ticket(
     p_retailer TEXT, p_number TEXT, p_game TEXT, p_draw BIGINT, p_closes BIGINT,
     p_stake BIGINT, p_bets TEXT, p_cells BIGINT[], p_amounts BIGINT[], p_device TEXT,
-    p_reason TEXT, p_now BIGINT, p_bet_close BIGINT, OUT outcome TEXT, OUT balance BIGINT)
+    p_reason TEXT, p_now BIGINT, p_bet_close BIGINT, p_carries_issue BOOLEAN,
+    OUT outcome TEXT, OUT balance BIGINT)
 LANGUAGE plpgsql AS $$
 DECLARE
     stored tickets%ROWTYPE;
     issued ticket_numbers%ROWTYPE;
+    recorded BOOLEAN;
     target draws%ROWTYPE;
 BEGIN
     SELECT points INTO balance FROM balances WHERE retailer = p_retailer;
@@ -254,8 +266,12 @@ BEGIN
         END IF;
         RETURN;
     END IF;
+    -- A number recorded ahead holds whom it was issued to; any other carries its own check
+    -- (p_carries_issue, worked out by the caller with the key).
     SELECT * INTO issued FROM ticket_numbers WHERE number = p_number;
-    IF NOT FOUND OR issued.retailer <> p_retailer OR issued.game <> p_game THEN
+    recorded := FOUND;
+    IF (recorded AND (issued.retailer <> p_retailer OR issued.game <> p_game))
+       OR (NOT recorded AND NOT p_carries_issue) THEN
         outcome := 'NumberNotIssued';
         RETURN;
     END IF;
@@ -275,6 +291,10 @@ BEGIN
     END IF;
     INSERT INTO ledger (retailer, amount, reason, created)
     VALUES (p_retailer, -p_stake, p_reason, p_now);
+    IF NOT recorded THEN
+        INSERT INTO ticket_numbers (number, game, retailer, issued)
+        VALUES (p_number, p_game, p_retailer, p_now);
+    END IF;
     INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, closes)
     VALUES (p_number, p_game, p_draw, p_retailer, p_stake, p_bets, p_device, p_now, p_closes);
     INSERT INTO ticket_bets (ticket, cell, amount)

@@ -6,10 +6,14 @@
 //                         [--poll-seconds S] [--buys-per-second B] [--server-pid PID]
 //                         [--threads N]
 // Retailers are R0 .. R{R-1}, all with the same password; terminals share their retailer's
-// session. Loopback only; bounded in time.
+// session. Loopback only; bounded in time. Each client thread runs its own terminals on its own
+// event loop and keeps its own samples, so that the generator shares no queue or lock between
+// threads and what it times is the server, not itself. --threads defaults to a quarter of the
+// usable cores (at least 2).
 // Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
 #include <utility>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -20,7 +24,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -29,7 +32,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -53,8 +56,15 @@ struct Settings {
     double pollSeconds = 5;
     double buysPerSecond = 50;
     int serverPid = 0;
-    int threads = 4;
+    int threads = 0;
 };
+
+int usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+    return std::max(1, CPU_COUNT(&cores));
+}
 
 // Latencies of one call, in microseconds.
 struct Samples {
@@ -62,24 +72,33 @@ struct Samples {
     std::int64_t errors = 0;
 };
 
+// One client thread's event loop and what its terminals measured.
+struct Lane {
+    asio::io_context io{1};
+    std::map<std::string, Samples, std::less<>> samples;
+};
+
 class Load {
   public:
-    explicit Load(Settings settings) : settings_(std::move(settings)) {}
+    explicit Load(Settings settings) : settings_(std::move(settings)) {
+        for (int i = 0; i < settings_.threads; ++i) lanes_.push_back(std::make_unique<Lane>());
+    }
 
     void run() {
+        Lane& first = *lanes_.front();
         for (int r = 0; r < settings_.retailers; ++r) {
-            asio::co_spawn(io_, signIn("R" + std::to_string(r)), asio::detached);
+            asio::co_spawn(first.io, signIn(first, "R" + std::to_string(r)), asio::detached);
         }
-        io_.run();
-        io_.restart();
+        first.io.run();
+        first.io.restart();
         start_ = Clock::now();
         burstAt_ = start_ + std::chrono::seconds(settings_.seconds) - std::chrono::seconds(2);
         for (int t = 0; t < settings_.terminals; ++t) {
-            asio::co_spawn(asio::make_strand(io_), terminal(t), asio::detached);
+            Lane& lane = *lanes_[static_cast<std::size_t>(t) % lanes_.size()];
+            asio::co_spawn(lane.io, terminal(lane, t), asio::detached);
         }
         std::vector<std::thread> threads;
-        for (int i = 1; i < settings_.threads; ++i) threads.emplace_back([this] { io_.run(); });
-        io_.run();
+        for (auto& lane : lanes_) threads.emplace_back([&lane] { lane->io.run(); });
         for (auto& thread : threads) thread.join();
         report();
     }
@@ -119,10 +138,11 @@ class Load {
         co_return response;
     }
 
-    // Times one call into `name`; false when it failed.
-    asio::awaitable<bool> timed(const std::string& name, beast::tcp_stream& stream, http::verb verb,
-                                const std::string& target, const std::string& cookie,
-                                Response& response, const std::string& form = {}) {
+    // Times one call into `name` of the lane's samples; false when it failed.
+    asio::awaitable<bool> timed(Lane& lane, std::string_view name, beast::tcp_stream& stream,
+                                http::verb verb, const std::string& target,
+                                const std::string& cookie, Response& response,
+                                const std::string& form = {}) {
         const auto begun = Clock::now();
         bool ok = true;
         try {
@@ -133,15 +153,16 @@ class Load {
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun).count();
         ok = ok && response.result() == http::status::ok;
-        std::lock_guard lock(mutex_);
-        auto& samples = samples_[name];
+        auto found = lane.samples.find(name);
+        if (found == lane.samples.end()) found = lane.samples.emplace(name, Samples{}).first;
+        auto& samples = found->second;
         samples.micros.push_back(micros);
         if (!ok) ++samples.errors;
         co_return ok;
     }
 
     // False, counted as an error of `call`, when the server does not take the connection.
-    asio::awaitable<bool> connect(beast::tcp_stream& stream, const std::string& call) {
+    asio::awaitable<bool> connect(Lane& lane, beast::tcp_stream& stream, const std::string& call) {
         try {
             co_await stream.async_connect(
                 tcp::endpoint(asio::ip::make_address("127.0.0.1"), settings_.port),
@@ -150,35 +171,36 @@ class Load {
             co_return true;
         } catch (const std::exception&) {
         }
-        std::lock_guard lock(mutex_);
-        ++samples_[call].errors;
+        ++lane.samples[call].errors;
         co_return false;
     }
 
-    asio::awaitable<void> signIn(std::string retailer) {
-        beast::tcp_stream stream(io_);
+    asio::awaitable<void> signIn(Lane& lane, std::string retailer) {
+        beast::tcp_stream stream(lane.io);
         Response response;
-        if (!co_await connect(stream, "sign-in")) co_return;
+        if (!co_await connect(lane, stream, "sign-in")) co_return;
         const std::string target = "/card16/Home/LoginClient/?username=" + percent(retailer) +
                                    "&password=" + percent(settings_.password) +
                                    "&IMEIno=load&mobiledesc=4096";
-        if (!co_await timed("sign-in", stream, http::verb::get, target, {}, response)) co_return;
+        if (!co_await timed(lane, "sign-in", stream, http::verb::get, target, {}, response)) {
+            co_return;
+        }
         const std::string setCookie(response[http::field::set_cookie]);
         cookies_[retailer] = setCookie.substr(0, setCookie.find(';'));
     }
 
-    asio::awaitable<void> sleepUntil(Clock::time_point when) {
-        asio::steady_timer timer(io_, when);
+    asio::awaitable<void> sleepUntil(Lane& lane, Clock::time_point when) {
+        asio::steady_timer timer(lane.io, when);
         co_await timer.async_wait(asio::use_awaitable);
     }
 
-    asio::awaitable<void> terminal(int index) {
+    asio::awaitable<void> terminal(Lane& lane, int index) {
         const std::string retailer = "R" + std::to_string(index % settings_.retailers);
         const std::string cookie = cookies_[retailer];
         std::mt19937 random(static_cast<unsigned>(index));
         std::uniform_real_distribution<double> unit(0, 1);
-        beast::tcp_stream stream(io_);
-        if (!co_await connect(stream, "connect")) co_return;
+        beast::tcp_stream stream(lane.io);
+        if (!co_await connect(lane, stream, "connect")) co_return;
         ++connected_;
         const std::string balance = "/card16/Home/GetSP_GET_POINT_BALANCE/?username=" + retailer;
         const std::string results =
@@ -192,30 +214,29 @@ class Load {
         while (next < start_ + std::chrono::seconds(settings_.seconds) || !burstDone) {
             const bool burst = !burstDone && next >= burstAt_;
             if (burst) next = burstAt_;
-            co_await sleepUntil(next);
-            const std::string tag = burst ? "burst " : "";
-            if (!co_await timed(tag + "balance", stream, http::verb::get, balance, cookie,
-                                response)) {
+            co_await sleepUntil(lane, next);
+            if (!co_await timed(lane, burst ? "burst balance" : "balance", stream, http::verb::get,
+                                balance, cookie, response)) {
                 co_return;
             }
-            if (!co_await timed(tag + "last results", stream, http::verb::get, results, cookie,
-                                response)) {
+            if (!co_await timed(lane, burst ? "burst last results" : "last results", stream,
+                                http::verb::get, results, cookie, response)) {
                 co_return;
             }
             burstDone = burstDone || burst;
             if (!burst && unit(random) < buyChance)
-                co_await buy(stream, retailer, cookie, response);
+                co_await buy(lane, stream, retailer, cookie, response);
             next += std::chrono::duration_cast<Clock::duration>(period);
         }
     }
 
-    asio::awaitable<void> buy(beast::tcp_stream& stream, const std::string& retailer,
+    asio::awaitable<void> buy(Lane& lane, beast::tcp_stream& stream, const std::string& retailer,
                               const std::string& cookie, Response& lastResults) {
         const auto state = nlohmann::json::parse(lastResults.body(), nullptr, false);
         if (!state.is_object() || state["api_result"].empty()) co_return;
         const auto& draw = state["api_result"][0];
         Response response;
-        if (!co_await timed("ticket number", stream, http::verb::get,
+        if (!co_await timed(lane, "ticket number", stream, http::verb::get,
                             "/card16/Home/SaveTicket_Generatenew2/?username=" + retailer +
                                 "&usercode=" + retailer,
                             cookie, response)) {
@@ -234,7 +255,7 @@ class Load {
             "&totalqty=5&totalpoints=5&number=" + percent(cells) +
             "&qty=" + percent("5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,") + "&point=" + percent(ones) +
             "&numbers1=" + percent(cells) + "&setnames=" + percent(ones) + "&IMEIno=load";
-        co_await timed("save", stream, http::verb::post, "/card16/Home/SaveTicket_advance10/",
+        co_await timed(lane, "save", stream, http::verb::post, "/card16/Home/SaveTicket_advance10/",
                        cookie, response, form);
     }
 
@@ -253,7 +274,15 @@ class Load {
                     settings_.threads);
         std::printf("%-20s %9s %9s %9s %9s %9s %7s\n", "call", "count", "per s", "p50 ms", "p99 ms",
                     "max ms", "errors");
-        for (auto& [name, samples] : samples_) {
+        std::map<std::string, Samples, std::less<>> all;
+        for (const auto& lane : lanes_) {
+            for (const auto& [name, samples] : lane->samples) {
+                auto& into = all[name];
+                into.micros.insert(into.micros.end(), samples.micros.begin(), samples.micros.end());
+                into.errors += samples.errors;
+            }
+        }
+        for (auto& [name, samples] : all) {
             auto& micros = samples.micros;
             std::sort(micros.begin(), micros.end());
             const auto at = [&](double q) {
@@ -273,10 +302,9 @@ class Load {
     }
 
     Settings settings_;
-    asio::io_context io_;
-    std::mutex mutex_;
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    // Filled in by the sign-ins before the terminals start; read-only afterwards.
     std::map<std::string, std::string> cookies_;
-    std::map<std::string, Samples> samples_;
     Clock::time_point start_;
     Clock::time_point burstAt_;
     std::atomic<int> connected_{0};
@@ -312,8 +340,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (settings.port == 0 || settings.retailers < 1 || settings.terminals < 1 ||
-        settings.seconds < 3 || settings.seconds > 600) {
+    if (settings.threads == 0) settings.threads = std::max(2, usableCores() / 4);
+    if (settings.port == 0 || settings.threads < 1 || settings.retailers < 1 ||
+        settings.terminals < 1 || settings.seconds < 3 || settings.seconds > 600) {
         std::cerr << "usage: bench_backoffice_load --port P --retailers R [--password PW] "
                      "[--terminals N] [--seconds 3..600] [--poll-seconds S] "
                      "[--buys-per-second B] [--server-pid PID] [--threads N]\n";

@@ -1,7 +1,13 @@
 #include "backoffice/app/BackOffice.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <regex>
 #include <set>
@@ -438,6 +444,91 @@ TEST_F(BackOfficeHttpTest, AccessLogHasPathsButNeverQueriesOrPasswords) {
         SCOPED_TRACE(secret);
         EXPECT_EQ(log.find(secret), std::string::npos) << log;
     }
+}
+
+// A plain socket to the server that sends `text`, and how the server ended it.
+class QuietConnection {
+  public:
+    QuietConnection(unsigned short port, const std::string& text) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+            throw std::runtime_error("cannot connect");
+        }
+        if (!text.empty()) ::send(fd_, text.data(), text.size(), 0);
+    }
+    ~QuietConnection() { ::close(fd_); }
+
+    // Reads until the server closes the connection, `bound` at most; false when it did not.
+    bool readUntilClosed(std::chrono::steady_clock::time_point bound) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                bound - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd wait{fd_, POLLIN, 0};
+            if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[4096];
+            const auto got = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                closedAt = std::chrono::steady_clock::now();
+                return true;
+            }
+            received.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    std::string received;
+    std::chrono::steady_clock::time_point closedAt;
+
+  private:
+    int fd_ = -1;
+};
+
+// A connection that sends nothing, half a request, or nothing more after its reply holds its
+// place until the time-out and no longer; one that keeps asking is kept past it.
+TEST_F(BackOfficeHttpTest, QuietConnectionsAreClosedAfterTheTimeOutAndBusyOnesKept) {
+    using namespace std::chrono_literals;
+    settings.http.readTimeout = 1s;
+    signIn("1001", kPassword);
+    const std::string balance = TestHttpClient::balanceTarget("card16", "1001");
+    struct Case {
+        const char* what;
+        std::string sent;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"nothing sent", "", false},
+        {"half a request", "GET /card16/Home/GetSP_GET_POINT_BALANCE/?user", false},
+        {"idle after a reply", "GET " + balance + " HTTP/1.1\r\nHost: x\r\n\r\n", true},
+    };
+    const auto opened = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<QuietConnection>> quiet;
+    for (const auto& c : cases) {
+        quiet.push_back(std::make_unique<QuietConnection>(backOffice->port(), c.sent));
+    }
+    std::vector<unsigned> busy;
+    std::thread asking([&] {
+        for (int i = 0; i < 6; ++i) {
+            std::this_thread::sleep_for(300ms);
+            try {
+                busy.push_back(client().get(balance).status);
+            } catch (const std::exception&) {
+                busy.push_back(0);
+            }
+        }
+    });
+    for (std::size_t i = 0; i < quiet.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(quiet[i]->readUntilClosed(opened + 10s)) << "still open";
+        EXPECT_GE(quiet[i]->closedAt - opened, 1s);
+        EXPECT_EQ(quiet[i]->received.starts_with("HTTP/1.1 200 OK\r\n"), cases[i].answered)
+            << quiet[i]->received;
+    }
+    asking.join();
+    EXPECT_EQ(busy, std::vector<unsigned>(6, 200u)) << "the busy connection was kept";
 }
 
 }  // namespace

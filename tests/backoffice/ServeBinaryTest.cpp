@@ -171,10 +171,12 @@ TEST(ServeBinaryTest, TheJsonAccessLogKeepsSecretsOutAndIsReopenedOnSighup) {
     const std::string rotated = dir.file("access.log.1");
     std::filesystem::rename(logFile, rotated);
     kill(served.pid(), SIGHUP);
-    // The reopening is done once a request after it lands in the new file.
+    // The reopening is done once a request after it lands in the new file (lines are written
+    // in batches, a moment after their replies).
     std::string fresh;
     for (int attempt = 0; attempt < 100 && fresh.empty(); ++attempt) {
         client.get(test::TestHttpClient::balanceTarget("vorla", "1001"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         fresh = fileText(logFile);
     }
     EXPECT_EQ(served.terminate(), 0);
