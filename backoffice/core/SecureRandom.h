@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace dd::backoffice {
 
@@ -12,8 +11,6 @@ class SecureRandom {
   public:
     // Uniform in [0, upperBound); upperBound must be above 0.
     static std::uint32_t uniform(std::uint32_t upperBound);
-    // `count` decimal digits, the first one not 0, so that the text reads back as the same number.
-    static std::string digits(std::size_t count);
 };
 
 }  // namespace dd::backoffice

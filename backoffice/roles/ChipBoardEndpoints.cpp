@@ -40,8 +40,9 @@ void ChipBoardEndpoints::install(Router& router) {
     };
     router.add(game_.role, Method::Get, "Fun_sp_last5result_Mobile",
                bind(&ChipBoardEndpoints::lastResults), Router::Pace::Inline);
+    // A number is drawn and checked free by one read, nothing written: answered at once.
     router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
-               bind(&ChipBoardEndpoints::ticketNumber));
+               bind(&ChipBoardEndpoints::ticketNumber), Router::Pace::Inline);
     router.add(game_.role, Method::Post, "SaveTicket_advance10",
                bind(&ChipBoardEndpoints::saveTicket));
     router.add(game_.role, Method::Get, "Get_ClaimDetails", bind(&ChipBoardEndpoints::claim));

@@ -2,14 +2,10 @@
 
 #include <cstdio>
 
-#include "backoffice/core/SecureRandom.h"
-
 namespace dd::backoffice {
 namespace {
 
 constexpr std::size_t kResultsInRecord = 12;
-constexpr std::size_t kTicketNumberDigits = 12;
-constexpr int kTicketNumberAttempts = 8;
 // The terminal takes the open draw to close this long after element 0's `drawtimeFULL`.
 constexpr std::int64_t kTerminalPeriod = 300;
 constexpr const char* kApiResult = "api_result";
@@ -50,11 +46,7 @@ std::string DrawEndpoints::joinedResults(const std::vector<DrawStorage::Draw>& r
 }
 
 std::optional<std::string> DrawEndpoints::issueTicketNumber(std::string_view retailer) {
-    for (int attempt = 0; attempt < kTicketNumberAttempts; ++attempt) {
-        std::string number = SecureRandom::digits(kTicketNumberDigits);
-        if (draws_.issueTicketNumber(game_.id, retailer, number)) return number;
-    }
-    return std::nullopt;
+    return draws_.newTicketNumber(game_.id, retailer);
 }
 
 std::optional<std::vector<DrawStorage::Draw>> DrawEndpoints::drawsOfDay(const RoleRequest& request,

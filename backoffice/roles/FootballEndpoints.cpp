@@ -21,8 +21,9 @@ void FootballEndpoints::install(Router& router) {
     };
     router.add(game_.role, Method::Get, "Fun_sp_lastresult", bind(&FootballEndpoints::lastResult),
                Router::Pace::Inline);
+    // A number is drawn and checked free by one read, nothing written: answered at once.
     router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
-               bind(&FootballEndpoints::ticketNumber));
+               bind(&FootballEndpoints::ticketNumber), Router::Pace::Inline);
     router.add(game_.role, Method::Post, "SaveTicket_advance10",
                bind(&FootballEndpoints::saveTicket));
     router.add(game_.role, Method::Get, "Fun_sp_update_ticket", bind(&FootballEndpoints::claim));

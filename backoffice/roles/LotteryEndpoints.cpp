@@ -27,8 +27,9 @@ void LotteryEndpoints::install(Router& router) {
     };
     router.add(game_.role, Method::Get, "Fun_sp_lastresult", bind(&LotteryEndpoints::lastResult),
                Router::Pace::Inline);
+    // A number is drawn and checked free by one read, nothing written: answered at once.
     router.add(game_.role, Method::Get, "SaveTicket_Generatenew2",
-               bind(&LotteryEndpoints::ticketNumber));
+               bind(&LotteryEndpoints::ticketNumber), Router::Pace::Inline);
     router.add(game_.role, Method::Post, "SaveTicket_advance10",
                bind(&LotteryEndpoints::saveTicket));
     router.add(game_.role, Method::Get, "Fun_sp_update_ticket", bind(&LotteryEndpoints::claim));

@@ -159,7 +159,13 @@ class DrawStorage {
     // The same for games drawing several values.
     virtual void setTestValues(std::string_view game, std::span<const int> values) = 0;
 
-    // False when the number exists already (the caller draws another).
+    // A fresh number for the retailer's next ticket of the game, held by no ticket; none when
+    // several drawn in a row were all taken. Writes nothing: the number itself shows whom it
+    // was issued to.
+    virtual std::optional<std::string> newTicketNumber(std::string_view game,
+                                                       std::string_view retailer) = 0;
+    // Records a number of the caller's choosing as issued to the retailer for the game; false
+    // when the number exists already.
     virtual bool issueTicketNumber(std::string_view game, std::string_view retailer,
                                    std::string_view number) = 0;
     virtual Saved saveTicket(const NewTicket& ticket, std::int64_t betCloseSeconds) = 0;

@@ -36,12 +36,17 @@ GroupCommit::~GroupCommit() {
 }
 
 void GroupCommit::run(std::string_view retailer, const Work& work) {
-    Pending pending{retailer, &work, true, nullptr, false};
+    Pending pending;
+    pending.retailer = retailer;
+    pending.work = &work;
     enqueue(pending);
 }
 
 void GroupCommit::runUnsynced(std::string_view retailer, const Work& work) {
-    Pending pending{retailer, &work, false, nullptr, false};
+    Pending pending;
+    pending.retailer = retailer;
+    pending.work = &work;
+    pending.synced = false;
     enqueue(pending);
 }
 
@@ -50,7 +55,7 @@ void GroupCommit::enqueue(Pending& pending) {
     std::unique_lock lock(writer.mutex);
     writer.waiting.push_back(&pending);
     writer.wake.notify_one();
-    writer.finished.wait(lock, [&] { return pending.done; });
+    pending.finished.wait(lock, [&] { return pending.done; });
     if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
@@ -77,12 +82,12 @@ void GroupCommit::writeLoop(Writer& writer) {
         // The unsynced ones are answered first: they cost no sync, and their callers' next
         // writes (the sales using the numbers) can then join the batch after this one.
         if (!unsynced.empty()) {
-            writeBatch(unsynced, false);
+            writeBatch(writer, unsynced, false);
             finish(writer, unsynced);
         }
         if (!synced.empty()) {
             const auto started = std::chrono::steady_clock::now();
-            writeBatch(synced, true);
+            writeBatch(writer, synced, true);
             // Reported before the callers are let go, so none returns before its report.
             if (const CommitListener listener = commitListener()) {
                 listener(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -101,14 +106,23 @@ GroupCommit::CommitListener GroupCommit::commitListener() {
 }
 
 void GroupCommit::finish(Writer& writer, const std::vector<Pending*>& batch) {
-    {
-        std::lock_guard lock(writer.mutex);
-        for (Pending* pending : batch) pending->done = true;
+    // Notified under the lock: a caller can only see `done` and leave (taking its Pending
+    // with it) once the lock is free again.
+    std::lock_guard lock(writer.mutex);
+    for (Pending* pending : batch) {
+        pending->done = true;
+        pending->finished.notify_one();
     }
-    writer.finished.notify_all();
 }
 
-void GroupCommit::writeBatch(const std::vector<Pending*>& batch, bool synced) {
+SqlConnection& GroupCommit::connectionOf(Writer& writer) {
+    // A connection that lost its server is given back (and dropped) for a new one.
+    if (writer.connection && !(**writer.connection).alive()) writer.connection.reset();
+    if (!writer.connection) writer.connection.reset(new SqlConnectionPool::Lease(pool_.acquire()));
+    return **writer.connection;
+}
+
+void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch, bool synced) {
     std::vector<Pending*> members = batch;
     // A write that fails (it throws; refusals are its answers, not failures) is taken out and
     // the batch written again without it; a second failure is the database's, not one
@@ -120,16 +134,16 @@ void GroupCommit::writeBatch(const std::vector<Pending*>& batch, bool synced) {
         try {
             std::vector<std::string_view> retailers;
             for (const Pending* pending : members) retailers.push_back(pending->retailer);
-            auto connection = pool_.acquire();
+            SqlConnection& connection = connectionOf(writer);
             std::optional<SqlTransaction> transaction;
             if (synced) {
-                transaction.emplace(*connection, retailers);
+                transaction.emplace(connection, retailers);
             } else {
-                transaction.emplace(*connection, SqlTransaction::Kind::Unsynced);
+                transaction.emplace(connection, SqlTransaction::Kind::Unsynced);
             }
             for (std::size_t i = 0; i < members.size() && failed == members.size(); ++i) {
                 try {
-                    (*members[i]->work)(*connection);
+                    (*members[i]->work)(connection);
                 } catch (...) {
                     failed = i;
                     failure = std::current_exception();

@@ -53,20 +53,26 @@ class GroupCommit {
         bool synced = true;
         std::exception_ptr failure;
         bool done = false;
+        // Its own, so that finishing a batch wakes its callers only, not every caller waiting
+        // on the writer.
+        std::condition_variable finished;
     };
 
     struct Writer {
         std::mutex mutex;
         std::condition_variable wake;
-        std::condition_variable finished;
         std::deque<Pending*> waiting;
         bool stopping = false;
+        // Kept from batch to batch, so that its page cache and prepared statements stay warm;
+        // on the writer thread only.
+        std::unique_ptr<SqlConnectionPool::Lease> connection;
         std::thread thread;
     };
 
     void enqueue(Pending& pending);
     void writeLoop(Writer& writer);
-    void writeBatch(const std::vector<Pending*>& batch, bool synced);
+    void writeBatch(Writer& writer, const std::vector<Pending*>& batch, bool synced);
+    SqlConnection& connectionOf(Writer& writer);
     static void finish(Writer& writer, const std::vector<Pending*>& batch);
     CommitListener commitListener();
 

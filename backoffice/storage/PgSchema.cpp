@@ -222,6 +222,16 @@ CREATE TRIGGER tickets_announce AFTER INSERT OR UPDATE OR DELETE ON tickets
 CREATE TRIGGER draws_announce AFTER INSERT OR UPDATE OR DELETE ON draws
     FOR EACH STATEMENT EXECUTE FUNCTION announce_polled_change();
 )sql",
+    R"sql(
+-- The secret key of the check that ticket numbers carry (as in the embedded schema): 244
+-- random bits from the server's strong random source, as 64 hex digits.
+CREATE TABLE ticket_number_key (
+    id BIGINT PRIMARY KEY CHECK (id = 1),
+    secret TEXT NOT NULL
+);
+INSERT INTO ticket_number_key (id, secret)
+VALUES (1, replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''));
+)sql",
 };
 
 }  // namespace

@@ -106,6 +106,8 @@ struct SaleFacts {
     std::optional<std::int64_t> balance;
     // The ticket already stored under the number.
     std::optional<Stored> stored;
+    // Whether ticket_numbers holds the number (saved, or issued ahead), and for whom.
+    bool recorded = false;
     std::string issuedTo;
     std::string issuedFor;
     std::string drawGame;
@@ -127,6 +129,7 @@ SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& tic
         facts.stored = SaleFacts::Stored{query.text(1), query.text(2),  query.int64(3),
                                          query.text(4), query.int64(5), !query.isNull(6)};
     }
+    facts.recorded = !query.isNull(7);
     facts.issuedTo = query.text(7);
     facts.issuedFor = query.text(8);
     facts.drawGame = query.text(9);
@@ -410,6 +413,26 @@ void SqlDrawStorage::setTestValues(std::string_view game, std::span<const int> v
     upsert.run();
 }
 
+namespace {
+
+// Tries before giving up on drawing a number no ticket holds: a retailer must hold millions of
+// tickets of a game before one draw in a hundred is taken.
+constexpr int kNumberDraws = 8;
+
+}  // namespace
+
+std::optional<std::string> SqlDrawStorage::newTicketNumber(std::string_view game,
+                                                           std::string_view retailer) {
+    auto connection = pool_.acquire();
+    for (int attempt = 0; attempt < kNumberDraws; ++attempt) {
+        std::string number = numbers_.draw(game, retailer);
+        auto taken = connection->prepare("SELECT 1 FROM ticket_numbers WHERE number = ?1");
+        taken.bind(1, number);
+        if (!taken.step()) return number;
+    }
+    return std::nullopt;
+}
+
 bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
                                        std::string_view number) {
     bool issued = false;
@@ -428,6 +451,8 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
                                               std::int64_t betCloseSeconds) {
     const std::string bets = betsText(ticket.bets);
     const std::string stakeReason = "stake ticket " + ticket.number;
+    // Off the writer's thread: the check is the same whatever the batch holds.
+    const bool carriesIssue = numbers_.issuedFor(ticket.number, ticket.game, ticket.retailer);
     return inBatch<Saved>(ticket.retailer, [&](SqlConnection& connection) -> Saved {
         const auto facts = saleFacts(connection, ticket);
         if (!facts.balance) return {SaveOutcome::UnknownRetailer, 0};
@@ -441,9 +466,10 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
             // A retry must not make the terminal print a ticket that is no longer live.
             return {stored.deleted ? SaveOutcome::Deleted : SaveOutcome::Repeated, balance};
         }
-        if (facts.issuedTo != ticket.retailer || facts.issuedFor != ticket.game) {
-            return {SaveOutcome::NumberNotIssued, balance};
-        }
+        const bool issued =
+            facts.recorded ? facts.issuedTo == ticket.retailer && facts.issuedFor == ticket.game
+                           : carriesIssue;
+        if (!issued) return {SaveOutcome::NumberNotIssued, balance};
         const std::int64_t now = nowSeconds();
         if (facts.drawGame != ticket.game || facts.drawCloses != ticket.drawCloses || facts.drawn ||
             now >= facts.drawCloses) {
@@ -454,6 +480,14 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
             return {SaveOutcome::InsufficientBalance, balance};
         }
         SqlLedger::record(connection, {ticket.retailer, -ticket.stake, stakeReason}, now);
+        if (!facts.recorded) {
+            auto record = connection.prepare(
+                "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, "
+                "?4)");
+            record.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.retailer);
+            record.bind(4, now);
+            record.run();
+        }
         {
             auto insert = connection.prepare(
                 "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "

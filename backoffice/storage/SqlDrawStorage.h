@@ -5,6 +5,7 @@
 #include "backoffice/storage/DrawStorage.h"
 #include "backoffice/storage/GroupCommit.h"
 #include "backoffice/storage/SqlConnectionPool.h"
+#include "backoffice/storage/SqlTicketNumbers.h"
 
 namespace dd::backoffice {
 
@@ -30,6 +31,8 @@ class SqlDrawStorage final : public DrawStorage {
     void setTestResult(std::string_view game, int cell) override;
     void setTestValues(std::string_view game, std::span<const int> values) override;
 
+    std::optional<std::string> newTicketNumber(std::string_view game,
+                                               std::string_view retailer) override;
     bool issueTicketNumber(std::string_view game, std::string_view retailer,
                            std::string_view number) override;
     Saved saveTicket(const NewTicket& ticket, std::int64_t betCloseSeconds) override;
@@ -44,6 +47,8 @@ class SqlDrawStorage final : public DrawStorage {
     std::vector<Ticket> retailerTickets(std::string_view retailer,
                                         std::optional<std::string_view> game) override;
     void onCommit(CommitListener listener) override { commits_.onCommit(std::move(listener)); }
+    // Once the schema is up to date, before any number is issued or saved.
+    void readTicketNumberKey(SqlConnection& connection) { numbers_.readKey(connection); }
 
   private:
     // A retailer's state as read for one open draw: it holds until the next commit or draw.
@@ -66,6 +71,7 @@ class SqlDrawStorage final : public DrawStorage {
 
     SqlConnectionPool& pool_;
     const Clock& clock_;
+    SqlTicketNumbers numbers_;
     GroupCommit commits_;
     ReadCache<StateOnDraw> retailerStates_;
     ReadCache<std::shared_ptr<const std::vector<Draw>>> recentResults_;

@@ -41,6 +41,7 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::
         throw StorageError("the database holds no back-office records yet");
     }
     schema.migrate(*connection);
+    draws_.readTicketNumberKey(*connection);
 }
 
 std::int64_t SqlStorage::nowSeconds() const {

@@ -196,6 +196,16 @@ CREATE TABLE ledger_spans (
 );
 CREATE INDEX ledger_spans_by_end ON ledger_spans(retailer, span_end);
 )sql",
+    R"sql(
+-- The secret key of the check that ticket numbers carry: a number issued by any back office on
+-- this database shows by it which retailer and game it was issued for, so issuing one writes
+-- nothing; ticket_numbers keeps the numbers of saved tickets (and of those issued before).
+CREATE TABLE ticket_number_key (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    secret TEXT NOT NULL
+);
+INSERT INTO ticket_number_key (id, secret) VALUES (1, lower(hex(randomblob(32))));
+)sql",
 };
 
 }  // namespace

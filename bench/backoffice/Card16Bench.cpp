@@ -135,8 +135,14 @@ void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
     for (auto _ : state) {
         const std::string number = std::to_string(state.thread_index()) + "-" +
                                    std::to_string(next++) + "-" + std::to_string(::getpid());
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            state.SkipWithError("busy");
+        // 64 threads wait on one write lock: one that times out tries again, as a server would,
+        // rather than ending the run.
+        int begun = SQLITE_BUSY;
+        while ((begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) ==
+               SQLITE_BUSY) {
+        }
+        if (begun != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
         sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_TRANSIENT);

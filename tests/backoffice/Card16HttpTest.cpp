@@ -231,7 +231,7 @@ TEST_F(Card16HttpTest, TicketNumbersAreTwelveUnpredictableDigits) {
         seen.insert(number);
     }
     EXPECT_EQ(seen.size(), 50u);
-    EXPECT_EQ(rows("ticket_numbers"), 50);
+    EXPECT_EQ(rows("ticket_numbers"), 0) << "a number is written with its ticket only";
 }
 
 TEST_F(Card16HttpTest, CallsOfARetailerWithoutSessionGetTheEmptyForm) {
@@ -337,7 +337,14 @@ TEST_F(Card16HttpTest, EveryRefusedSaveChangesNothing) {
         {"retailer without session", [](TicketForm& f) { f["retailerid"] = "3003"; }},
         {"number issued to another retailer",
          [&](TicketForm& f) { f["ticketnumber"] = otherNumber; }},
-        {"number never issued", [](TicketForm& f) { f["ticketnumber"] = "123456789012"; }},
+        // Issued numbers never start with 0; a made-up number of the issued kind passes the
+        // check by chance once in 10,000, so it cannot be the case here.
+        {"number never issued", [](TicketForm& f) { f["ticketnumber"] = "012345678901"; }},
+        {"number issued with another check",
+         [](TicketForm& f) {
+             char& last = f["ticketnumber"].back();
+             last = static_cast<char>('0' + (last - '0' + 1) % 10);
+         }},
         {"unknown cell", [](TicketForm& f) { f["number"] = list({"XX"}) + f["number"].substr(3); }},
         {"lower-case cell", [](TicketForm& f) { f["number"] = "js," + f["number"].substr(3); }},
         {"cell twice", [](TicketForm& f) { f["number"] = "JS,JS," + f["number"].substr(6); }},

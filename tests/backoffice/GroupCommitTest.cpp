@@ -29,7 +29,8 @@ constexpr int kSellers = 8;
 constexpr std::int64_t kBetClose = 10;
 
 // Sells one-point tickets from several threads at once, forever, and reports each number on
-// `ack` only once its save has returned Saved.
+// `ack` only once its save has returned Saved. Half the sellers take numbers as the terminal
+// does (written with the sale), half record numbers of their own ahead.
 [[noreturn]] void sellUntilKilled(const test::TestDatabase& database, int ack) {
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
     const auto storage = database.open(clock);
@@ -39,8 +40,12 @@ constexpr std::int64_t kBetClose = 10;
     for (int s = 0; s < kSellers; ++s) {
         sellers.emplace_back([&, s] {
             for (int i = 0;; ++i) {
-                const std::string number = "N" + std::to_string(s) + "-" + std::to_string(i);
-                draws.issueTicketNumber("card16", "1001", number);
+                std::string number = "N" + std::to_string(s) + "-" + std::to_string(i);
+                if (s % 2 == 0) {
+                    number = draws.newTicketNumber("card16", "1001").value_or("");
+                } else {
+                    draws.issueTicketNumber("card16", "1001", number);
+                }
                 const auto saved = draws.saveTicket(
                     {"card16", number, "1001", "dev", draw.id, draw.closes, {{0, 1}}, 1},
                     kBetClose);
@@ -117,6 +122,46 @@ TEST_F(GroupCommitTest, KillingTheWriterLosesNoAcknowledgedTicket) {
     EXPECT_EQ(storage->balance("1001"), 1'000'000 - stored);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
               stored);
+}
+
+// A number the terminal was given is saved, on this or another back office on the database,
+// for the retailer and game it was issued to only, and once.
+TEST_F(GroupCommitTest, ANumberIsSavedOnlyForTheRetailerAndGameItWasIssuedTo) {
+    storage->addRetailer({"2002", "A1", "h", 1000});
+    const auto other = database.open(clock);
+    DrawStorage& draws = storage->draws();
+    const auto card16 = draws.openDraw("card16", kStart + 3600);
+    const auto card52 = draws.openDraw("card52", kStart + 3600);
+    const std::string number = draws.newTicketNumber("card16", "1001").value();
+    std::string altered = number;
+    altered.back() = static_cast<char>('0' + (altered.back() - '0' + 1) % 10);
+    struct Case {
+        const char* what;
+        std::string number;
+        const char* retailer;
+        const DrawStorage::Draw& draw;
+        Save outcome;
+    };
+    const Case cases[] = {
+        {"another retailer", number, "2002", card16, Save::NumberNotIssued},
+        {"another game", number, "1001", card52, Save::NumberNotIssued},
+        {"its check altered", altered, "1001", card16, Save::NumberNotIssued},
+        {"a number of the kind never issued", "012345678901", "1001", card16,
+         Save::NumberNotIssued},
+        {"its retailer and game, on the other back office", number, "1001", card16, Save::Saved},
+        {"the same sale again", number, "1001", card16, Save::Repeated},
+        {"another retailer once saved", number, "2002", card16, Save::NumberUsed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrawStorage::NewTicket ticket{c.draw.game, c.number,      c.retailer, "dev",
+                                            c.draw.id,   c.draw.closes, {{0, 5}},   5};
+        EXPECT_EQ(other->draws().saveTicket(ticket, kBetClose).outcome, c.outcome);
+    }
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), 1);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 1);
+    EXPECT_EQ(storage->balance("1001"), 1'000'000 - 5);
+    EXPECT_EQ(storage->balance("2002"), 1000);
 }
 
 // Sales of many threads share commits, yet each is judged alone: the ones the balance cannot

@@ -114,6 +114,7 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
             std::to_string(draw.id) + ", '1001', 5, '0:5,', 'dev', 0)";
         for (const char* sql : {
                  // What the steps after version 3 made goes, back to a version-3 file.
+                 "DROP TABLE ticket_number_key",
                  "DROP TABLE ledger_spans",
                  "DROP TABLE transfers",
                  "DROP TABLE commission_rates",
