@@ -32,15 +32,21 @@ void show(Node& root, const char* path) {
     node->setShown(true);
 }
 
-// The reprint list as the core fills it: ticket, draw time and points, apart by 16 spaces.
+// The reprint list as the core fills it from the documents' names: ticket, draw time and points
+// apart by 16 spaces, with the name's state after them (reprinted, deleted, or the Football
+// Game's mark of a reprint just sent); twelve-digit tickets and stakes of up to five digits.
 void fillReprintRows(Node& root, const char* rowsPath) {
     Node* rows = root.find(rowsPath);
     ASSERT_NE(rows, nullptr) << rowsPath;
     const std::string gap(16, ' ');
+    const char* const stakes[] = {"150", "12500", "4500", "99999", "5"};
+    const char* const states[] = {"", "     reprinted", "  deleted", "(reprinted)"};
     for (int i = 0; i < static_cast<int>(rows->rowCount()); ++i) {
         Node& row = *rows->find(std::to_string(i));
-        row.find("textName")->setText(std::to_string(512 + i) + gap + "3:05" + gap + "150");
-        row.find("button")->setUsable(true);
+        row.find("textName")
+            ->setText(std::to_string(535688873870 + i) + gap + "12:5" + std::to_string(i % 10) +
+                      gap + stakes[i % 5] + gap + states[i % 4]);
+        row.find("button")->setUsable(i % 4 == 0 || i % 4 == 3);
     }
 }
 
@@ -99,6 +105,8 @@ std::vector<Scene> chipBoardScenes() {
                  root.find(slot + "/texts")->setText("12:5" + std::to_string(i) + " PM");
              }
          }},
+        // Bet close, a ticket in flight or winnings waiting: the board is locked.
+        {"closed", [](Node& root) { show(root, "touchDisable"); }, false},
         {"reconnecting", [](Node& root) { show(root, "disableAll"); }, false},
     };
 }
@@ -355,6 +363,15 @@ QRectF drawnBox(const QQuickItem* item) {
     return drawn;
 }
 
+// What a text is written on: the nearest control or filled box round it (a button, a row, a
+// figure's frame); none for a text on the page itself.
+const QQuickItem* groundOf(const QQuickItem* text) {
+    for (const QQuickItem* at = text->parentItem(); at; at = at->parentItem()) {
+        if (paints(at) || isOperatorPart(at)) return at;
+    }
+    return nullptr;
+}
+
 // The panel a part is drawn on, or none for the page itself: a panel may lie over the page.
 const QQuickItem* layerOf(const QQuickItem* item) {
     for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
@@ -431,6 +448,11 @@ void ScreenLayoutTest::walk(const MainWindow& main, const Scene& scene, bool ful
             const QRectF written = drawnBox(item);
             EXPECT_TRUE(written.isEmpty() || page.contains(written.adjusted(1, 1, -1, -1)))
                 << "text off the page: " << describe(item).toStdString();
+            const QQuickItem* ground = groundOf(item);
+            EXPECT_TRUE(written.isEmpty() || !ground ||
+                        drawnBox(ground).contains(written.adjusted(1, 1, -1, -1)))
+                << "text out of its box: " << describe(item).toStdString() << " on "
+                << describe(ground).toStdString();
             const QFont font = item->property("font").value<QFont>();
             const bool fits = item->property("fontSizeMode").toInt() != 0;
             const double smallest =

@@ -48,6 +48,22 @@ TEST_F(BettingBoardTest, CellsStayBelowTheLimit) {
     }
 }
 
+// The chosen chip's button says it is the chosen one, also where two chips share a highlight
+// (500 and 1000 here), so that the screen can mark that chip alone.
+TEST_F(BettingBoardTest, OnlyTheChosenChipIsMarkedSelected) {
+    const char* const chips[] = {"oneCoins",      "fiveCoins",        "tenCoins",
+                                 "fifityCoins",   "hundredCoins",     "fiveHundredCoins",
+                                 "thousandCoins", "fiveThousandCoins"};
+    EXPECT_EQ(node("tenCoins").state(), BettingBoard::kSelectedChip) << "the chip at opening";
+    for (const char* chosen : {"thousandCoins", "fiveHundredCoins", "oneCoins"}) {
+        SCOPED_TRACE(chosen);
+        tap(chosen);
+        for (const char* chip : chips) {
+            EXPECT_EQ(node(chip).state(), chip == std::string(chosen) ? "selected" : "") << chip;
+        }
+    }
+}
+
 TEST_F(BettingBoardTest, NoChipWithoutTheBalanceForIt) {
     state.mainMoney = 40;
     tap("fifityCoins");

@@ -252,7 +252,7 @@ Item {
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
                         Caption { text: "DRAW CLOSES IN" }
-                        BoundLabel { node: "timetext"; font.family: Theme.mono; font.pixelSize: 34; font.bold: true }
+                        ClockText { font.pixelSize: 34 }
                         Row {
                             spacing: 8
                             Caption { text: "DRAW AT"; anchors.verticalCenter: parent.verticalCenter }
