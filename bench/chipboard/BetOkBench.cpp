@@ -1,6 +1,7 @@
 // From the Bet OK press to "Ticket Saved" on the Card-16 screen: the ticket-number call, the
 // save call with its durable commit and the ticket document, against the real back office on
-// loopback, durable commits on. The screen is opened afresh (untimed) before each ticket.
+// loopback, durable commits on. The screen is opened afresh (untimed) before each ticket. As in
+// the front end, the client's sockets wake the loop and frames run at 60 Hz of real time.
 // Beside it, the same work done bare, its anchor: two keep-alive round trips on loopback to a
 // server that only answers, one durable SQLite commit, and the same ticket document's file.
 #include <arpa/inet.h>
@@ -28,6 +29,7 @@
 #include "server/LoginClient.h"
 #include "support/ChildProcess.h"
 #include "support/Fakes.h"
+#include "support/SocketPollLoop.h"
 #include "support/TempFolder.h"
 
 namespace dd {
@@ -63,8 +65,10 @@ class LoopbackCard16 {
         state.login.urlFour = context.bases.card16;
         registerChipboardScreens(context);
         signIn();
+        // Nothing is in flight once signed in: from here on the sockets drive the client.
+        watched = http.setSocketWatcher(&loop);
     }
-    bool ready() const { return !context.bases.card16.empty(); }
+    bool ready() const { return !context.bases.card16.empty() && watched; }
 
     void signIn() {
         Task<> task = [](LoopbackCard16& self) -> Task<> {
@@ -79,14 +83,27 @@ class LoopbackCard16 {
     void openGame() {
         runtime.openScreen("Card16");
         runtime.applyPendingScreen();
-        until([this] { return !game().firstFrame; });
+        // Bet OK comes long after the screen's own calls have been answered.
+        until([this] { return !game().firstFrame && http.inFlight() == 0; });
     }
     mainLogicATwo& game() { return static_cast<mainLogicATwo&>(*runtime.currentScreen()); }
+    // Runs the loop as the front end does: replies are handed over as their sockets wake it,
+    // a frame runs every 1/60 s.
     template <typename Condition>
     bool until(Condition done) {
-        for (int frame = 0; frame < 100000 && !done(); ++frame) {
-            runtime.tick(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        using Clock = std::chrono::steady_clock;
+        const auto giveUp = Clock::now() + 20s;
+        while (!done() && Clock::now() < giveUp) {
+            const auto now = Clock::now();
+            if (now >= nextFrame) {
+                runtime.tick(std::chrono::duration<double>(now - lastFrame).count());
+                lastFrame = now;
+                nextFrame = now + kFrame;
+                continue;
+            }
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextFrame - now);
+            loop.runOnce(http, static_cast<int>(wait.count()));
+            runtime.deliverHttpReplies();
         }
         return done();
     }
@@ -98,8 +115,14 @@ class LoopbackCard16 {
         return Folders{folder.path() / "p", folder.path(), folder.path() / "desk"};
     }
 
+    static constexpr std::chrono::microseconds kFrame{16667};
+
     test::TempFolder folder;
     CurlHttpClient http;
+    test::SocketPollLoop loop;
+    std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point nextFrame = lastFrame;
+    bool watched = false;
     Runtime runtime;
     Preferences prefs;
     test::FakeDevice device;
@@ -118,7 +141,7 @@ void BM_BetOkToTicketSaved(benchmark::State& bench) {
     Log::setEchoToStderr(true);
     LoopbackCard16 terminal;
     if (!terminal.ready()) {
-        bench.SkipWithError("the back office did not start");
+        bench.SkipWithError("the back office did not start, or its client could not be watched");
         return;
     }
     for (auto _ : bench) {

@@ -54,6 +54,10 @@ void HttpWakeup::scheduleTimeout(long milliseconds) {
     timeout_.start(static_cast<int>(milliseconds));
 }
 
+void HttpWakeup::handBackSoon() {
+    QTimer::singleShot(0, this, [this] { deliver(); });
+}
+
 QSocketNotifier* HttpWakeup::notifierFor(int socket, QSocketNotifier::Type type, int ready) {
     auto* notifier = new QSocketNotifier(socket, type, this);
     connect(notifier, &QSocketNotifier::activated, this,

@@ -33,6 +33,7 @@ class HttpWakeup final : public QObject, public HttpSocketWatcher {
 
     void watchSocket(int socket, int interest) override;
     void scheduleTimeout(long milliseconds) override;
+    void handBackSoon() override;
 
   private:
     struct Watch {

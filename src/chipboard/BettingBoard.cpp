@@ -8,6 +8,7 @@
 #include "platform/Screen.h"
 #include "presentations/destroyCoins.h"
 #include "shell/AppContext.h"
+#include "shell/ChosenChip.h"
 
 namespace dd {
 namespace {
@@ -83,7 +84,7 @@ BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContex
         }
     }
     for (std::size_t c = 0; c < kChips.size(); ++c) {
-        root.button(kChips[c].handler, [this, c] { selectChip(c); });
+        chipButtons_.push_back(&root.button(kChips[c].handler, [this, c] { selectChip(c); }));
     }
     auto& highlights = root.rows("chipHighlights", [](Node& row) { row.image("image"); });
     for (int h = 0; h < table.chipHighlightCount; ++h) {
@@ -115,6 +116,10 @@ BettingBoard::BettingBoard(Screen& screen, const ChipGameTable& table, AppContex
 void BettingBoard::selectChip(std::size_t chipIndex) {
     if (chipIndex >= kChips.size()) return;
     chipMoney_ = kChips[chipIndex].value;
+    // Two chips may share a highlight: the chip itself says which of them is chosen.
+    for (std::size_t c = 0; c < chipButtons_.size(); ++c) {
+        chipButtons_[c]->setState(c == chipIndex ? kChosenChip : "");
+    }
     const int shown = table_.chipHighlights[chipIndex];
     for (std::size_t h = 0; h < chipHighlights_.size(); ++h) {
         chipHighlights_[h]->setShown(static_cast<int>(h) == shown);

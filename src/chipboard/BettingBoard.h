@@ -29,7 +29,7 @@ class BettingBoard {
     // Builds its nodes in the screen's tree; the screen also owns the flying chips.
     BettingBoard(Screen& screen, const ChipGameTable& table, AppContext& context, BoardNodes nodes);
 
-    // Chip rack.
+    // Chip rack. The chosen chip's button has the state kChosenChip, the others none.
     void selectChip(std::size_t chipIndex);
     void selectChipValue(float value);
     float chipMoney() const { return chipMoney_; }
@@ -104,6 +104,7 @@ class BettingBoard {
     BoardNodes nodes_;
     std::vector<buttonHoldATwo> all_;
     std::vector<multipleAtwo> multatwo_;
+    std::vector<Node*> chipButtons_;
     std::vector<Node*> chipHighlights_;
     Node* chipMarker_ = nullptr;
     Node* preview_ = nullptr;

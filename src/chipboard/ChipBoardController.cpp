@@ -118,7 +118,8 @@ void ChipBoardController::buildNodes() {
     betSent_.label("betSentText", "Ticket Saved");
     betSent_.setShown(false);
     addObject(std::make_unique<disableOnenable>(runtime(), betSent_));
-    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
+    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.fileOpener,
+                                                context_.state));
     timer = table_.provisionalClock;
 
     root().button("showList", [this] { showList(); });
@@ -433,10 +434,11 @@ SaveTicketForm ChipBoardController::ticketForm() const {
 
 void ChipBoardController::showList() {
     if (board_.betMoneyTarget() <= 0) return;
-    board_.rememberSentBet(context_.state.login.logedId);
     submitBet = true;
     setTouchDisable(true);
     tasks().spawn(sendInfoAPI(ticketForm()));
+    // Stored while the ticket-number call is on its way; any reply is handled after this.
+    board_.rememberSentBet(context_.state.login.logedId);
 }
 
 Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
@@ -457,7 +459,11 @@ Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
     ticketNumprint = *number;
     ticketNumLength = static_cast<int>(number->size());
     form.ticketnumber = ticketNumprint;
-    const auto saved = co_await server_.saveTicket(std::move(form));
+    auto saving = server_.saveTicket(std::move(form));
+    saving.start();
+    // Laid out while the back office stores the sale; written only once it is accepted.
+    auto document = print_->prepare();
+    const auto saved = co_await std::move(saving);
     if (!saved) co_return;
     if (table_.locksTicketButtons) oneTime = false;
     if (!ticketSaved(*saved)) {
@@ -465,7 +471,7 @@ Task<> ChipBoardController::sendInfoAPI(SaveTicketForm form) {
         co_return;
     }
     context_.state.lastSoldTicket = ticketNumprint;
-    if (const auto error = print_->GenerateFile()) Log::write("ERROR : " + *error);
+    if (const auto error = print_->write(std::move(document))) Log::write("ERROR : " + *error);
     lastTransaction_.setText("Ticket Saved");
     lastTicketNumber_.setText(ticketNumprint);
     instructions_.setText(std::string(" ") + kBetAccepted);

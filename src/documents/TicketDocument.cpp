@@ -47,25 +47,34 @@ void TicketDocument::createFolder() {
     if (ec) logError(ec);
 }
 
-std::optional<std::string> TicketDocument::GenerateFile() {
+TicketDocument::Prepared TicketDocument::prepare() const {
     const TicketSource ticket = wheelrotation_();
-    const auto name = layout_.fileName(ticket);
-    if (!name) {
-        path_.reset();
-        const std::string error = "ticket number \"" + ticket.ticketNumprint +
-                                  "\" refused: it names no file of the " + layout_.folder +
-                                  " folder";
-        Log::write("Error" + error);
-        return error;
+    Prepared document;
+    document.name = layout_.fileName(ticket);
+    if (!document.name) {
+        document.refusal = "ticket number \"" + ticket.ticketNumprint +
+                           "\" refused: it names no file of the " + layout_.folder + " folder";
+        return document;
     }
-    path_ = (folder() / *name).string();
-
     TicketText text = layout_.document(ticket, services_.login.logedId, services_.clock.localNow());
-    if (layout_.keepsColumns) columns_ = std::move(text.columns);
+    document.columns = std::move(text.columns);
     PdfWriter writer(layout_.page, services_.fontFolder);
     for (auto& block : text.blocks) writer.add(std::move(block));
     if (services_.ticketCode) TicketCode::place(writer, ticket.ticketNumprint, layout_.codeIndent);
-    if (auto error = writer.save(*path_)) return error;
+    document.pdf = writer.render();
+    return document;
+}
+
+std::optional<std::string> TicketDocument::write(Prepared document) {
+    if (!document.name) {
+        path_.reset();
+        Log::write("Error" + document.refusal);
+        return document.refusal;
+    }
+    path_ = (folder() / *document.name).string();
+    if (layout_.keepsColumns) columns_ = std::move(document.columns);
+    if (document.pdf.error) return document.pdf.error;
+    if (auto error = PdfWriter::write(*path_, document.pdf.bytes)) return error;
 
     if (layout_.printsAfterGenerate) PrintFiles();
     return std::nullopt;

@@ -57,10 +57,21 @@ class TicketDocument {
     // Creates the game's folder when missing; a failure is logged.
     void createFolder();
 
-    // Writes the document of the current ticket, replacing a file of the same name, and
-    // (Horse Game, Football Game) prints it. A ticket number that would name a file outside the
-    // folder is refused and logged; path is then unset.
-    std::optional<std::string> GenerateFile();
+    // The document of the current ticket, laid out in memory: nothing is written or logged
+    // until it is handed to write().
+    struct Prepared {
+        std::optional<std::string> name;
+        std::string columns;
+        PdfFile pdf;
+        std::string refusal;
+    };
+    Prepared prepare() const;
+    // Writes a prepared document, replacing a file of the same name, and (Horse Game, Football
+    // Game) prints it. A ticket number that would name a file outside the folder is refused and
+    // logged; path is then unset.
+    std::optional<std::string> write(Prepared document);
+    // prepare() then write().
+    std::optional<std::string> GenerateFile() { return write(prepare()); }
     void PrintFiles();
     void reprint() { panel_.reprint(); }
     void pathSelect() { panel_.pathSelect(); }

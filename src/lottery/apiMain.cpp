@@ -174,7 +174,8 @@ void apiMain::buildNodes() {
     resultPanel_ =
         std::make_unique<LotteryResultsPanel>(root(), server_, tasks(), context_.clock, hockey());
     menuPanel_ = std::make_unique<menuPanel>(context_, tasks(), root());
-    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.state));
+    addObject(std::make_unique<GameStatusLines>(*this, context_.printCommand, context_.fileOpener,
+                                                context_.state));
 
     if (hockey()) {
         kickStart::Host host;

@@ -174,12 +174,53 @@ struct CurlHttpClient::Impl {
         return ok;
     }
 
+    HttpRequestId begin(HttpRequestId id, const HttpRequest& request) {
+        if (!multi) return fail(id, "HTTP client not initialised");
+        if (request.carriesSecret) {
+            if (std::string refusal = security.passwordRefusal(request.url); !refusal.empty()) {
+                return fail(id, std::move(refusal));
+            }
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->id = id;
+        transfer->maxBytes = maxReplyBytes;
+        transfer->easy = takeHandle();
+        if (!transfer->easy) return fail(id, "curl_easy_init failed");
+        if (!configure(*transfer, request)) {
+            recycle(transfer->easy);
+            return fail(id, "unsupported URL: " + request.url);
+        }
+        const CURLMcode added = curl_multi_add_handle(multi, transfer->easy);
+        if (added != CURLM_OK) {
+            recycle(transfer->easy);
+            return fail(id, curl_multi_strerror(added));
+        }
+        transfers.emplace(id, std::move(transfer));
+        advance();
+        return id;
+    }
+
     void watchWith(HttpSocketWatcher* w) {
         watcher = w;
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, w ? onSocket : nullptr);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, static_cast<void*>(w));
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, w ? onTimer : nullptr);
         curl_multi_setopt(multi, CURLMOPT_TIMERDATA, static_cast<void*>(w));
+    }
+
+    // Advances every transfer that can move now; a new one's request goes out on a kept-alive
+    // connection at once, rather than when the next poll or wake-up comes. A transfer this
+    // finishes is handed back by the next poll.
+    void advance() {
+        if (watcher) {
+            act(CURL_SOCKET_TIMEOUT, 0);
+            return;
+        }
+        int running = 0;
+        const CURLMcode performed = curl_multi_perform(multi, &running);
+        if (performed != CURLM_OK)
+            Log::error(std::string("ERROR : ") + curl_multi_strerror(performed));
+        collect();
     }
 
     void act(curl_socket_t socket, int events) {
@@ -265,28 +306,11 @@ CurlHttpClient::~CurlHttpClient() {
 
 HttpRequestId CurlHttpClient::start(HttpRequest request) {
     auto& impl = *impl_;
-    const HttpRequestId id = impl.nextId++;
-    if (!impl.multi) return impl.fail(id, "HTTP client not initialised");
-    if (request.carriesSecret) {
-        if (std::string refusal = impl.security.passwordRefusal(request.url); !refusal.empty()) {
-            return impl.fail(id, std::move(refusal));
-        }
+    const HttpRequestId id = impl.begin(impl.nextId++, request);
+    // A watcher wakes its loop on sockets and time-outs only: what ended here needs a word.
+    if (impl.watcher && (!impl.early.empty() || !impl.finished.empty())) {
+        impl.watcher->handBackSoon();
     }
-    auto transfer = std::make_unique<Transfer>();
-    transfer->id = id;
-    transfer->maxBytes = impl.maxReplyBytes;
-    transfer->easy = impl.takeHandle();
-    if (!transfer->easy) return impl.fail(id, "curl_easy_init failed");
-    if (!impl.configure(*transfer, request)) {
-        impl.recycle(transfer->easy);
-        return impl.fail(id, "unsupported URL: " + request.url);
-    }
-    const CURLMcode added = curl_multi_add_handle(impl.multi, transfer->easy);
-    if (added != CURLM_OK) {
-        impl.recycle(transfer->easy);
-        return impl.fail(id, curl_multi_strerror(added));
-    }
-    impl.transfers.emplace(id, std::move(transfer));
     return id;
 }
 
@@ -304,14 +328,7 @@ std::vector<std::pair<HttpRequestId, HttpResponse>> CurlHttpClient::poll() {
     auto& impl = *impl_;
     std::vector<std::pair<HttpRequestId, HttpResponse>> done;
     done.swap(impl.early);
-    if (impl.multi && !impl.watcher && !impl.transfers.empty()) {
-        int running = 0;
-        const CURLMcode performed = curl_multi_perform(impl.multi, &running);
-        if (performed != CURLM_OK) {
-            Log::error(std::string("ERROR : ") + curl_multi_strerror(performed));
-        }
-        impl.collect();
-    }
+    if (impl.multi && !impl.watcher && !impl.transfers.empty()) impl.advance();
     std::move(impl.finished.begin(), impl.finished.end(), std::back_inserter(done));
     impl.finished.clear();
     return done;

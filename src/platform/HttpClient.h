@@ -40,6 +40,9 @@ class HttpSocketWatcher {
     virtual void watchSocket(int socket, int interest) = 0;
     // When to call HttpClient::timeoutElapsed(): in `milliseconds` (0: soon), or never (-1).
     virtual void scheduleTimeout(long milliseconds) = 0;
+    // Transfers ended outside a wake-up (while a new one was being started): hand them back
+    // (HttpClient::poll) soon.
+    virtual void handBackSoon() = 0;
 };
 
 // Starts HTTP transfers and hands back the finished ones when polled; it never blocks the
@@ -48,7 +51,8 @@ class HttpClient {
   public:
     virtual ~HttpClient() = default;
 
-    // Ids are never 0 and never reused by one client.
+    // Ids are never 0 and never reused by one client. The request may go out before this
+    // returns.
     virtual HttpRequestId start(HttpRequest request) = 0;
     // A cancelled transfer is never reported by poll().
     virtual void cancel(HttpRequestId id) = 0;

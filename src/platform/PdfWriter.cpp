@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kEncoding = "WinAnsiEncoding";
 constexpr float kBorderWidth = 0.5f;
-constexpr std::size_t kWriteChunk = 64 * 1024;
 
 struct ErrorRecord {
     HPDF_STATUS code = HPDF_OK;
@@ -277,13 +276,14 @@ void PdfWriter::add(PdfTable table) {
     blocks_.emplace_back(std::in_place_type<PdfTable>, std::move(table));
 }
 
-std::optional<std::string> PdfWriter::save(const std::filesystem::path& path) const {
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
-
+PdfFile PdfWriter::render() const {
+    PdfFile file;
     ErrorRecord errors;
     Document doc(HPDF_New(recordError, &errors));
-    if (!doc) return std::string("PDF writer error: cannot create a document");
+    if (!doc) {
+        file.error = "PDF writer error: cannot create a document";
+        return file;
+    }
     HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
 
     Layout layout{doc.get(), errors, page_, fontFolder_};
@@ -298,26 +298,50 @@ std::optional<std::string> PdfWriter::save(const std::filesystem::path& path) co
     }
     if (code_ && errors.code == HPDF_OK) layout.matrixCode(*code_);
     if (errors.code == HPDF_OK) HPDF_SaveToStream(doc.get());
-    if (errors.code != HPDF_OK) return describe(errors);
+    if (errors.code != HPDF_OK) {
+        file.error = describe(errors);
+        return file;
+    }
 
     // Read exactly the stream's size: reading past its end counts as an error in libharu.
     HPDF_UINT32 left = HPDF_GetStreamSize(doc.get());
     HPDF_ResetStream(doc.get());
-    std::vector<HPDF_BYTE> chunk(kWriteChunk);
+    file.bytes.resize(left);
+    std::size_t filled = 0;
     while (left > 0) {
-        HPDF_UINT32 size = std::min<HPDF_UINT32>(left, static_cast<HPDF_UINT32>(chunk.size()));
-        HPDF_ReadFromStream(doc.get(), chunk.data(), &size);
-        if (errors.code != HPDF_OK) return describe(errors);
-        if (size == 0) break;
-        if (std::fwrite(chunk.data(), 1, size, file.get()) != size) {
-            return "cannot write " + path.string() + ": " + std::strerror(errno);
+        HPDF_UINT32 size = left;
+        HPDF_ReadFromStream(doc.get(), reinterpret_cast<HPDF_BYTE*>(file.bytes.data() + filled),
+                            &size);
+        if (errors.code != HPDF_OK) {
+            file.bytes.clear();
+            file.error = describe(errors);
+            return file;
         }
+        if (size == 0) break;
+        filled += size;
         left -= size;
+    }
+    file.bytes.resize(filled);
+    return file;
+}
+
+std::optional<std::string> PdfWriter::write(const std::filesystem::path& path,
+                                            std::string_view bytes) {
+    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
+    if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        return "cannot write " + path.string() + ": " + std::strerror(errno);
     }
     if (std::fclose(file.release()) != 0) {
         return "cannot write " + path.string() + ": " + std::strerror(errno);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> PdfWriter::save(const std::filesystem::path& path) const {
+    PdfFile file = render();
+    if (file.error) return file.error;
+    return write(path, file.bytes);
 }
 
 }  // namespace dd

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -77,6 +78,12 @@ struct PdfPageSetup {
     static PdfPageSetup a4Portrait(float left, float right, float top, float bottom);
 };
 
+// A laid-out document: the bytes of its PDF file, or what went wrong.
+struct PdfFile {
+    std::string bytes;
+    std::optional<std::string> error;
+};
+
 // Lays out paragraphs and tables top to bottom over libharu and writes the PDF file; what the
 // document says is the caller's. Every line is 1.5 times its largest font size high (cells add
 // 2 points of padding above and below); a block that would pass the bottom margin starts a new
@@ -101,8 +108,13 @@ class PdfWriter {
     const std::vector<PdfBlock>& blocks() const { return blocks_; }
     const PdfPageSetup& page() const { return page_; }
 
-    // Creates or replaces the file. On failure returns what went wrong; the file may then be
-    // left as far as it was written.
+    // Lays the document out in memory; nothing is written.
+    PdfFile render() const;
+    // Creates or replaces the file with `bytes`. On failure returns what went wrong; the file
+    // may then be left as far as it was written.
+    static std::optional<std::string> write(const std::filesystem::path& path,
+                                            std::string_view bytes);
+    // render() then write(): a document that cannot be laid out leaves no file behind.
     std::optional<std::string> save(const std::filesystem::path& path) const;
 
   private:

@@ -201,6 +201,7 @@ void PrintCommand::ended(Job& job, const ProcessResult& result) {
 
 void PrintCommand::jobEnded(const fs::path& file, const std::optional<std::string>& failure) {
     lastFailure_ = failure.value_or(std::string());
+    ++jobsEnded_;
     if (failure) Log::write("Not printed: " + *failure + " (" + file.string() + ")");
     checkPrinter();
 }

@@ -83,6 +83,8 @@ class PrintCommand {
     PrinterState state() const;
     // Why the last job failed; empty once a job has gone through.
     const std::string& lastFailure() const { return lastFailure_; }
+    // Jobs ended so far, gone through or failed (a command that did not start counts too).
+    std::size_t jobsEnded() const { return jobsEnded_; }
 
     const std::string& command() const { return setup_.command; }
     const std::string& printer() const { return setup_.printer; }
@@ -110,6 +112,7 @@ class PrintCommand {
     std::map<ProcessId, Job> jobs_;
     PrinterState spooler_ = PrinterState::Unknown;
     std::string lastFailure_;
+    std::size_t jobsEnded_ = 0;
 };
 
 // The words a retailer reads for a state.

@@ -16,6 +16,8 @@ struct PromiseBase {
     std::coroutine_handle<> continuation;
     std::exception_ptr exception;
     bool finished = false;
+    // Set by Task::start(): the task runs on by itself, and whoever awaits it later only waits.
+    bool started = false;
 
     std::suspend_always initial_suspend() noexcept { return {}; }
 
@@ -79,9 +81,13 @@ class [[nodiscard]] Task {
     bool valid() const { return static_cast<bool>(handle_); }
     bool finished() const { return handle_ && handle_.promise().finished; }
     std::exception_ptr exception() const { return handle_ ? handle_.promise().exception : nullptr; }
-    // Runs the task until its first suspension; for top-level tasks only.
+    // Runs the task until its first suspension. A started task may still be awaited (once):
+    // the awaiting task then waits for its end instead of running it, so work can be done while
+    // the started task waits (on a reply, say).
     void start() {
-        if (handle_ && !handle_.done()) handle_.resume();
+        if (!handle_ || handle_.done() || handle_.promise().started) return;
+        handle_.promise().started = true;
+        handle_.resume();
     }
 
     auto operator co_await() && noexcept {
@@ -90,6 +96,7 @@ class [[nodiscard]] Task {
             bool await_ready() const noexcept { return !child || child.done(); }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
                 child.promise().continuation = parent;
+                if (child.promise().started) return std::noop_coroutine();
                 return child;
             }
             T await_resume() {

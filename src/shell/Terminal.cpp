@@ -49,9 +49,11 @@ Terminal::Terminal(Settings settings, std::unique_ptr<Clock> clock) : clock_(std
                                   std::move(settings), bases, productName, version()});
     printPoller_ = runtime_->addFramePoller([this] { printCommand_->poll(); });
     printWork_ = runtime_->addOutsideWork([this] { return printCommand_->busy(); });
-    // A program that ended badly is worth a line in the log; nothing else waits on these yet.
+    // A viewer's end is the file opener's to judge; any other program that ended badly is worth
+    // a line in the log.
     processPoller_ = runtime_->addFramePoller([this] {
         for (const auto& [id, result] : processes_->pollFinished()) {
+            if (fileOpener_->ended(id, result)) continue;
             if (result.exitCode != 0 || !result.error.empty()) {
                 Log::write("Error" + (result.error.empty()
                                           ? "program exited with " + std::to_string(result.exitCode)

@@ -279,7 +279,9 @@ Task<> resultTab::loadShift() {
 }
 
 void resultTab::writeDocument(const std::vector<PdfParagraph>& lines) {
-    const std::filesystem::path file = context_.folders.installedData / ReportDocument::kFileName;
+    // Beside the tickets, in the folder the terminal writes: the installed data folder is
+    // read-only for the retailer's user once the terminal is installed.
+    const std::filesystem::path file = context_.folders.privateStorage / ReportDocument::kFileName;
     path_ = file.string();
     std::error_code ec;
     std::filesystem::remove(file, ec);

@@ -23,9 +23,10 @@ struct Fetched {
     std::thread::id thread;
 };
 
-Task<> fetchInto(Runtime& runtime, std::string url, Fetched& out) {
+Task<> fetchInto(Runtime& runtime, std::string url, Fetched& out, bool carriesSecret = false) {
     HttpRequest request;
     request.url = std::move(url);
+    request.carriesSecret = carriesSecret;
     out.response = co_await runtime.http(std::move(request));
     out.thread = std::this_thread::get_id();
 }
@@ -79,6 +80,22 @@ TEST(HttpWakeup, ARepliesTaskResumesBetweenFramesOnlyWhenWatched) {
             EXPECT_EQ(http.inFlight(), 0u);
         }
     }
+}
+
+// A request refused before it reaches the network (a password for another host over plain
+// http) has no socket or time-out to wake the loop: it is handed over between frames all the same.
+TEST(HttpWakeup, ARequestThatFailsAtOnceResumesItsTaskBetweenFrames) {
+    CurlHttpClient http;
+    Runtime runtime(http);
+    int deliveries = 0;
+    HttpWakeup wakeup(runtime, [&] { ++deliveries; });
+    ASSERT_TRUE(wakeup.attach());
+    Fetched fetched;
+    runtime.processTasks().spawn(fetchInto(runtime, "http://192.0.2.1/login", fetched, true));
+    runEventsUntil([&] { return fetched.response.has_value(); }, 5000);
+    ASSERT_TRUE(fetched.response.has_value());
+    EXPECT_FALSE(fetched.response->ok);
+    EXPECT_EQ(deliveries, 1);
 }
 
 // A client busy with a polled transfer refuses the watch; the next offer, once it is idle,

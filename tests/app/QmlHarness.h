@@ -260,6 +260,22 @@ class PageFixture : public ::testing::Test {
     }
     Node& root() { return terminal->runtime().currentScreen()->root(); }
 
+    // A screen opened and its page drawn in a 1280 x 800 window; the window is null when the
+    // screen or its page did not open (the test's failure says why).
+    struct ShownPage {
+        std::unique_ptr<ScreenBridge> bridge;
+        std::unique_ptr<MainWindow> main;
+    };
+    ShownPage openPage(const std::string& screen) {
+        ShownPage shown;
+        open(screen);
+        if (::testing::Test::HasFatalFailure()) return shown;
+        shown.bridge = std::make_unique<ScreenBridge>(terminal->runtime());
+        shown.main = show(*shown.bridge);
+        EXPECT_NE(shown.main->window(), nullptr) << screen;
+        return shown;
+    }
+
     test::TempFolder temp;
     SilentBackOffice backOffice;
     std::unique_ptr<Terminal> terminal;

@@ -5,12 +5,16 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "QmlHarness.h"
+#include "chipboard/ChipBoardController.h"
+#include "lottery/apiMain.h"
 
 namespace dd {
 namespace {
@@ -522,36 +526,214 @@ TEST_F(QmlScreensTest, Card16LockedBoardTakesNoTouches) {
     EXPECT_TRUE(root().find("chipHighlights/4/image")->shown()) << "the chips stay free";
 }
 
-// Each chip marks its own ring; the 500 and 1000 chips share one.
-TEST_F(QmlScreensTest, Card16ChipsMarkTheirRing) {
-    open("Card16");
-    if (HasFatalFailure()) return;
-    ScreenBridge bridge(terminal->runtime());
-    const auto main = show(bridge);
-    ASSERT_NE(main->window(), nullptr);
+// Each chip shows its own highlight, and the ring on the tray goes round exactly that chip,
+// also where two chips share a highlight (Card-16 and Football: 500 and 1000; Horse Game: 1 and
+// 5, the Horse Game's chip at opening). The Horse and Football marker sits under it.
+TEST_F(QmlScreensTest, TheTrayRingsExactlyTheChosenChipInEveryGame) {
+    const char* const chips[] = {"oneCoins",      "fiveCoins",        "tenCoins",
+                                 "fifityCoins",   "hundredCoins",     "fiveHundredCoins",
+                                 "thousandCoins", "fiveThousandCoins"};
     const struct {
-        const char* chip;
-        int ring;
-    } cases[] = {
-        {"oneCoins", 0},      {"fiveCoins", 1},         {"tenCoins", 2},
-        {"fifityCoins", 3},   {"hundredCoins", 4},      {"fiveHundredCoins", 5},
-        {"thousandCoins", 5}, {"fiveThousandCoins", 6},
+        const char* screen;
+        int rings[8];
+        bool marker;
+    } games[] = {
+        {"Card16", {0, 1, 2, 3, 4, 5, 5, 6}, false},
+        {"HorseGame", {0, 0, 1, 2, 3, 4, 5, 6}, true},
+        {"FootballGame", {0, 1, 2, 3, 4, 5, 5, 6}, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chip);
-        auto* chip = main->item(QStringLiteral("chip-") + QString::fromLatin1(c.chip));
-        ASSERT_NE(chip, nullptr);
-        main->tap(chip);
-        frames(bridge, 1);
-        for (int ring = 0; ring < 7; ++ring) {
-            SCOPED_TRACE(ring);
-            const std::string path = "chipHighlights/" + std::to_string(ring) + "/image";
-            EXPECT_EQ(root().find(path)->shown(), ring == c.ring);
-            auto* item = main->item(QStringLiteral("chipRing-%1").arg(ring));
-            ASSERT_NE(item, nullptr);
-            EXPECT_EQ(item->isVisible(), ring == c.ring);
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.screen);
+        const ShownPage page = openPage(game.screen);
+        if (!page.main || !page.main->window()) return;
+        ScreenBridge& bridge = *page.bridge;
+        MainWindow* main = page.main.get();
+        const auto centreX = [](const QQuickItem* item) {
+            return item->mapToScene(QPointF(item->width() / 2, 0)).x();
+        };
+        const auto expectRingedAlone = [&](int chipIndex) {
+            auto* chip =
+                main->item(QStringLiteral("chip-") + QString::fromLatin1(chips[chipIndex]));
+            ASSERT_NE(chip, nullptr);
+            const int shown = game.rings[chipIndex];
+            for (int ring = 0; ring < 7; ++ring) {
+                SCOPED_TRACE(ring);
+                const std::string path = "chipHighlights/" + std::to_string(ring) + "/image";
+                EXPECT_EQ(root().find(path)->shown(), ring == shown);
+                auto* item = main->item(QStringLiteral("chipRing-%1").arg(ring));
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(item->isVisible(), ring == shown);
+            }
+            auto* ring = main->item(QStringLiteral("chipRing-%1").arg(shown));
+            EXPECT_NEAR(centreX(ring), centreX(chip), 1);
+            EXPECT_LT(ring->width(), chip->width() * 1.5) << "the ring spans one chip";
+            if (game.marker) {
+                auto* marker = main->item(QStringLiteral("chipMarker"));
+                ASSERT_NE(marker, nullptr);
+                EXPECT_NEAR(centreX(marker), centreX(chip), 1);
+            }
+        };
+        int chosen = -1;
+        for (int c = 0; c < 8; ++c) {
+            if (root().find(chips[c])->state() == "selected") {
+                EXPECT_EQ(chosen, -1) << "one chip is chosen";
+                chosen = c;
+            }
+        }
+        ASSERT_GE(chosen, 0) << "the game opens on a chip";
+        {
+            SCOPED_TRACE("at opening");
+            expectRingedAlone(chosen);
+        }
+        for (int c = 0; c < 8; ++c) {
+            SCOPED_TRACE(chips[c]);
+            auto* chip = main->item(QStringLiteral("chip-") + QString::fromLatin1(chips[c]));
+            ASSERT_NE(chip, nullptr);
+            main->tap(chip);
+            frames(bridge, 1);
+            expectRingedAlone(c);
         }
     }
+}
+
+// The lottery's rack rings the chosen chip alone, also the 1000 and 5000 chips, which share the
+// last highlight.
+TEST_F(QmlScreensTest, TheLotteryRackRingsExactlyTheChosenChip) {
+    const ShownPage page = openPage("Vorla");
+    if (!page.main || !page.main->window()) return;
+    const QString chips[] = {"oneCoins",      "fiveCoins",        "tenCoins",
+                             "fifityCoins",   "hundredCoins",     "fiveHundredCoins",
+                             "thousandCoins", "fiveThousandCoins"};
+    for (const QString& chosen : chips) {
+        SCOPED_TRACE(chosen.toStdString());
+        auto* chip = page.main->item(QStringLiteral("lotteryChip-") + chosen);
+        ASSERT_NE(chip, nullptr);
+        page.main->tap(chip);
+        frames(*page.bridge, 1);
+        for (const QString& other : chips) {
+            auto* ring = page.main->item(QStringLiteral("lotteryChipRing-") + other);
+            ASSERT_NE(ring, nullptr);
+            EXPECT_EQ(ring->isVisible(), other == chosen) << other.toStdString();
+        }
+    }
+}
+
+// The top bar's retailer: the id where the game shows it, and no caption over nothing in the
+// Horse Game, which does not.
+TEST_F(QmlScreensTest, TheTopBarShowsTheRetailerWhereTheGameShowsIt) {
+    const struct {
+        const char* screen;
+        bool shown;
+    } cases[] = {{"Card16", true}, {"FootballGame", true}, {"HorseGame", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const ShownPage page = openPage(c.screen);
+        if (!page.main || !page.main->window()) return;
+        auto* retailer = page.main->item(QStringLiteral("retailer"));
+        ASSERT_NE(retailer, nullptr);
+        EXPECT_EQ(retailer->isVisible(), c.shown);
+        EXPECT_EQ(root().find("id")->text(), c.shown ? "R1001" : "");
+    }
+}
+
+// A clock stopped before it counted (winnings waiting when the screen opens) reads as dashes on
+// every game page, not as an empty box; a clock that counted keeps its time.
+TEST_F(QmlScreensTest, AClockThatHasNotCountedReadsAsDashes) {
+    for (const char* screen : {"Vorla", "Card16"}) {
+        SCOPED_TRACE(screen);
+        const ShownPage page = openPage(screen);
+        if (!page.main || !page.main->window()) return;
+        ScreenBridge& bridge = *page.bridge;
+        Screen& game = *terminal->runtime().currentScreen();
+        if (auto* lottery = dynamic_cast<apiMain*>(&game)) lottery->timeBool = false;
+        if (auto* board = dynamic_cast<ChipBoardController*>(&game)) board->timeBool = false;
+        root().find("timetext")->setText("");
+        frames(bridge, 1);
+        auto* clock = page.main->item(QStringLiteral("clockText"));
+        ASSERT_NE(clock, nullptr);
+        EXPECT_TRUE(clock->isVisible());
+        EXPECT_EQ(clock->property("text").toString().toStdString(), "--:--");
+        root().find("timetext")->setText("04:07");
+        frames(bridge, 1);
+        EXPECT_EQ(clock->property("text").toString().toStdString(), "04:07");
+    }
+}
+
+// The lottery's clock stands still while winnings wait to be taken, whatever it showed last (the
+// provisional 30 s of an opening, or the draw end's restart): it reads as dashes until the take.
+TEST_F(QmlScreensTest, TheLotteryClockReadsAsDashesWhileWinningsWait) {
+    const ShownPage page = openPage("Vorla");
+    if (!page.main || !page.main->window()) return;
+    ScreenBridge& bridge = *page.bridge;
+    auto& game = dynamic_cast<apiMain&>(*terminal->runtime().currentScreen());
+    auto* clock = page.main->item(QStringLiteral("clockText"));
+    ASSERT_NE(clock, nullptr);
+    const struct {
+        const char* shown;
+        bool waiting;
+        const char* read;
+    } cases[] = {{"00:29", true, "--:--"}, {"04:57", true, "--:--"}, {"04:57", false, "04:57"}};
+    // The core's clock is held so that the label keeps what each case sets.
+    game.timeBool = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + (c.waiting ? " waiting" : ""));
+        root().find("takeButton")->setUsable(c.waiting);
+        root().find("timetext")->setText(c.shown);
+        frames(bridge, 1);
+        EXPECT_EQ(clock->property("text").toString().toStdString(), c.read);
+    }
+}
+
+// With no program to show documents, "View" in the reprint panel says so on the printer line.
+class ViewerlessPageTest : public QmlScreensTest {
+  protected:
+    void configure(Settings& settings) override {
+        settings.set("open.command", "/nonexistent/pdf-viewer");
+    }
+};
+
+TEST_F(ViewerlessPageTest, ViewingATicketWithNoViewerSaysSoOnThePrinterLine) {
+    const std::filesystem::path tickets = temp.path() / "private" / "card";
+    std::filesystem::create_directories(tickets);
+    std::ofstream(tickets / "535688873877(3_05(150(.pdf") << "%PDF-1.4";
+    const ShownPage page = openPage("Card16");
+    if (!page.main || !page.main->window()) return;
+    ScreenBridge& bridge = *page.bridge;
+    MainWindow* main = page.main.get();
+    const auto bound = [&](const char* node) -> QQuickItem* {
+        for (QQuickItem* item : main->items()) {
+            if (item->isVisible() && item->property("node").toString() == QLatin1String(node)) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(bridge.click("Reprint"));
+    frames(bridge, 2);
+    // Drawing lays the panel's rows and buttons out.
+    main->window()->grabWindow();
+    for (const char* control : {"reprintObj/reprintRows/0/button", "reprintObj/ViewFile"}) {
+        SCOPED_TRACE(control);
+        QQuickItem* item = bound(control);
+        ASSERT_NE(item, nullptr);
+        main->tap(item);
+        frames(bridge, 2);
+    }
+    QQuickItem* line = bound("printerState");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->property("text").toString().toStdString(),
+              "No viewer opened the document: cannot start /nonexistent/pdf-viewer: No such file "
+              "or directory");
+    EXPECT_EQ(root().find("printerState")->state(), "view-failed");
+    // The open panel lies over that line: it says the same.
+    auto* inPanel = main->item(QStringLiteral("reprintStatus"));
+    ASSERT_NE(inPanel, nullptr);
+    EXPECT_TRUE(inPanel->isVisible());
+    EXPECT_EQ(inPanel->property("text"), line->property("text"));
+    main->tap(bound("reprintObj/closePrint"));
+    frames(bridge, 1);
+    EXPECT_FALSE(inPanel->isVisible());
+    EXPECT_EQ(line->property("text"), inPanel->property("text")) << "the line keeps it";
 }
 
 // The hold controls of the page are exactly the controls the core holds.

@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -32,15 +34,21 @@ void show(Node& root, const char* path) {
     node->setShown(true);
 }
 
-// The reprint list as the core fills it: ticket, draw time and points, apart by 16 spaces.
+// The reprint list as the core fills it from the documents' names: ticket, draw time and points
+// apart by 16 spaces, with the name's state after them (reprinted, deleted, or the Football
+// Game's mark of a reprint just sent); twelve-digit tickets and stakes of up to five digits.
 void fillReprintRows(Node& root, const char* rowsPath) {
     Node* rows = root.find(rowsPath);
     ASSERT_NE(rows, nullptr) << rowsPath;
     const std::string gap(16, ' ');
+    const char* const stakes[] = {"150", "12500", "4500", "99999", "5"};
+    const char* const states[] = {"", "     reprinted", "  deleted", "(reprinted)"};
     for (int i = 0; i < static_cast<int>(rows->rowCount()); ++i) {
         Node& row = *rows->find(std::to_string(i));
-        row.find("textName")->setText(std::to_string(512 + i) + gap + "3:05" + gap + "150");
-        row.find("button")->setUsable(true);
+        row.find("textName")
+            ->setText(std::to_string(535688873870 + i) + gap + "12:5" + std::to_string(i % 10) +
+                      gap + stakes[i % 5] + gap + states[i % 4]);
+        row.find("button")->setUsable(i % 4 == 0 || i % 4 == 3);
     }
 }
 
@@ -99,6 +107,8 @@ std::vector<Scene> chipBoardScenes() {
                  root.find(slot + "/texts")->setText("12:5" + std::to_string(i) + " PM");
              }
          }},
+        // Bet close, a ticket in flight or winnings waiting: the board is locked.
+        {"closed", [](Node& root) { show(root, "touchDisable"); }, false},
         {"reconnecting", [](Node& root) { show(root, "disableAll"); }, false},
     };
 }
@@ -355,6 +365,15 @@ QRectF drawnBox(const QQuickItem* item) {
     return drawn;
 }
 
+// What a text is written on: the nearest control or filled box round it (a button, a row, a
+// figure's frame); none for a text on the page itself.
+const QQuickItem* groundOf(const QQuickItem* text) {
+    for (const QQuickItem* at = text->parentItem(); at; at = at->parentItem()) {
+        if (paints(at) || isOperatorPart(at)) return at;
+    }
+    return nullptr;
+}
+
 // The panel a part is drawn on, or none for the page itself: a panel may lie over the page.
 const QQuickItem* layerOf(const QQuickItem* item) {
     for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
@@ -397,9 +416,14 @@ class ScreenLayoutTest : public PageFixture {
     static constexpr const char* kMissingSpooler =
         "/opt/counter-spooler/bin/receipt-printer-front-desk-2";
 
+    // No program shows documents either, with a long name: what "View" then says is read too.
+    static constexpr const char* kMissingViewer =
+        "/opt/counter-viewer/bin/portable-document-viewer-2";
+
     void configure(Settings& settings) override {
         settings.set("print.command", kMissingSpooler);
         settings.set("print.status", kMissingSpooler);
+        settings.set("open.command", kMissingViewer);
     }
 
     // Walks the drawn page: touch targets, texts and what covers the board, clock or balance.
@@ -431,6 +455,11 @@ void ScreenLayoutTest::walk(const MainWindow& main, const Scene& scene, bool ful
             const QRectF written = drawnBox(item);
             EXPECT_TRUE(written.isEmpty() || page.contains(written.adjusted(1, 1, -1, -1)))
                 << "text off the page: " << describe(item).toStdString();
+            const QQuickItem* ground = groundOf(item);
+            EXPECT_TRUE(written.isEmpty() || !ground ||
+                        drawnBox(ground).contains(written.adjusted(1, 1, -1, -1)))
+                << "text out of its box: " << describe(item).toStdString() << " on "
+                << describe(ground).toStdString();
             const QFont font = item->property("font").value<QFont>();
             const bool fits = item->property("fontSizeMode").toInt() != 0;
             const double smallest =
@@ -537,6 +566,39 @@ TEST_F(ScreenLayoutTest, APrintFailureIsReadInFullOnEveryGamePage) {
                                ASSERT_TRUE(root.find("clockWarning")->shown());
                            }};
         walkScreen(screen, {failed});
+    }
+}
+
+// "View" on a ticket with no viewer to show it: on every game page the failure is read in full
+// where the retailer looks, on the printer line or, where the reprint panel covers that line, in
+// the panel, at both sizes.
+TEST_F(ScreenLayoutTest, AViewWithNoViewerIsReadOnEveryGamePage) {
+    const struct {
+        const char* screen;
+        const char* folder;
+        const char* panel;
+    } games[] = {
+        {"Card16", "card", "reprintObj"},           {"HorseGame", "horse", "reprintObj"},
+        {"FootballGame", "football", "reprintObj"}, {"Vorla", "vorla", "rePrintObj"},
+        {"Hockey", "hockey", "rePrintObj"},
+    };
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.screen);
+        const std::filesystem::path tickets = temp.path() / "private" / game.folder;
+        std::filesystem::create_directories(tickets);
+        std::ofstream(tickets / "535688873877(12_55(12500(.pdf") << "%PDF-1.4";
+        const std::string panel = game.panel;
+        const Scene viewed{"view-failed", [this, panel](Node& root) {
+                               Runtime& runtime = terminal->runtime();
+                               ASSERT_TRUE(runtime.click("Reprint"));
+                               ASSERT_TRUE(runtime.click(panel + "/reprintRows/0/button"));
+                               ASSERT_TRUE(runtime.click(panel + "/ViewFile"));
+                               terminal->tick(1.0 / 60);
+                               const Node& printer = *root.find("printerState");
+                               ASSERT_EQ(printer.state(), "view-failed");
+                               ASSERT_NE(printer.text().find(kMissingViewer), std::string::npos);
+                           }};
+        walkScreen(game.screen, {viewed});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "chipboard/BettingBoard.h"
 
 #include "Card16Fixture.h"
+#include "shell/ChosenChip.h"
 
 namespace dd {
 namespace {
@@ -45,6 +46,22 @@ TEST_F(BettingBoardTest, CellsStayBelowTheLimit) {
         cell.Money = cell.thisVal = cell.middleMoney = c.before;
         tap(c.chip);
         EXPECT_EQ(board().layChip(0), c.takes);
+    }
+}
+
+// The chosen chip's button says it is the chosen one, also where two chips share a highlight
+// (500 and 1000 here), so that the screen can mark that chip alone.
+TEST_F(BettingBoardTest, OnlyTheChosenChipIsMarkedSelected) {
+    const char* const chips[] = {"oneCoins",      "fiveCoins",        "tenCoins",
+                                 "fifityCoins",   "hundredCoins",     "fiveHundredCoins",
+                                 "thousandCoins", "fiveThousandCoins"};
+    EXPECT_EQ(node("tenCoins").state(), kChosenChip) << "the chip at opening";
+    for (const char* chosen : {"thousandCoins", "fiveHundredCoins", "oneCoins"}) {
+        SCOPED_TRACE(chosen);
+        tap(chosen);
+        for (const char* chip : chips) {
+            EXPECT_EQ(node(chip).state(), chip == std::string(chosen) ? "selected" : "") << chip;
+        }
     }
 }
 

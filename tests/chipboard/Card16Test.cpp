@@ -102,6 +102,62 @@ TEST_F(Card16Test, RefusedTicketIsRefundedAndSaysSo) {
     EXPECT_TRUE(game().submitBet);
 }
 
+// The ticket's document is laid out while the sale is being stored, from the ticket as sent;
+// it is written, and "Ticket Saved" shown, only once the back office has accepted the sale.
+TEST_F(Card16Test, TheTicketDocumentIsWrittenOnlyOnceTheSaleIsAccepted) {
+    enum class Reply { Refused, Failed, ScreenLeft, Accepted };
+    const struct {
+        const char* name;
+        Reply reply;
+        const char* shown;
+        std::size_t documents;
+    } cases[] = {
+        {"refused", Reply::Refused, "Ticket Not Saved", 0},
+        {"transport failure", Reply::Failed, "", 0},
+        {"screen left before the reply", Reply::ScreenLeft, "", 0},
+        {"accepted", Reply::Accepted, "Ticket Saved", 1},
+    };
+    const auto answering = http.responder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        http.responder = answering;
+        openGame();
+        layBet(2);
+        tap("showList");
+        // The ticket number is answered; the sale stays with the back office.
+        http.responder = nullptr;
+        frames(1);
+        ASSERT_EQ(http.pendingCount(), 1u);
+        ASSERT_NE(http.requests.back().url.find("SaveTicket_advance10/"), std::string::npos);
+        frames(3);
+        EXPECT_NE(node("lastTransaction").text(), "Ticket Saved");
+        EXPECT_TRUE(documents().empty());
+
+        switch (c.reply) {
+            case Reply::Refused:
+                http.replyBody(R"({"api_result":[{"Balance":1000,"Status":"False"}]})");
+                break;
+            case Reply::Failed:
+                http.fail("timed out");
+                break;
+            case Reply::ScreenLeft:
+                runtime.openScreen(screens::kLogin);
+                break;
+            case Reply::Accepted:
+                http.replyBody(R"({"api_result":[{"Balance":900,"Status":"True"}]})");
+                break;
+        }
+        frames(2);
+        EXPECT_EQ(documents().size(), c.documents);
+        if (*c.shown) {
+            EXPECT_EQ(node("lastTransaction").text(), c.shown);
+        }
+        if (c.documents > 0) {
+            EXPECT_EQ(documents()[0].filename().string(), "512(3_02(10(.pdf");
+        }
+    }
+}
+
 TEST_F(Card16Test, TicketNumberThatCouldLeaveTheFolderIsRefusedBeforeSaving) {
     for (const char* number : {"../../evil", "a/b", "..", ""}) {
         SCOPED_TRACE(number);

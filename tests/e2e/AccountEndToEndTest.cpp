@@ -13,11 +13,7 @@ namespace fs = std::filesystem;
 // 5000 points each; the agent AG-1 has a points account of its own id.
 class AccountEndToEndTest : public test::EndToEndFixture {
   protected:
-    AccountEndToEndTest() {
-        simulatedTime = true;
-        terminalSettings = {"--set", "folders.data=" + (folder.path() / "data").string()};
-        fs::create_directories(folder.path() / "data");
-    }
+    AccountEndToEndTest() { simulatedTime = true; }
     void SetUp() override {
         addRetailers({{"1001", "5000"}, {"2002", "5000"}, {"AG-1", "0"}});
         startBackOffice({"--always-open"});
@@ -130,7 +126,7 @@ TEST_F(AccountEndToEndTest, BothReportsShowTheLedgerAsRowsAndAsTheirDocument) {
                        "expect chart rows 1\n"),
               0)
         << said;
-    const fs::path document = folder.path() / "data" / "Ticket.pdf";
+    const fs::path document = privateFolder() / "Ticket.pdf";
     std::string text = pdfText(document);
     for (const char* line : {"Cash Summary", "Retailer ID: 1001", "Sale: 0.00", "Total Sale: 0",
                              "Total At Counter: 0"}) {

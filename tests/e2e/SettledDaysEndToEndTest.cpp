@@ -57,8 +57,10 @@ class SettledDaysEndToEndTest : public test::EndToEndFixture {
   protected:
     SettledDaysEndToEndTest() {
         simulatedTime = true;
-        terminalSettings = {"--set", "folders.data=" + (folder.path() / "data").string()};
-        fs::create_directories(folder.path() / "data");
+        // As installed: a data folder the terminal cannot write (it lies below a plain file).
+        std::ofstream(folder.path() / "installed") << "x";
+        terminalSettings = {"--set",
+                            "folders.data=" + (folder.path() / "installed" / "data").string()};
     }
 
     void SetUp() override {
@@ -162,7 +164,7 @@ class SettledDaysEndToEndTest : public test::EndToEndFixture {
         return lines;
     }
 
-    fs::path document() const { return folder.path() / "data" / "Ticket.pdf"; }
+    fs::path document() const { return privateFolder() / "Ticket.pdf"; }
 
     // The day the records were written on, and two and one before it.
     test::SettledDays::Day today_;

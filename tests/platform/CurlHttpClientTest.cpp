@@ -2,21 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <boost/asio.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
 
+#include "support/SocketPollLoop.h"
 #include "support/TestHttpServer.h"
 
 namespace dd {
 namespace {
 
+using test::SocketPollLoop;
 using test::TestHttpServer;
 using namespace std::chrono_literals;
 
@@ -320,49 +319,6 @@ TEST(CurlHttpClient, PollNeverWaitsForTheNetwork) {
     EXPECT_EQ(client.inFlight(), 1u);
 }
 
-// The simplest event loop for a watched client: poll(2) on the sockets it names, its time-out
-// as the longest wait.
-class PollLoop final : public HttpSocketWatcher {
-  public:
-    void watchSocket(int socket, int interest) override {
-        if (interest == 0) {
-            sockets_.erase(socket);
-        } else {
-            sockets_[socket] = interest;
-            ++announced_;
-        }
-    }
-    void scheduleTimeout(long milliseconds) override { timeout_ = milliseconds; }
-
-    // Waits for one wake-up, at most `limitMs`, and tells the client what woke it.
-    void runOnce(HttpClient& client, int limitMs) {
-        std::vector<pollfd> fds;
-        for (const auto& [socket, interest] : sockets_) {
-            const short events = static_cast<short>(((interest & Read) ? POLLIN : 0) |
-                                                    ((interest & Write) ? POLLOUT : 0));
-            fds.push_back({socket, events, 0});
-        }
-        const long wait = timeout_ < 0 ? limitMs : std::min<long>(timeout_, limitMs);
-        if (::poll(fds.data(), fds.size(), static_cast<int>(wait)) == 0) {
-            if (timeout_ < 0) return;
-            timeout_ = -1;
-            client.timeoutElapsed();
-            return;
-        }
-        for (const pollfd& fd : fds) {
-            const int ready = ((fd.revents & (POLLIN | POLLHUP | POLLERR)) ? Read : 0) |
-                              ((fd.revents & POLLOUT) ? Write : 0);
-            if (ready) client.socketReady(fd.fd, ready);
-        }
-    }
-    int announced() const { return announced_; }
-
-  private:
-    std::map<int, int> sockets_;
-    long timeout_ = -1;
-    int announced_ = 0;
-};
-
 // Driven by an event loop's wake-ups alone, the client gets its replies, errors and time-outs
 // as when polled; poll() only hands back what the loop finished.
 TEST(CurlHttpClient, WatchedSocketsDriveTheTransfersInsteadOfPolling) {
@@ -384,7 +340,7 @@ TEST(CurlHttpClient, WatchedSocketsDriveTheTransfersInsteadOfPolling) {
         {"/silent", false, ""},
     };
     CurlHttpClient client;
-    PollLoop loop;
+    SocketPollLoop loop;
     ASSERT_TRUE(client.setSocketWatcher(&loop));
     std::map<HttpRequestId, std::size_t> caseOf;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -411,6 +367,52 @@ TEST(CurlHttpClient, WatchedSocketsDriveTheTransfersInsteadOfPolling) {
     EXPECT_TRUE(fetch(client, get(server.url("/fast"))).ok) << "polled again once unwatched";
 }
 
+// A request on a kept-alive connection leaves when it is started, whether the client is polled
+// or watched, so that work done while it is out overlaps the server's.
+TEST(CurlHttpClient, ARequestOnAKeptAliveConnectionLeavesWhenStarted) {
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "watched" : "polled");
+        TestHttpServer server([](const auto&) { return TestHttpServer::Reply{200, "x"}; });
+        CurlHttpClient client;
+        SocketPollLoop loop;
+        if (watched) {
+            ASSERT_TRUE(client.setSocketWatcher(&loop));
+        }
+        const auto opened = client.start(get(server.url("/open")));
+        bool done = false;
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (!done && std::chrono::steady_clock::now() < giveUp) {
+            if (watched) loop.runOnce(client, 100);
+            for (const auto& [id, response] : client.poll()) done = id == opened && response.ok;
+            if (!watched) std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_TRUE(done);
+
+        client.start(get(server.url("/next")));
+        // Neither polled nor woken from here on.
+        while (server.requests().size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(server.requests().size(), 2u) << "the request waited for the next poll";
+        EXPECT_EQ(server.requests()[1].target, "/next");
+        EXPECT_EQ(server.connectionsAccepted(), 1);
+    }
+}
+
+// A watched client's loop wakes on sockets and time-outs only: a request that fails before it
+// reaches the network asks for its failure to be handed back at once.
+TEST(CurlHttpClient, AWatchedRequestThatFailsAtOnceAsksToBeHandedBack) {
+    CurlHttpClient client;
+    SocketPollLoop loop;
+    ASSERT_TRUE(client.setSocketWatcher(&loop));
+    const auto id = client.start(get("ftp://127.0.0.1/file"));
+    EXPECT_TRUE(loop.handBackAsked());
+    const auto done = client.poll();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].first, id);
+    EXPECT_FALSE(done[0].second.ok);
+}
+
 // A socket already in use by a polled transfer would never be announced to a watcher, so the
 // switch waits for a moment with no transfer in flight.
 TEST(CurlHttpClient, SwitchesToAWatcherOnlyWithNoTransferInFlight) {
@@ -420,7 +422,7 @@ TEST(CurlHttpClient, SwitchesToAWatcherOnlyWithNoTransferInFlight) {
         return reply;
     });
     CurlHttpClient client;
-    PollLoop loop;
+    SocketPollLoop loop;
     const auto id = client.start(get(server.url("/")));
     client.poll();
     EXPECT_FALSE(client.setSocketWatcher(&loop));

@@ -188,6 +188,74 @@ TEST_F(RuntimeTest, NestedTasksReturnValuesAndFailuresAreLogged) {
     EXPECT_EQ(scope().pending(), 0u);
 }
 
+Task<std::string> reply(Runtime& runtime, bool waits) {
+    if (!waits) co_return "at once";
+    HttpRequest request;
+    request.url = "http://127.0.0.1/x";
+    const auto response = co_await runtime.http(request);
+    if (!response.ok) throw std::runtime_error(response.error);
+    co_return response.body;
+}
+
+// Work done between starting a call and awaiting it: the call is already out when it runs.
+Task<> startThenAwait(Runtime& runtime, bool waits, std::vector<std::string>& events) {
+    auto call = reply(runtime, waits);
+    call.start();
+    events.push_back("meanwhile");
+    events.push_back(co_await std::move(call));
+}
+
+TEST_F(RuntimeTest, ATaskStartedBeforeItIsAwaitedRunsOnceAndHandsBackItsResult) {
+    const struct {
+        const char* name;
+        bool waits;
+        bool fails;
+        std::vector<std::string> beforeTheReply;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"done before it is awaited",
+         false,
+         false,
+         {"meanwhile", "at once"},
+         {"meanwhile", "at once"}},
+        {"answered after it is awaited", true, false, {"meanwhile"}, {"meanwhile", "hello"}},
+        {"failing after it is awaited", true, true, {"meanwhile"}, {"meanwhile"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logged;
+        const auto id =
+            Log::subscribe([&](std::string_view m, LogType) { logged.emplace_back(m); });
+        std::vector<std::string> seen;
+        const auto sent = http.requests.size();
+        scope().spawn(startThenAwait(runtime, c.waits, seen));
+        EXPECT_EQ(http.requests.size() - sent, c.waits ? 1u : 0u) << "sent when started";
+        EXPECT_EQ(seen, c.beforeTheReply);
+        if (c.fails) {
+            http.fail("refused");
+        } else {
+            http.replyBody("hello");
+        }
+        frames(2);
+        Log::unsubscribe(id);
+        EXPECT_EQ(seen, c.after);
+        EXPECT_EQ(logged, c.fails ? std::vector<std::string>{"ERROR : refused"}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(scope().pending(), 0u);
+    }
+}
+
+TEST_F(RuntimeTest, AStartedCallIsAbandonedWithTheTaskThatHoldsIt) {
+    std::vector<std::string> seen;
+    scope().spawn(startThenAwait(runtime, true, seen));
+    runtime.openScreen("Second");
+    frames(1);
+    EXPECT_EQ(http.cancelled.size(), 1u);
+    http.replyBody("late");
+    frames(2);
+    EXPECT_EQ(seen, std::vector<std::string>{"meanwhile"});
+}
+
 TEST_F(RuntimeTest, EventsReachOnlyShownUsableNodesAndRecordTheSelection) {
     EXPECT_TRUE(runtime.click("go"));
     EXPECT_EQ(runtime.selectedName(), "go");

@@ -33,7 +33,7 @@ class GameStatusLinesTest : public test::ShellFixture {
     GameStatusLinesTest() {
         runtime.registerScreen(screens::kVorla, "Vorla", [this](Runtime& r) {
             auto screen = std::make_unique<Screen>(r, "Vorla", screens::kVorla);
-            screen->addObject(std::make_unique<GameStatusLines>(*screen, printer, state));
+            screen->addObject(std::make_unique<GameStatusLines>(*screen, printer, opener, state));
             return screen;
         });
     }
@@ -73,6 +73,41 @@ TEST_F(GameStatusLinesTest, ScreenShowsThePrinterAndTheClockUntilTheyAreRight) {
     state.clockOffsetSeconds = 2;
     frames(1);
     EXPECT_FALSE(node("clockWarning").shown());
+}
+
+// A document that no viewer showed is told on the printer line, in red, until what comes after
+// it is newer: a print that ends, or the next document on its way. A failure from before the
+// screen opened is not this screen's to tell.
+TEST_F(GameStatusLinesTest, ADocumentNotShownIsToldUntilAPrintOrTheNextDocument) {
+    const std::string notShown = "No viewer opened the document: xdg-open exited with status 3";
+    opener.fail("No viewer opened the document: before");
+    open(screens::kVorla);
+    frames(1);
+    pollPrinter();
+    EXPECT_EQ(node("printerState").text(), "No printer");
+
+    opener.fail(notShown);
+    frames(1);
+    EXPECT_EQ(node("printerState").text(), notShown);
+    EXPECT_EQ(node("printerState").state(), "view-failed");
+    EXPECT_EQ(node("printerState").color(), "#e5484d");
+    frames(3);
+    EXPECT_EQ(node("printerState").text(), notShown) << "it stays until something newer";
+
+    printer.print("/tmp/ticket.pdf", nullptr);
+    pollPrinter();
+    EXPECT_EQ(node("printerState").text(),
+              "Not printed: Paper jam. Press Reprint to print the ticket again.");
+    EXPECT_EQ(node("printerState").state(), "failed");
+
+    opener.fail(notShown);
+    frames(1);
+    EXPECT_EQ(node("printerState").text(), notShown) << "a second failure is told again";
+    opener.OpenFile("/tmp/ticket.pdf", "application/pdf");
+    frames(1);
+    EXPECT_EQ(node("printerState").text(),
+              "Not printed: Paper jam. Press Reprint to print the ticket again.");
+    EXPECT_EQ(node("printerState").state(), "failed");
 }
 
 }  // namespace

@@ -57,8 +57,14 @@ class ReportsScreenTest : public test::ShellFixture {
         frames(2);
     }
     resultTab& screen() { return static_cast<resultTab&>(*runtime.currentScreen()); }
-    fs::path document() const { return context.folders.installedData / "Ticket.pdf"; }
+    fs::path document() const { return context.folders.privateStorage / "Ticket.pdf"; }
     std::string documentText() const { return test::pdfLayoutText(document()); }
+    // A folder below a plain file cannot be made or written, whoever runs the test.
+    fs::path unwritable(const char* name) const {
+        const fs::path blocker = folder.path() / "blocker";
+        std::ofstream(blocker) << "x";
+        return blocker / name;
+    }
     std::string label(const char* rows, std::size_t row, const char* name) {
         return node(std::string(rows) + "/" + std::to_string(row) + "/" + name).text();
     }
@@ -156,17 +162,27 @@ TEST_F(ReportsScreenTest, AnEmptyReplyWritesTheHeaderAndTotalsOfZero) {
     EXPECT_NE(documentText().find("Total Net Points : 0"), std::string::npos);
 }
 
-TEST_F(ReportsScreenTest, ADataFolderThatCannotBeWrittenShowsTheRowsAndPrintingSaysFileNotFound) {
-    // A folder below a plain file cannot be made or written, whoever runs the test.
-    const fs::path blocker = folder.path() / "blocker";
-    { std::ofstream(blocker) << "x"; }
-    context.folders.installedData = blocker / "data";
+TEST_F(ReportsScreenTest, AFolderThatCannotBeWrittenShowsTheRowsAndPrintingSaysFileNotFound) {
+    context.folders.privateStorage = unwritable("private");
     openReports();
     EXPECT_FALSE(fs::exists(document()));
     EXPECT_EQ(node("result_tab/claimPanelone").rowCount(), 2u);
     runtime.click("PrintFiles");
     EXPECT_TRUE(loggedLine(document().string()));
     EXPECT_TRUE(loggedLine("file not found"));
+}
+
+// Installed, the data folder is the package's, which the retailer's user cannot write: the
+// report is written, and printed, all the same.
+TEST_F(ReportsScreenTest, AReadOnlyInstalledDataFolderStillGivesAReportToPrint) {
+    context.folders.installedData = unwritable("data");
+    openReports();
+    ASSERT_TRUE(fs::exists(document()));
+    EXPECT_NE(documentText().find("Cash Summary"), std::string::npos);
+    runtime.click("PrintFiles");
+    EXPECT_TRUE(loggedLine("file found"));
+    EXPECT_FALSE(loggedLine("file not found"));
+    EXPECT_EQ(printCommand.pending(), 1u) << "the report went to the print command";
 }
 
 TEST_F(ReportsScreenTest, ChangingAMonthRebuildsItsDaysKeepingTheChosenDay) {

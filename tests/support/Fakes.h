@@ -50,8 +50,11 @@ class SequenceRandom : public RandomSource {
 class RecordingFileOpener : public FileOpener {
   public:
     void OpenFile(const std::string& url, const std::string& dataType) override {
+        opening();
         opened.emplace_back(url, dataType);
     }
+    // As a real opener does once it learns that no viewer showed the document.
+    void fail(std::string why) { failed(std::move(why)); }
     std::vector<std::pair<std::string, std::string>> opened;
 };
 

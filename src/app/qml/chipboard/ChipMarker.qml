@@ -1,14 +1,15 @@
 import QtQuick
 import "../controls"
 
-// The marker the core moves under the selected chip of the tray: its x is the chip's slot.
+// The marker the core moves under the selected chip of the tray.
 Rectangle {
+    objectName: "chipMarker"
     property string node
     property ChipTray tray
     readonly property var n: core.node(node)
     parent: tray
-    // The core's position is the chip's ring; the marker sits under that ring's first chip.
-    readonly property int slot: tray.chipsOfRing(Math.round(n.posX))[0] ?? 0
+    // Under the chip the core chose: the core's position counts the 1 and 5 chips as one.
+    readonly property int slot: Math.max(0, tray.chosen)
     readonly property real rowStart: (tray.width - tray.chips.length * (tray.chipSize + tray.chipGap)
                                       + tray.chipGap) / 2
     x: rowStart + slot * (tray.chipSize + tray.chipGap) + tray.chipSize / 2 - width / 2

@@ -2,7 +2,8 @@ import QtQuick
 import "../controls"
 
 // The chips left to right with the core's highlight rings behind them. `chips` lists each
-// chip's button node, value and ring; chips that share a ring get one ring spanning them.
+// chip's button node, value and ring. Where two chips share a ring, the ring goes round the one
+// the core chose (its button's state is "selected"), never round both.
 Rectangle {
     id: tray
     property var chips: []
@@ -19,6 +20,21 @@ Rectangle {
             if (chips[i].ring === ring) slots.push(i)
         }
         return slots
+    }
+
+    // The slot of the chip the core chose; -1 before it chose one.
+    readonly property int chosen: {
+        for (let i = 0; i < chips.length; ++i) {
+            if (core.node(chips[i].node).state === "selected") return i
+        }
+        return -1
+    }
+
+    // The slot a ring is drawn at: its chosen chip, else its first.
+    function slotOfRing(ring) {
+        const slots = chipsOfRing(ring)
+        if (slots.indexOf(chosen) >= 0) return chosen
+        return slots.length > 0 ? slots[0] : 0
     }
 
     // Where a flying chip starts, in `target`'s coordinates: the marked chip, else the
@@ -44,12 +60,11 @@ Rectangle {
                 readonly property var row: core.node("chipHighlights/" + index)
                 readonly property var image: core.node("chipHighlights/" + index + "/image")
                 readonly property var slots: tray.chipsOfRing(index)
-                readonly property int first: slots.length > 0 ? slots[0] : 0
-                readonly property int last: slots.length > 0 ? slots[slots.length - 1] : 0
+                readonly property int slot: tray.slotOfRing(index)
                 objectName: "chipRing-" + index
-                x: first * (tray.chipSize + tray.chipGap) - 5
+                x: slot * (tray.chipSize + tray.chipGap) - 5
                 y: -5
-                width: (last - first + 1) * tray.chipSize + (last - first) * tray.chipGap + 10
+                width: tray.chipSize + 10
                 height: tray.chipSize + 10
                 radius: height / 2
                 visible: slots.length > 0 && row.visibleInTree && image.visibleInTree

@@ -17,12 +17,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 0
         Caption { text: "DRAW CLOSES IN" }
-        BoundLabel {
-            node: "timetext"
-            font.family: Theme.mono
-            font.pixelSize: 56
-            font.bold: true
-        }
+        ClockText { font.pixelSize: 56 }
         Row {
             spacing: 8
             Caption { text: "NEXT DRAW"; anchors.verticalCenter: parent.verticalCenter }

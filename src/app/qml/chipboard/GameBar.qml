@@ -68,9 +68,12 @@ Rectangle {
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
         spacing: 32
+        // The Horse Game does not show the retailer: no caption over nothing.
         Column {
+            objectName: "retailer"
+            visible: retailerId.text !== ""
             Caption { text: "RETAILER" }
-            BoundLabel { node: "id"; font.pixelSize: 22; font.bold: true }
+            BoundLabel { id: retailerId; node: "id"; font.pixelSize: 22; font.bold: true }
         }
         Column {
             objectName: "balance"

@@ -252,7 +252,8 @@ Item {
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
                         Caption { text: "DRAW CLOSES IN" }
-                        BoundLabel { node: "timetext"; font.family: Theme.mono; font.pixelSize: 34; font.bold: true }
+                        // The clock stops while winnings wait to be taken.
+                        ClockText { font.pixelSize: 34; stopped: core.node("takeButton").usable }
                         Row {
                             spacing: 8
                             Caption { text: "DRAW AT"; anchors.verticalCenter: parent.verticalCenter }

@@ -15,6 +15,10 @@ ChipBoardPage {
     readonly property int cellWidth: 164
     readonly property int cellHeight: 78
     readonly property int cellGap: 8
+    readonly property int boardRowWidth: 4 * (cellWidth + cellGap) - cellGap
+    readonly property int groupWidth: 78
+    readonly property int groupGap: 6
+    readonly property int groupsWidth: groupNames.length * (groupWidth + groupGap) - groupGap
     readonly property var groupNames: ["0 - 3", "4 - 7", "8 - 11", "0 - 5", "6 - 11"]
     readonly property var colours: ["#e53935", "#43a047", "#1e88e5", "#fdd835"]
 
@@ -31,7 +35,9 @@ ChipBoardPage {
     resultWidth: 70
     resultHeight: 70
     resultAspect: 1
-    closedLabel: Qt.rect(0, 3 * (cellHeight + cellGap), 4 * (cellWidth + cellGap) - cellGap, 48)
+    // Beside the group buttons, in the row's free end: the closed board hides none of them.
+    closedLabel: Qt.rect(groupsWidth + cellGap, 3 * (cellHeight + cellGap),
+                         boardRowWidth - groupsWidth - cellGap, 48)
     cellAt: index => numbers.itemAt(index)
 
     function cellX(index) { return (index % 4) * (cellWidth + cellGap) }
@@ -70,7 +76,7 @@ ChipBoardPage {
 
     Row {
         y: 3 * (page.cellHeight + page.cellGap)
-        spacing: 6
+        spacing: page.groupGap
         Repeater {
             model: core.node("multatwo").rowCount
             delegate: BoundHoldButton {
@@ -81,7 +87,7 @@ ChipBoardPage {
                 objectName: "groupButton-" + index
                 node: path + "/button"
                 visible: row.visibleInTree && n.visibleInTree
-                width: 78
+                width: page.groupWidth
                 height: 48
                 Rectangle {
                     anchors.fill: parent
@@ -142,7 +148,7 @@ ChipBoardPage {
     Rectangle {
         objectName: "pitch"
         y: 3 * (page.cellHeight + page.cellGap) + 110
-        width: 4 * (page.cellWidth + page.cellGap) - page.cellGap
+        width: page.boardRowWidth
         height: page.boardHeight - 24 - y
         radius: 12
         clip: true
