@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "backoffice/http/ThreadTurn.h"
+
 namespace dd::backoffice {
 namespace {
 
@@ -42,13 +44,6 @@ void appendPrintable(std::string& out, std::string_view text, bool inJson) {
         }
     }
     if (text.size() > kMaxLoggedPath) out += "...";
-}
-
-// Each thread's own number, given out in turn the first time it logs.
-std::size_t threadTurn() {
-    static std::atomic<std::size_t> next{0};
-    thread_local const std::size_t turn = next++;
-    return turn;
 }
 
 }  // namespace

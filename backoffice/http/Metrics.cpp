@@ -2,13 +2,14 @@
 
 #include <sstream>
 
+#include "backoffice/http/ThreadTurn.h"
 #include "backoffice/roles/Role.h"
 
 namespace dd::backoffice {
 namespace {
 
 // The role and endpoint a target names, or "unknown" for what no endpoint answered.
-std::pair<std::string, std::string> labelsOf(std::string_view target, unsigned status) {
+std::pair<std::string_view, std::string_view> labelsOf(std::string_view target, unsigned status) {
     std::string_view path = target.substr(0, target.find('?'));
     if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     for (const Role& role : Role::all()) {
@@ -16,7 +17,7 @@ std::pair<std::string, std::string> labelsOf(std::string_view target, unsigned s
         const std::string_view endpoint = path.substr(role.prefix().size());
         const bool answered =
             status != 404 && !endpoint.empty() && endpoint.find('/') == std::string_view::npos;
-        return {std::string(role.name()), answered ? std::string(endpoint) : "unknown"};
+        return {role.name(), answered ? endpoint : "unknown"};
     }
     return {"unknown", "unknown"};
 }
@@ -79,12 +80,25 @@ void Metrics::Histogram::write(std::ostream& out, std::string_view name,
         << name << "_count" << own << ' ' << count << '\n';
 }
 
+void Metrics::Endpoint::add(const Endpoint& other) {
+    for (const auto& [status, count] : other.byStatus) byStatus[status] += count;
+    for (std::size_t i = 0; i < kBuckets.size(); ++i) {
+        latency.buckets[i] += other.latency.buckets[i];
+    }
+    latency.count += other.latency.count;
+    latency.seconds += other.latency.seconds;
+}
+
 void Metrics::request(std::string_view target, unsigned status, std::chrono::microseconds elapsed) {
-    auto key = labelsOf(target, status);
-    std::lock_guard lock(mutex_);
-    Endpoint& endpoint = endpoints_[std::move(key)];
-    ++endpoint.byStatus[status];
-    endpoint.latency.add(elapsed);
+    const auto key = labelsOf(target, status);
+    RequestShard& shard = requests_[threadTurn() % kRequestShards];
+    std::lock_guard lock(shard.mutex);
+    auto found = shard.endpoints.find(key);
+    if (found == shard.endpoints.end()) {
+        found = shard.endpoints.emplace(Labels(key.first, key.second), Endpoint{}).first;
+    }
+    ++found->second.byStatus[status];
+    found->second.latency.add(elapsed);
 }
 
 void Metrics::ticketSaved(std::string_view game, DrawStorage::SaveOutcome outcome) {
@@ -107,11 +121,16 @@ void Metrics::committed(std::chrono::microseconds took, std::size_t writes) {
 }
 
 std::string Metrics::render(const ConnectionGate& connections) const {
+    Endpoints endpoints;
+    for (RequestShard& shard : requests_) {
+        std::lock_guard lock(shard.mutex);
+        for (const auto& [key, endpoint] : shard.endpoints) endpoints[key].add(endpoint);
+    }
     std::ostringstream out;
     std::lock_guard lock(mutex_);
     header(out, "drawdesk_requests_total", "counter",
            "Requests answered, by role, endpoint and status.");
-    for (const auto& [key, endpoint] : endpoints_) {
+    for (const auto& [key, endpoint] : endpoints) {
         for (const auto& [status, count] : endpoint.byStatus) {
             out << "drawdesk_requests_total{" << labels(key) << ",status=\"" << status << "\"} "
                 << count << '\n';
@@ -119,7 +138,7 @@ std::string Metrics::render(const ConnectionGate& connections) const {
     }
     header(out, "drawdesk_request_seconds", "histogram",
            "Time from a request read to its reply written.");
-    for (const auto& [key, endpoint] : endpoints_) {
+    for (const auto& [key, endpoint] : endpoints) {
         endpoint.latency.write(out, "drawdesk_request_seconds", labels(key));
     }
     header(out, "drawdesk_saves_total", "counter",

@@ -51,15 +51,35 @@ class Metrics {
     struct Endpoint {
         std::map<unsigned, std::uint64_t> byStatus;
         Histogram latency;
+
+        void add(const Endpoint& other);
     };
+    // (role, endpoint), found by views of both.
+    using Labels = std::pair<std::string, std::string>;
+    struct LabelsLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view aFirst(a.first), bFirst(b.first);
+            if (aFirst != bFirst) return aFirst < bFirst;
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    using Endpoints = std::map<Labels, Endpoint, LabelsLess>;
+    // Request counts of the threads that share it; threads take shards in turn, so that
+    // counting a request waits for no other I/O thread.
+    struct alignas(64) RequestShard {
+        std::mutex mutex;
+        Endpoints endpoints;
+    };
+    static constexpr std::size_t kRequestShards = 16;
     struct Draws {
         std::uint64_t closed = 0;
         std::uint64_t ticketsSettled = 0;
     };
 
+    mutable std::array<RequestShard, kRequestShards> requests_;
     mutable std::mutex mutex_;
-    // (role, endpoint)
-    std::map<std::pair<std::string, std::string>, Endpoint> endpoints_;
     // (game, outcome)
     std::map<std::pair<std::string, DrawStorage::SaveOutcome>, std::uint64_t> saves_;
     std::map<std::string, Draws, std::less<>> draws_;

@@ -8,13 +8,14 @@
 // Retailers are R0 .. R{R-1}, all with the same password; terminals share their retailer's
 // session. Loopback only; bounded in time. Each client thread runs its own terminals on its own
 // event loop and keeps its own samples, so that the generator shares no queue or lock between
-// threads and what it times is the server, not itself. --threads defaults to a quarter of the
-// usable cores (at least 2).
+// threads and what it times is the server, not itself. --threads defaults to half the usable
+// cores (at least 2): fewer make the burst's replies wait for the generator's own turn.
 // Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
 #include <utility>
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,16 +26,19 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,10 +76,17 @@ struct Samples {
     std::int64_t errors = 0;
 };
 
+// A terminal's keep-alive connection and the buffer its replies are read through.
+struct Connection {
+    tcp::socket socket;
+    beast::flat_buffer buffer;
+};
+
 // One client thread's event loop and what its terminals measured.
 struct Lane {
     asio::io_context io{1};
     std::map<std::string, Samples, std::less<>> samples;
+    Clock::time_point lastBurstReply;
 };
 
 class Load {
@@ -99,7 +110,12 @@ class Load {
         }
         std::vector<std::thread> threads;
         for (auto& lane : lanes_) threads.emplace_back([&lane] { lane->io.run(); });
+        // The burst is the run's last work: what each side spent from its start is its cost.
+        std::this_thread::sleep_until(burstAt_);
+        burstCpu_ = {cpuSeconds(0), cpuSeconds(settings_.serverPid)};
         for (auto& thread : threads) thread.join();
+        burstCpu_ = {cpuSeconds(0) - burstCpu_.first,
+                     cpuSeconds(settings_.serverPid) - burstCpu_.second};
         report();
     }
 
@@ -120,26 +136,26 @@ class Load {
         return out;
     }
 
-    asio::awaitable<Response> call(beast::tcp_stream& stream, http::verb verb,
-                                   const std::string& target, const std::string& cookie,
-                                   const std::string& form = {}) {
-        http::request<http::string_body> request{verb, target, 11};
-        request.set(http::field::host, "127.0.0.1");
-        if (!cookie.empty()) request.set(http::field::cookie, cookie);
+    // The request as bytes, written in one go; the reply read through the terminal's own buffer,
+    // so that a call costs the generator little beside the system calls it must make.
+    asio::awaitable<Response> call(Connection& stream, http::verb verb, const std::string& target,
+                                   const std::string& cookie, const std::string& form = {}) {
+        std::string request =
+            std::string(http::to_string(verb)) + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
         if (verb == http::verb::post) {
-            request.set(http::field::content_type, "application/x-www-form-urlencoded");
-            request.body() = form;
-            request.prepare_payload();
+            request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                       std::to_string(form.size()) + "\r\n";
         }
-        co_await http::async_write(stream, request, asio::use_awaitable);
-        beast::flat_buffer buffer;
+        request += "\r\n" + form;
+        co_await asio::async_write(stream.socket, asio::buffer(request), asio::use_awaitable);
         Response response;
-        co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+        co_await http::async_read(stream.socket, stream.buffer, response, asio::use_awaitable);
         co_return response;
     }
 
     // Times one call into `name` of the lane's samples; false when it failed.
-    asio::awaitable<bool> timed(Lane& lane, std::string_view name, beast::tcp_stream& stream,
+    asio::awaitable<bool> timed(Lane& lane, std::string_view name, Connection& stream,
                                 http::verb verb, const std::string& target,
                                 const std::string& cookie, Response& response,
                                 const std::string& form = {}) {
@@ -162,12 +178,12 @@ class Load {
     }
 
     // False, counted as an error of `call`, when the server does not take the connection.
-    asio::awaitable<bool> connect(Lane& lane, beast::tcp_stream& stream, const std::string& call) {
+    asio::awaitable<bool> connect(Lane& lane, Connection& stream, const std::string& call) {
         try {
-            co_await stream.async_connect(
+            co_await stream.socket.async_connect(
                 tcp::endpoint(asio::ip::make_address("127.0.0.1"), settings_.port),
                 asio::use_awaitable);
-            stream.socket().set_option(tcp::no_delay(true));
+            stream.socket.set_option(tcp::no_delay(true));
             co_return true;
         } catch (const std::exception&) {
         }
@@ -176,7 +192,7 @@ class Load {
     }
 
     asio::awaitable<void> signIn(Lane& lane, std::string retailer) {
-        beast::tcp_stream stream(lane.io);
+        Connection stream{tcp::socket(lane.io), {}};
         Response response;
         if (!co_await connect(lane, stream, "sign-in")) co_return;
         const std::string target = "/card16/Home/LoginClient/?username=" + percent(retailer) +
@@ -199,7 +215,7 @@ class Load {
         const std::string cookie = cookies_[retailer];
         std::mt19937 random(static_cast<unsigned>(index));
         std::uniform_real_distribution<double> unit(0, 1);
-        beast::tcp_stream stream(lane.io);
+        Connection stream{tcp::socket(lane.io), {}};
         if (!co_await connect(lane, stream, "connect")) co_return;
         ++connected_;
         const std::string balance = "/card16/Home/GetSP_GET_POINT_BALANCE/?username=" + retailer;
@@ -223,6 +239,7 @@ class Load {
                                 http::verb::get, results, cookie, response)) {
                 co_return;
             }
+            if (burst) lane.lastBurstReply = std::max(lane.lastBurstReply, Clock::now());
             burstDone = burstDone || burst;
             if (!burst && unit(random) < buyChance)
                 co_await buy(lane, stream, retailer, cookie, response);
@@ -230,7 +247,7 @@ class Load {
         }
     }
 
-    asio::awaitable<void> buy(Lane& lane, beast::tcp_stream& stream, const std::string& retailer,
+    asio::awaitable<void> buy(Lane& lane, Connection& stream, const std::string& retailer,
                               const std::string& cookie, Response& lastResults) {
         const auto state = nlohmann::json::parse(lastResults.body(), nullptr, false);
         if (!state.is_object() || state["api_result"].empty()) co_return;
@@ -257,6 +274,32 @@ class Load {
             "&numbers1=" + percent(cells) + "&setnames=" + percent(ones) + "&IMEIno=load";
         co_await timed(lane, "save", stream, http::verb::post, "/card16/Home/SaveTicket_advance10/",
                        cookie, response, form);
+    }
+
+    // User and system CPU seconds of the process `pid`, or of this one for 0.
+    static double cpuSeconds(int pid) {
+        if (pid == 0) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+            return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        }
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // After the command's name in parentheses: fields 3 onwards; utime and stime are 14, 15.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i >= 14) ticks += std::stod(field);
+        }
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
+    Clock::time_point lastBurstReply() const {
+        Clock::time_point last = burstAt_;
+        for (const auto& lane : lanes_) last = std::max(last, lane->lastBurstReply);
+        return last;
     }
 
     static std::string residentMemory(int pid) {
@@ -298,6 +341,11 @@ class Load {
         }
         if (settings_.serverPid > 0) {
             std::printf("server resident memory:%s\n", residentMemory(settings_.serverPid).c_str());
+            std::printf(
+                "burst: %.0f ms from its start to the last reply; CPU spent meanwhile: "
+                "server %.2f s, generator %.2f s\n",
+                std::chrono::duration<double, std::milli>(lastBurstReply() - burstAt_).count(),
+                burstCpu_.second, burstCpu_.first);
         }
     }
 
@@ -308,6 +356,8 @@ class Load {
     Clock::time_point start_;
     Clock::time_point burstAt_;
     std::atomic<int> connected_{0};
+    // Generator's and server's CPU seconds during the burst.
+    std::pair<double, double> burstCpu_;
 };
 
 }  // namespace
@@ -340,7 +390,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (settings.threads == 0) settings.threads = std::max(2, usableCores() / 4);
+    if (settings.threads == 0) settings.threads = std::max(2, usableCores() / 2);
     if (settings.port == 0 || settings.threads < 1 || settings.retailers < 1 ||
         settings.terminals < 1 || settings.seconds < 3 || settings.seconds > 600) {
         std::cerr << "usage: bench_backoffice_load --port P --retailers R [--password PW] "
