@@ -3,7 +3,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/HttpClient.h"
@@ -22,7 +24,10 @@ class SocketPollLoop final : public HttpSocketWatcher {
             ++announced_;
         }
     }
-    void scheduleTimeout(long milliseconds) override { timeout_ = milliseconds; }
+    void scheduleTimeout(long milliseconds) override {
+        deadline_.reset();
+        if (milliseconds >= 0) deadline_ = Clock::now() + std::chrono::milliseconds(milliseconds);
+    }
     void handBackSoon() override { handBack_ = true; }
 
     // Waits for one wake-up, at most `limitMs`, and tells the client what woke it; returns at
@@ -38,25 +43,34 @@ class SocketPollLoop final : public HttpSocketWatcher {
                                                     ((interest & Write) ? POLLOUT : 0));
             fds.push_back({socket, events, 0});
         }
-        const long wait = timeout_ < 0 ? limitMs : std::min<long>(timeout_, limitMs);
-        if (::poll(fds.data(), fds.size(), static_cast<int>(wait)) == 0) {
-            if (timeout_ < 0) return;
-            timeout_ = -1;
-            client.timeoutElapsed();
-            return;
+        int wait = limitMs;
+        if (deadline_) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now());
+            wait = static_cast<int>(std::clamp<long long>(left.count(), 0, limitMs));
         }
-        for (const pollfd& fd : fds) {
-            const int ready = ((fd.revents & (POLLIN | POLLHUP | POLLERR)) ? Read : 0) |
-                              ((fd.revents & POLLOUT) ? Write : 0);
-            if (ready) client.socketReady(fd.fd, ready);
+        if (::poll(fds.data(), fds.size(), wait) > 0) {
+            for (const pollfd& fd : fds) {
+                const int ready = ((fd.revents & (POLLIN | POLLHUP | POLLERR)) ? Read : 0) |
+                                  ((fd.revents & POLLOUT) ? Write : 0);
+                if (ready) client.socketReady(fd.fd, ready);
+            }
+        }
+        // Only a time-out that has fallen is the client's: one told early is lost to it, as the
+        // client does not repeat a time-out it has already given.
+        if (deadline_ && Clock::now() >= *deadline_) {
+            deadline_.reset();
+            client.timeoutElapsed();
         }
     }
     int announced() const { return announced_; }
     bool handBackAsked() const { return handBack_; }
 
   private:
+    using Clock = std::chrono::steady_clock;
+
     std::map<int, int> sockets_;
-    long timeout_ = -1;
+    std::optional<Clock::time_point> deadline_;
     int announced_ = 0;
     bool handBack_ = false;
 };
