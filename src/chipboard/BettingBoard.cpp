@@ -457,6 +457,7 @@ void BettingBoard::showHighlight(std::size_t cellIndex, bool shown) {
 }
 
 void BettingBoard::rememberSentBet(const std::string& retailerId) {
+    Preferences::Batch batch(context_.prefs);
     if (table_.savedBetAsText) {
         for (std::size_t i = 0; i < all_.size(); ++i) {
             const std::string key = table_.savedCellKeyPrefix + std::to_string(i);
