@@ -42,10 +42,17 @@ void GroupCommit::run(std::string_view retailer, const Work& work) {
     enqueue(pending);
 }
 
-void GroupCommit::runUnsynced(std::string_view retailer, const Work& work) {
+void GroupCommit::run(std::string_view retailer, const SqlWrite& write) {
     Pending pending;
     pending.retailer = retailer;
-    pending.work = &work;
+    pending.write = &write;
+    enqueue(pending);
+}
+
+void GroupCommit::runUnsynced(std::string_view retailer, const SqlWrite& write) {
+    Pending pending;
+    pending.retailer = retailer;
+    pending.write = &write;
     pending.synced = false;
     enqueue(pending);
 }
@@ -129,41 +136,58 @@ void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch,
     // write's, and fails the batch. This costs nothing while every write succeeds, where a
     // savepoint per write would cost two statements each.
     for (bool retried = false;;) {
-        std::size_t failed = members.size();
-        std::exception_ptr failure;
-        try {
-            std::vector<std::string_view> retailers;
-            for (const Pending* pending : members) retailers.push_back(pending->retailer);
-            SqlConnection& connection = connectionOf(writer);
-            std::optional<SqlTransaction> transaction;
-            if (synced) {
-                transaction.emplace(connection, retailers);
-            } else {
-                transaction.emplace(connection, SqlTransaction::Kind::Unsynced);
-            }
-            for (std::size_t i = 0; i < members.size() && failed == members.size(); ++i) {
-                try {
-                    (*members[i]->work)(connection);
-                } catch (...) {
-                    failed = i;
-                    failure = std::current_exception();
-                }
-            }
-            if (failed == members.size()) {
-                transaction->commit();
-                return;
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failed == members.size() || retried) {
-            for (Pending* pending : members) pending->failure = failure;
+        const SqlConnection::FlightOutcome outcome = attempt(writer, members, synced);
+        if (!outcome.error) return;
+        if (outcome.failed == members.size() || retried) {
+            for (Pending* pending : members) pending->failure = outcome.error;
             return;
         }
-        members[failed]->failure = failure;
-        members.erase(members.begin() + static_cast<std::ptrdiff_t>(failed));
+        members[outcome.failed]->failure = outcome.error;
+        members.erase(members.begin() + static_cast<std::ptrdiff_t>(outcome.failed));
         if (members.empty()) return;
         retried = true;
+    }
+}
+
+SqlConnection::FlightOutcome GroupCommit::attempt(Writer& writer,
+                                                  const std::vector<Pending*>& members,
+                                                  bool synced) {
+    std::size_t failed = members.size();
+    try {
+        std::vector<std::string_view> retailers;
+        for (const Pending* pending : members) retailers.push_back(pending->retailer);
+        SqlConnection& connection = connectionOf(writer);
+        std::vector<const SqlWrite*> writes;
+        for (const Pending* pending : members) {
+            if (pending->write != nullptr) writes.push_back(pending->write);
+        }
+        if (writes.size() == members.size()) {
+            if (auto flown = connection.writeInOneFlight(synced, retailers, writes)) {
+                return *flown;
+            }
+        }
+        std::optional<SqlTransaction> transaction;
+        if (synced) {
+            transaction.emplace(connection, retailers);
+        } else {
+            transaction.emplace(connection, SqlTransaction::Kind::Unsynced);
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            failed = i;
+            if (const Work* work = members[i]->work) {
+                (*work)(connection);
+                continue;
+            }
+            const SqlWrite& write = *members[i]->write;
+            auto statement = connection.prepare(write.sql);
+            write.bind(statement);
+            write.answer(statement.step() ? &statement : nullptr);
+        }
+        failed = members.size();
+        transaction->commit();
+        return {members.size(), nullptr};
+    } catch (...) {
+        return {failed, std::current_exception()};
     }
 }
 

@@ -40,16 +40,22 @@ class GroupCommit {
     // it threw, or StorageError when the batch could not be committed (nothing of it is then
     // stored).
     void run(std::string_view retailer, const Work& work);
+    // As run(), for a write that is one statement: where the connection takes statements ahead
+    // of their answers (SqlConnection::writeInOneFlight), a batch of such writes travels to the
+    // database in one flight with its commit.
+    void run(std::string_view retailer, const SqlWrite& write);
     // As run(), for a write that need not be synced on its own (a ticket number): the writer
     // commits the waiting ones together, unsynced, before its next synced batch, so that they
     // neither wait for a sync nor contend with the writer for the database.
-    void runUnsynced(std::string_view retailer, const Work& work);
+    void runUnsynced(std::string_view retailer, const SqlWrite& write);
     void onCommit(CommitListener listener);
 
   private:
     struct Pending {
         std::string_view retailer;
+        // One of the two.
         const Work* work = nullptr;
+        const SqlWrite* write = nullptr;
         bool synced = true;
         std::exception_ptr failure;
         bool done = false;
@@ -72,6 +78,8 @@ class GroupCommit {
     void enqueue(Pending& pending);
     void writeLoop(Writer& writer);
     void writeBatch(Writer& writer, const std::vector<Pending*>& batch, bool synced);
+    SqlConnection::FlightOutcome attempt(Writer& writer, const std::vector<Pending*>& members,
+                                         bool synced);
     SqlConnection& connectionOf(Writer& writer);
     static void finish(Writer& writer, const std::vector<Pending*>& batch);
     CommitListener commitListener();

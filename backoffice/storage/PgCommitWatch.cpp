@@ -6,15 +6,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace dd::backoffice {
 namespace {
 
 // The channel the schema's triggers announce on; the payload names the schema.
 constexpr const char* kListen = "LISTEN drawdesk_polled";
-// A server that went away without closing the connection is found by asking this often.
+// A server that went away without closing the connection is found by asking this often; the
+// question is where its log has got to, which moves with every commit, so that a write whose
+// announcement never came (its back office died between its commit and the announcement right
+// behind it) is seen by then too.
 constexpr int kCheckMilliseconds = 1000;
+constexpr const char* kLogPosition = "SELECT pg_current_wal_insert_lsn()";
 // A lost server is asked for again this often.
 constexpr auto kRetry = std::chrono::milliseconds(250);
 
@@ -22,6 +28,17 @@ bool succeeded(PGresult* result) {
     const auto status = PQresultStatus(result);
     PQclear(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The server's log position; nullopt when it cannot be asked.
+std::optional<std::string> logPosition(PGconn* conn) {
+    PGresult* result = PQexec(conn, kLogPosition);
+    std::optional<std::string> position;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1) {
+        position = PQgetvalue(result, 0, 0);
+    }
+    PQclear(result);
+    return position;
 }
 
 // A connection listening on the channel, and the schema whose announcements count; nullptr
@@ -64,6 +81,7 @@ std::optional<std::uint64_t> PgCommitWatch::stamp() const {
 void PgCommitWatch::listen() {
     PGconn* conn = nullptr;
     std::string schema;
+    std::string loggedTo;
     for (;;) {
         if (conn == nullptr) {
             conn = connectListening(uri_, schema);
@@ -78,8 +96,15 @@ void PgCommitWatch::listen() {
         const int ready = ::poll(fds, 2, timeout);
         if (fds[0].revents != 0) break;
         if (conn == nullptr) continue;
-        const bool alive =
-            ready > 0 ? PQconsumeInput(conn) == 1 : succeeded(PQexec(conn, "SELECT 1"));
+        bool alive = true;
+        if (ready > 0) {
+            alive = PQconsumeInput(conn) == 1;
+        } else if (const auto position = logPosition(conn)) {
+            if (*position != loggedTo) heard_.fetch_add(1);
+            loggedTo = *position;
+        } else {
+            alive = false;
+        }
         if (!alive || PQstatus(conn) != CONNECTION_OK) {
             listening_.store(false);
             PQfinish(conn);

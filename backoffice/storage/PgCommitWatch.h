@@ -11,7 +11,8 @@
 namespace dd::backoffice {
 
 // Watches a PostgreSQL schema for commits: every write to what the polls read announces itself
-// at commit (a trigger's notification, see the schema), heard here on a connection of its own;
+// at commit (a trigger's notification, see the schema) or, for the batches sent in one flight,
+// right after it, heard here on a connection of its own;
 // this process's own commits are counted at once by its connections (`ownCommits`), so that
 // its readers never wait for the notification of their own writes. While the listening
 // connection is down nothing may be answered from memory; once it is back, nothing kept from
@@ -24,6 +25,10 @@ class PgCommitWatch final : public CommitWatch {
     PgCommitWatch& operator=(const PgCommitWatch&) = delete;
 
     std::optional<std::uint64_t> stamp() const override;
+
+    // The call by which a write announces itself after its commit (see the schema's
+    // announce_polled_change).
+    static constexpr const char* kAnnouncement = "pg_notify('drawdesk_polled', current_schema())";
 
   private:
     void listen();

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <functional>
 #include <regex>
 
+#include "backoffice/storage/PgCommitWatch.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -33,6 +36,59 @@ std::int32_t lockKey(std::string_view retailer) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
     return static_cast<std::int32_t>(hash);
+}
+
+// The statements that open an unsynced write. Its commit is flushed by the next synced one,
+// which waits for the log up to itself.
+constexpr const char* kSchemaShared =
+    "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))";
+
+std::vector<std::string> unsyncedOpening() {
+    return {"BEGIN", "SET LOCAL synchronous_commit = off", kSchemaShared};
+}
+
+// The retailers' lock keys, as an array's text. Every writer takes the locks in one order, all
+// at once after the schema's, so that two batches can never each hold a lock the other waits
+// for.
+std::string lockKeys(std::span<const std::string_view> retailers) {
+    std::vector<std::int32_t> keys;
+    for (const std::string_view retailer : retailers) keys.push_back(lockKey(retailer));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::string list;
+    for (const std::int32_t key : keys) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(key);
+    }
+    return '{' + list + '}';
+}
+
+// Takes the locks of the keys `keys` names (a parameter, or the keys' text in quotes).
+std::string retailerLocks(std::string_view keys) {
+    return "SELECT pg_advisory_xact_lock(hashtext(current_schema()), k) FROM unnest(CAST(" +
+           std::string(keys) + " AS INT[])) k";
+}
+
+// The statements that open a write of the retailers' records. The keys are numbers made here,
+// never outside text.
+std::vector<std::string> retailersOpening(std::span<const std::string_view> retailers) {
+    return {"BEGIN", kSchemaShared, retailerLocks('\'' + lockKeys(retailers) + '\'')};
+}
+
+// Statements as one text, for a connection outside a pipeline.
+std::string joined(const std::vector<std::string>& statements) {
+    std::string text;
+    for (const std::string& statement : statements) {
+        if (!text.empty()) text += "; ";
+        text += statement;
+    }
+    return text;
+}
+
+// A write's reader, once its commit is answered: it only reads, and cannot refuse what is
+// already stored.
+void hand(const SqlWrite& write, const SqlStatement* row) noexcept {
+    write.answer(row);
 }
 
 // Rewrites ?N parameters as $N outside quoted text.
@@ -90,23 +146,29 @@ void PgCursor::bindNull(int index) {
     slot(index) = {std::nullopt, 0};
 }
 
+std::vector<unsigned> PgCursor::types() const {
+    std::vector<Oid> types;
+    for (const Value& value : values_) types.push_back(value.type);
+    return types;
+}
+
+std::vector<const char*> PgCursor::texts() const {
+    std::vector<const char*> texts;
+    for (const Value& value : values_) texts.push_back(value.text ? value.text->c_str() : nullptr);
+    return texts;
+}
+
 bool PgCursor::step() {
     if (result_ == nullptr) {
         const int count = static_cast<int>(values_.size());
         if (!prepared_) {
-            std::vector<Oid> types;
-            for (const Value& value : values_) types.push_back(value.type);
             PQclear(connection_.check(
-                PQprepare(connection_.handle(), name_.c_str(), sql_.c_str(), count, types.data()),
+                PQprepare(connection_.handle(), name_.c_str(), sql_.c_str(), count, types().data()),
                 "cannot prepare statement"));
             prepared_ = true;
         }
-        std::vector<const char*> texts;
-        for (const Value& value : values_) {
-            texts.push_back(value.text ? value.text->c_str() : nullptr);
-        }
         result_ = connection_.check(PQexecPrepared(connection_.handle(), name_.c_str(), count,
-                                                   texts.data(), nullptr, nullptr, 0),
+                                                   texts().data(), nullptr, nullptr, 0),
                                     "database statement failed");
         connection_.ran(result_);
         row_ = 0;
@@ -114,6 +176,27 @@ bool PgCursor::step() {
         ++row_;
     }
     return row_ < PQntuples(result_);
+}
+
+bool PgCursor::send() {
+    const int count = static_cast<int>(values_.size());
+    const bool preparing = !prepared_;
+    const bool sent = (!preparing || PQsendPrepare(connection_.handle(), name_.c_str(),
+                                                   sql_.c_str(), count, types().data()) == 1) &&
+                      PQsendQueryPrepared(connection_.handle(), name_.c_str(), count,
+                                          texts().data(), nullptr, nullptr, 0) == 1;
+    if (!sent) {
+        throw StorageError("cannot send statement: " +
+                           oneLine(PQerrorMessage(connection_.handle())));
+    }
+    prepared_ = true;
+    return preparing;
+}
+
+void PgCursor::adopt(pg_result* result) {
+    PQclear(result_);
+    result_ = result;
+    row_ = -1;
 }
 
 std::int64_t PgCursor::int64(int column) const {
@@ -171,13 +254,17 @@ void PgConnection::exec(const char* sql) {
 }
 
 SqlStatement PgConnection::prepare(std::string_view sql) {
+    return SqlStatement(cursor(sql));
+}
+
+PgCursor& PgConnection::cursor(std::string_view sql) {
     const std::string key(sql);
     if (const auto found = statements_.find(key); found != statements_.end()) {
-        return SqlStatement(*found->second);
+        return *found->second;
     }
     auto cursor = std::make_unique<PgCursor>(*this, "s" + std::to_string(statements_.size()),
                                              dollarParameters(sql));
-    return SqlStatement(*statements_.emplace(key, std::move(cursor)).first->second);
+    return *statements_.emplace(key, std::move(cursor)).first->second;
 }
 
 void PgConnection::begin(TransactionKind kind) {
@@ -187,33 +274,15 @@ void PgConnection::begin(TransactionKind kind) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
     }
-    // An unsynced commit is flushed by the next synced one, which waits for the log up to
-    // itself.
     exec(kind == TransactionKind::Unsynced
-             ? "BEGIN; SET LOCAL synchronous_commit = off; "
-               "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))"
+             ? joined(unsyncedOpening()).c_str()
              : "BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
 }
 
 void PgConnection::beginFor(std::span<const std::string_view> retailers) {
     inTransaction_ = true;
     writing_ = true;
-    // Every writer takes the retailers' locks in one order, all at once after the schema's, so
-    // that two batches can never each hold a lock the other waits for.
-    std::vector<std::int32_t> keys;
-    for (const std::string_view retailer : retailers) keys.push_back(lockKey(retailer));
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::string list;
-    for (const std::int32_t key : keys) {
-        if (!list.empty()) list += ',';
-        list += std::to_string(key);
-    }
-    // The keys are numbers made here, never outside text.
-    exec(("BEGIN; SELECT pg_advisory_xact_lock_shared(hashtext(current_schema())); "
-          "SELECT pg_advisory_xact_lock(hashtext(current_schema()), k) FROM unnest('{" +
-          list + "}'::int[]) k")
-             .c_str());
+    exec(joined(retailersOpening(retailers)).c_str());
 }
 
 std::size_t PgConnection::parallelWrites() const {
@@ -226,6 +295,147 @@ void PgConnection::end(bool commit) {
     if (commit && writing_ && commits_) commits_->fetch_add(1);
 }
 
+std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
+    bool synced, std::span<const std::string_view> retailers,
+    std::span<const SqlWrite* const> writes) {
+    // What each answer in the pipeline answers, in the order sent: a statement (or its
+    // preparation) of the transaction's own, of a write, or of the announcement, or a sync.
+    enum class Role { Transaction, Write, Sync, Announcement };
+    struct Sent {
+        Role role = Role::Transaction;
+        PgCursor* preparing = nullptr;
+        std::size_t write = 0;
+    };
+    if (PQenterPipelineMode(conn_) != 1 || PQsetnonblocking(conn_, 1) != 0) {
+        fail("cannot send statements ahead");
+    }
+    std::vector<Sent> sent;
+    try {
+        // Every statement is prepared on its first use, so that the server parses and plans
+        // none of them again.
+        const auto send = [&](std::string_view sql, Role role, std::size_t write,
+                              const std::function<void(SqlStatement&)>& bind) {
+            PgCursor& statement = cursor(sql);
+            SqlStatement bound(statement);
+            if (bind) bind(bound);
+            if (statement.send()) sent.push_back({role, &statement, write});
+            sent.push_back({role, nullptr, write});
+        };
+        const auto control = [&](std::string_view sql, Role role) { send(sql, role, 0, {}); };
+        const auto sync = [&] {
+            if (PQpipelineSync(conn_) != 1) fail("cannot send statements");
+            sent.push_back({Role::Sync});
+        };
+        if (synced) {
+            control("BEGIN", Role::Transaction);
+            control(std::string(kSchemaShared) +
+                        ", set_config('drawdesk.announce_after_commit', 'on', true)",
+                    Role::Transaction);
+            const std::string keys = lockKeys(retailers);
+            send(retailerLocks("?1"), Role::Transaction, 0,
+                 [&](SqlStatement& locks) { locks.bind(1, keys); });
+        } else {
+            for (const std::string& sql : unsyncedOpening()) control(sql, Role::Transaction);
+        }
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            send(writes[i]->sql, Role::Write, i, writes[i]->bind);
+        }
+        control("COMMIT", Role::Transaction);
+        sync();
+        if (synced) {
+            // Behind its own sync, so that it neither fails the writes nor holds up anyone's:
+            // a transaction of its own (the statements up to a sync are one), unsynced.
+            control(std::string("SELECT set_config('synchronous_commit', 'off', true), ") +
+                        PgCommitWatch::kAnnouncement,
+                    Role::Announcement);
+            sync();
+        }
+        flushPipeline();
+    } catch (...) {
+        broken_ = true;
+        throw;
+    }
+    // Read every answer to the end, even past a failure, so that the connection is left ready.
+    std::vector<pg_result*> answers(writes.size(), nullptr);
+    const auto dropAnswers = [&] {
+        for (pg_result*& answer : answers) {
+            PQclear(answer);
+            answer = nullptr;
+        }
+    };
+    const auto outOfStep = [&](const char* what) {
+        dropAnswers();
+        fail(what);
+    };
+    FlightOutcome outcome{writes.size(), nullptr};
+    for (const Sent& item : sent) {
+        pg_result* result = PQgetResult(conn_);
+        if (result == nullptr) outOfStep("database connection lost");
+        const auto status = PQresultStatus(result);
+        if (item.role == Role::Sync) {
+            PQclear(result);
+            if (status != PGRES_PIPELINE_SYNC) outOfStep("database pipeline out of step");
+            continue;
+        }
+        // Each statement's answer ends with a null.
+        if (pg_result* more = PQgetResult(conn_)) {
+            PQclear(more);
+            PQclear(result);
+            outOfStep("database pipeline out of step");
+        }
+        const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!done && status != PGRES_PIPELINE_ABORTED && !outcome.error &&
+            item.role != Role::Announcement) {
+            outcome.failed = item.role == Role::Write ? item.write : writes.size();
+            outcome.error = std::make_exception_ptr(StorageError(
+                "database statement failed: " + oneLine(PQresultErrorMessage(result))));
+        }
+        if (item.preparing != nullptr && !done) item.preparing->unprepared();
+        if (item.role == Role::Write && item.preparing == nullptr && done) {
+            answers[item.write] = result;
+        } else {
+            PQclear(result);
+        }
+    }
+    if (PQsetnonblocking(conn_, 0) != 0 || PQexitPipelineMode(conn_) != 1) {
+        outOfStep("database pipeline out of step");
+    }
+    // A failed statement leaves its transaction open and refusing: it is given up here.
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
+    if (outcome.error) {
+        dropAnswers();
+        return outcome;
+    }
+    if (commits_) commits_->fetch_add(1);
+    writeCommitted();
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        PgCursor& statement = cursor(writes[i]->sql);
+        statement.adopt(answers[i]);
+        SqlStatement answer(statement);
+        hand(*writes[i], answer.step() ? &answer : nullptr);
+    }
+    return outcome;
+}
+
+void PgConnection::flushPipeline() {
+    for (;;) {
+        const int left = PQflush(conn_);
+        if (left == 0) return;
+        if (left < 0) fail("cannot send statements");
+        pollfd socket{PQsocket(conn_), POLLIN | POLLOUT, 0};
+        if (::poll(&socket, 1, -1) < 0 && errno != EINTR) fail("cannot wait for the database");
+        if ((socket.revents & POLLIN) != 0 && PQconsumeInput(conn_) != 1) {
+            fail("database connection lost");
+        }
+    }
+}
+
+void PgConnection::fail(const std::string& what) {
+    broken_ = true;
+    const std::string reason = oneLine(PQerrorMessage(conn_));
+    throw StorageError(reason.empty() ? what : what + ": " + reason);
+}
+
 void PgConnection::ran(pg_result* result) {
     if (inTransaction_ || !commits_) return;
     if (std::string_view(PQcmdStatus(result)).starts_with("SELECT")) return;
@@ -233,7 +443,7 @@ void PgConnection::ran(pg_result* result) {
 }
 
 bool PgConnection::usable() const {
-    return PQstatus(conn_) == CONNECTION_OK;
+    return !broken_ && PQstatus(conn_) == CONNECTION_OK;
 }
 
 bool PgConnection::alive() {

@@ -35,12 +35,22 @@ class PgCursor final : public SqlCursor {
     bool isNull(int column) const override;
     void reset() override;
 
+    // In a pipeline: sends the statement with the values bound, after its preparation on its
+    // first use (true then: the preparation's answer comes first).
+    bool send();
+    // The preparation send() sent was refused or skipped: it is sent again on the next use.
+    void unprepared() { prepared_ = false; }
+    // Takes `result`, the answer to a send(), to be stepped through as step() would.
+    void adopt(pg_result* result);
+
   private:
     struct Value {
         std::optional<std::string> text;
         unsigned type = 0;
     };
     Value& slot(int index);
+    std::vector<unsigned> types() const;
+    std::vector<const char*> texts() const;
 
     PgConnection& connection_;
     std::string name_;
@@ -74,6 +84,10 @@ class PgConnection final : public SqlConnection {
     void beginFor(std::span<const std::string_view> retailers) override;
     std::size_t parallelWrites() const override;
     void end(bool commit) override;
+    // One flight: the transaction's opening, the writes and the commit in one pipeline.
+    std::optional<FlightOutcome> writeInOneFlight(bool synced,
+                                                  std::span<const std::string_view> retailers,
+                                                  std::span<const SqlWrite* const> writes) override;
     bool usable() const override;
     // An idle connection has nothing to read: anything there is the server's goodbye.
     bool alive() override;
@@ -89,7 +103,15 @@ class PgConnection final : public SqlConnection {
     static bool isUri(std::string_view db);
 
   private:
+    PgCursor& cursor(std::string_view sql);
+    // Sends what is queued in the pipeline, taking in answers meanwhile, so that neither side
+    // waits on a full socket.
+    void flushPipeline();
+    // The connection is left in a state no statement can follow (a flight cut short).
+    [[noreturn]] void fail(const std::string& what);
+
     pg_conn* conn_ = nullptr;
+    bool broken_ = false;
     std::shared_ptr<std::atomic<std::uint64_t>> commits_;
     bool inTransaction_ = false;
     bool writing_ = false;

@@ -232,13 +232,95 @@ CREATE TABLE ticket_number_key (
 INSERT INTO ticket_number_key (id, secret)
 VALUES (1, replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''));
 )sql",
+    R"sql(
+-- A sale judged and written by one statement, so that it costs one round trip to the server:
+-- the same rules, in the same order, as the storage's own steps on the embedded database.
+-- Refusals are answers (the outcome's name), never errors; the stored balance's check, the
+-- ledger's triggers and the caller's locks still hold as for any write.
+CREATE FUNCTION sell_ticket(
+    p_retailer TEXT, p_number TEXT, p_game TEXT, p_draw BIGINT, p_closes BIGINT,
+    p_stake BIGINT, p_bets TEXT, p_cells BIGINT[], p_amounts BIGINT[], p_device TEXT,
+    p_reason TEXT, p_now BIGINT, p_bet_close BIGINT, p_carries_issue BOOLEAN,
+    OUT outcome TEXT, OUT balance BIGINT)
+LANGUAGE plpgsql AS $$
+DECLARE
+    stored tickets%ROWTYPE;
+    issued ticket_numbers%ROWTYPE;
+    recorded BOOLEAN;
+    target draws%ROWTYPE;
+BEGIN
+    SELECT points INTO balance FROM balances WHERE retailer = p_retailer;
+    IF NOT FOUND THEN
+        balance := 0;
+        outcome := 'UnknownRetailer';
+        RETURN;
+    END IF;
+    SELECT * INTO stored FROM tickets WHERE number = p_number;
+    IF FOUND THEN
+        IF stored.retailer = p_retailer AND stored.game = p_game AND stored.draw = p_draw
+           AND stored.bets = p_bets AND stored.stake = p_stake THEN
+            -- A retry must not make the terminal print a ticket that is no longer live.
+            outcome := CASE WHEN stored.deleted IS NULL THEN 'Repeated' ELSE 'Deleted' END;
+        ELSE
+            outcome := 'NumberUsed';
+        END IF;
+        RETURN;
+    END IF;
+    -- A number recorded ahead holds whom it was issued to; any other carries its own check
+    -- (p_carries_issue, worked out by the caller with the key).
+    SELECT * INTO issued FROM ticket_numbers WHERE number = p_number;
+    recorded := FOUND;
+    IF (recorded AND (issued.retailer <> p_retailer OR issued.game <> p_game))
+       OR (NOT recorded AND NOT p_carries_issue) THEN
+        outcome := 'NumberNotIssued';
+        RETURN;
+    END IF;
+    SELECT * INTO target FROM draws WHERE id = p_draw;
+    IF NOT FOUND OR target.game <> p_game OR target.closes <> p_closes OR target.result IS NOT NULL
+       OR p_now >= target.closes THEN
+        outcome := 'DrawNotOpen';
+        RETURN;
+    END IF;
+    IF p_now >= target.closes - p_bet_close THEN
+        outcome := 'BettingClosed';
+        RETURN;
+    END IF;
+    IF p_stake <= 0 OR p_stake > balance THEN
+        outcome := 'InsufficientBalance';
+        RETURN;
+    END IF;
+    INSERT INTO ledger (retailer, amount, reason, created)
+    VALUES (p_retailer, -p_stake, p_reason, p_now);
+    IF NOT recorded THEN
+        INSERT INTO ticket_numbers (number, game, retailer, issued)
+        VALUES (p_number, p_game, p_retailer, p_now);
+    END IF;
+    INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, closes)
+    VALUES (p_number, p_game, p_draw, p_retailer, p_stake, p_bets, p_device, p_now, p_closes);
+    INSERT INTO ticket_bets (ticket, cell, amount)
+    SELECT p_number, bet.cell, bet.amount FROM unnest(p_cells, p_amounts) AS bet(cell, amount);
+    balance := balance - p_stake;
+    outcome := 'Saved';
+END $$;
+-- A notification taken in a transaction holds the server's one notification lock through the
+-- commit's sync, so that notifying commits of all writers would follow one another. A write
+-- that announces itself right after its commit instead (the back office's batches, in the same
+-- flight to the server) says so in its transaction.
+CREATE OR REPLACE FUNCTION announce_polled_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('drawdesk.announce_after_commit', true) IS DISTINCT FROM 'on' THEN
+        PERFORM pg_notify('drawdesk_polled', current_schema());
+    END IF;
+    RETURN NULL;
+END $$;
+)sql",
 };
 
 }  // namespace
 
 const SqlSchema& pgSchema() {
-    static const SqlSchema instance(kSteps,
-                                    "SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL");
+    static const SqlSchema instance(
+        kSteps, "SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL", true);
     return instance;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -8,6 +11,16 @@
 #include "backoffice/storage/StorageFaults.h"
 
 namespace dd::backoffice {
+
+// A write that is one statement: its SQL, what binds its values, and what reads the first row
+// it returned (null when it returned none). Refusals are the statement's own answer: the
+// reader only reads and must not throw, since where statements travel ahead of their answers
+// the commit has gone with them (SqlConnection::writeInOneFlight).
+struct SqlWrite {
+    std::string_view sql;
+    std::function<void(SqlStatement& statement)> bind;
+    std::function<void(const SqlStatement* row)> answer;
+};
 
 // One connection to the database with a cache of its prepared statements; the storage speaks
 // one SQL through it (parameters written ?1, ?2, ...) whichever database is behind. A
@@ -40,6 +53,27 @@ class SqlConnection {
     }
     // How many of the writes beginFor() opens can usefully run at once.
     virtual std::size_t parallelWrites() const { return 1; }
+
+    // What became of writes sent in one flight: committed (no error), or not at all, with the
+    // reason and the index of the write whose statement failed (the writes' count when the
+    // transaction as a whole did).
+    struct FlightOutcome {
+        std::size_t failed = 0;
+        std::exception_ptr error;
+    };
+    // Where the database takes statements ahead of their answers (PostgreSQL's pipeline):
+    // opens a transaction as beginFor(retailers) does (synced) or as an Unsynced write, sends
+    // every write's statement and the commit in one flight, and once the commit is answered
+    // hands each write its answer, in order. Nothing (the caller runs the writes one by one)
+    // where statements go one at a time.
+    virtual std::optional<FlightOutcome> writeInOneFlight(
+        bool synced, std::span<const std::string_view> retailers,
+        std::span<const SqlWrite* const> writes) {
+        (void)synced;
+        (void)retailers;
+        (void)writes;
+        return std::nullopt;
+    }
     // Commits or rolls back the transaction begin() opened.
     virtual void end(bool commit) { exec(commit ? "COMMIT" : "ROLLBACK"); }
     // False once the connection is lost; the pool then opens another.

@@ -4,6 +4,7 @@
 
 #include "backoffice/storage/SqlLedger.h"
 #include "backoffice/storage/SqlTransaction.h"
+#include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
@@ -17,6 +18,11 @@ std::string betsText(const std::vector<std::pair<int, std::int64_t>>& bets) {
         text += std::to_string(cell) + ':' + std::to_string(amount) + ',';
     }
     return text;
+}
+
+// The ledger's reason for a ticket's stake.
+std::string stakeReason(std::string_view number) {
+    return "stake ticket " + std::string(number);
 }
 
 // Bets written by one statement, well inside both databases' limits on parameters.
@@ -208,9 +214,10 @@ void settleByRule(SqlConnection& connection, const std::string& game,
 }  // namespace
 
 SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock,
-                               const CommitWatch* commits)
+                               const CommitWatch* commits, bool storedSale)
     : pool_(pool),
       clock_(clock),
+      storedSale_(storedSale),
       commits_(pool),
       retailerStates_(commits),
       recentResults_(commits) {}
@@ -437,22 +444,71 @@ bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view r
                                        std::string_view number) {
     bool issued = false;
     // The number needs no sync of its own: the save that uses it syncs it.
-    commits_.runUnsynced(retailer, [&](SqlConnection& connection) {
-        auto insert = connection.prepare(
-            "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, ?4) "
-            "ON CONFLICT (number) DO NOTHING RETURNING 1");
-        insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
-        issued = insert.step();
-    });
+    commits_.runUnsynced(
+        retailer,
+        SqlWrite{"INSERT INTO ticket_numbers (number, game, retailer, issued) "
+                 "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (number) DO NOTHING RETURNING 1",
+                 [&](SqlStatement& insert) {
+                     insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
+                 },
+                 [&](const SqlStatement* row) { issued = row != nullptr; }});
     return issued;
+}
+
+DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, bool carriesIssue,
+                                                    std::int64_t betCloseSeconds) {
+    std::string cells;
+    std::string amounts;
+    for (const auto& [cell, amount] : ticket.bets) {
+        cells += (cells.empty() ? "" : ",") + std::to_string(cell);
+        amounts += (amounts.empty() ? "" : ",") + std::to_string(amount);
+    }
+    const std::string bets = betsText(ticket.bets);
+    std::string outcome;
+    Saved saved;
+    commits_.run(
+        ticket.retailer,
+        SqlWrite{"SELECT outcome, balance FROM sell_ticket(?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                 "CAST(?8 AS BIGINT[]), CAST(?9 AS BIGINT[]), ?10, ?11, ?12, ?13, ?14 <> 0)",
+                 [&](SqlStatement& sale) {
+                     sale.bind(1, ticket.retailer).bind(2, ticket.number).bind(3, ticket.game);
+                     sale.bind(4, ticket.draw).bind(5, ticket.drawCloses).bind(6, ticket.stake);
+                     sale.bind(7, bets).bind(8, '{' + cells + '}').bind(9, '{' + amounts + '}');
+                     sale.bind(10, ticket.device).bind(11, stakeReason(ticket.number));
+                     sale.bind(12, nowSeconds());
+                     sale.bind(13, betCloseSeconds).bind(14, std::int64_t{carriesIssue});
+                 },
+                 [&](const SqlStatement* row) {
+                     if (row == nullptr) return;
+                     outcome = row->text(0);
+                     saved.balance = row->int64(1);
+                 }});
+    static constexpr std::pair<std::string_view, SaveOutcome> kOutcomes[] = {
+        {"Saved", SaveOutcome::Saved},
+        {"Repeated", SaveOutcome::Repeated},
+        {"Deleted", SaveOutcome::Deleted},
+        {"UnknownRetailer", SaveOutcome::UnknownRetailer},
+        {"NumberNotIssued", SaveOutcome::NumberNotIssued},
+        {"NumberUsed", SaveOutcome::NumberUsed},
+        {"DrawNotOpen", SaveOutcome::DrawNotOpen},
+        {"BettingClosed", SaveOutcome::BettingClosed},
+        {"InsufficientBalance", SaveOutcome::InsufficientBalance},
+    };
+    for (const auto& [name, value] : kOutcomes) {
+        if (name == outcome) {
+            saved.outcome = value;
+            return saved;
+        }
+    }
+    throw StorageError("the database answered a sale with '" + outcome + "'");
 }
 
 DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
                                               std::int64_t betCloseSeconds) {
-    const std::string bets = betsText(ticket.bets);
-    const std::string stakeReason = "stake ticket " + ticket.number;
     // Off the writer's thread: the check is the same whatever the batch holds.
     const bool carriesIssue = numbers_.issuedFor(ticket.number, ticket.game, ticket.retailer);
+    if (storedSale_) return saveByStoredSale(ticket, carriesIssue, betCloseSeconds);
+    const std::string bets = betsText(ticket.bets);
     return inBatch<Saved>(ticket.retailer, [&](SqlConnection& connection) -> Saved {
         const auto facts = saleFacts(connection, ticket);
         if (!facts.balance) return {SaveOutcome::UnknownRetailer, 0};
@@ -479,7 +535,8 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
         if (ticket.stake <= 0 || ticket.stake > balance) {
             return {SaveOutcome::InsufficientBalance, balance};
         }
-        SqlLedger::record(connection, {ticket.retailer, -ticket.stake, stakeReason}, now);
+        SqlLedger::record(connection, {ticket.retailer, -ticket.stake, stakeReason(ticket.number)},
+                          now);
         if (!facts.recorded) {
             auto record = connection.prepare(
                 "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, "

@@ -15,7 +15,10 @@ namespace dd::backoffice {
 // the retailers' draw state and the recent results are read from memory between commits.
 class SqlDrawStorage final : public DrawStorage {
   public:
-    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock, const CommitWatch* commits);
+    // `storedSale`: the schema judges and writes a sale in one statement of its own
+    // (SqlSchema::storedSale).
+    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock, const CommitWatch* commits,
+                   bool storedSale);
 
     void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) override;
     std::vector<std::int64_t> payouts(std::string_view game) override;
@@ -58,6 +61,8 @@ class SqlDrawStorage final : public DrawStorage {
     };
 
     std::int64_t nowSeconds() const;
+    Saved saveByStoredSale(const NewTicket& ticket, bool carriesIssue,
+                           std::int64_t betCloseSeconds);
     RetailerState readRetailerState(std::string_view game, std::string_view retailer,
                                     std::int64_t openDraw);
     // Runs body, which writes only the retailer's records, in the next group commit and
@@ -71,6 +76,7 @@ class SqlDrawStorage final : public DrawStorage {
 
     SqlConnectionPool& pool_;
     const Clock& clock_;
+    const bool storedSale_;
     SqlTicketNumbers numbers_;
     GroupCommit commits_;
     ReadCache<StateOnDraw> retailerStates_;

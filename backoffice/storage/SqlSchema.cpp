@@ -14,8 +14,9 @@ void ensureVersionTable(SqlConnection& connection) {
 
 }  // namespace
 
-SqlSchema::SqlSchema(std::span<const char* const> steps, const char* versionTableExists)
-    : steps_(steps), versionTableExists_(versionTableExists) {}
+SqlSchema::SqlSchema(std::span<const char* const> steps, const char* versionTableExists,
+                     bool storedSale)
+    : steps_(steps), versionTableExists_(versionTableExists), storedSale_(storedSale) {}
 
 std::int64_t SqlSchema::latestVersion() const {
     return static_cast<std::int64_t>(steps_.size());

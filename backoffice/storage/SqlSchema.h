@@ -13,8 +13,12 @@ namespace dd::backoffice {
 // writing the tables is the storage's job.
 class SqlSchema {
   public:
-    // `versionTableExists` returns a row when the version table exists.
-    SqlSchema(std::span<const char* const> steps, const char* versionTableExists);
+    // `versionTableExists` returns a row when the version table exists. `storedSale`: the
+    // steps create sell_ticket, the sale judged and written by one statement (see PgSchema).
+    SqlSchema(std::span<const char* const> steps, const char* versionTableExists,
+              bool storedSale = false);
+
+    bool storedSale() const { return storedSale_; }
 
     std::int64_t latestVersion() const;
     // Version of an opened database (0 when it was never migrated).
@@ -26,6 +30,7 @@ class SqlSchema {
   private:
     std::span<const char* const> steps_;
     const char* versionTableExists_;
+    bool storedSale_;
 };
 
 }  // namespace dd::backoffice

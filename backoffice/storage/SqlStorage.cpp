@@ -33,7 +33,7 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::
       retailers_(commits_.get()),
       balances_(commits_.get()),
       pool_(std::move(first), std::move(open)),
-      draws_(pool_, clock, commits_.get()),
+      draws_(pool_, clock, commits_.get(), schema.storedSale()),
       accounts_(pool_, clock),
       sessions_(pool_, commits_.get()) {
     auto connection = pool_.acquire();

@@ -206,6 +206,11 @@ CREATE TABLE ticket_number_key (
 );
 INSERT INTO ticket_number_key (id, secret) VALUES (1, lower(hex(randomblob(32))));
 )sql",
+    R"sql(
+-- The ledger by retailer and time serves every read by retailer; the older index by retailer
+-- and amount only cost every entry one more page to write.
+DROP INDEX ledger_by_retailer;
+)sql",
 };
 
 }  // namespace

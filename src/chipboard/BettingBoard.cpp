@@ -8,6 +8,7 @@
 #include "platform/Screen.h"
 #include "presentations/destroyCoins.h"
 #include "shell/AppContext.h"
+#include "shell/ChosenChip.h"
 
 namespace dd {
 namespace {
@@ -117,7 +118,7 @@ void BettingBoard::selectChip(std::size_t chipIndex) {
     chipMoney_ = kChips[chipIndex].value;
     // Two chips may share a highlight: the chip itself says which of them is chosen.
     for (std::size_t c = 0; c < chipButtons_.size(); ++c) {
-        chipButtons_[c]->setState(c == chipIndex ? kSelectedChip : "");
+        chipButtons_[c]->setState(c == chipIndex ? kChosenChip : "");
     }
     const int shown = table_.chipHighlights[chipIndex];
     for (std::size_t h = 0; h < chipHighlights_.size(); ++h) {
@@ -456,6 +457,7 @@ void BettingBoard::showHighlight(std::size_t cellIndex, bool shown) {
 }
 
 void BettingBoard::rememberSentBet(const std::string& retailerId) {
+    Preferences::Batch batch(context_.prefs);
     if (table_.savedBetAsText) {
         for (std::size_t i = 0; i < all_.size(); ++i) {
             const std::string key = table_.savedCellKeyPrefix + std::to_string(i);

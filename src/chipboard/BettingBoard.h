@@ -29,8 +29,7 @@ class BettingBoard {
     // Builds its nodes in the screen's tree; the screen also owns the flying chips.
     BettingBoard(Screen& screen, const ChipGameTable& table, AppContext& context, BoardNodes nodes);
 
-    // Chip rack. The chosen chip's button has the state kSelectedChip, the others none.
-    static constexpr const char* kSelectedChip = "selected";
+    // Chip rack. The chosen chip's button has the state kChosenChip, the others none.
     void selectChip(std::size_t chipIndex);
     void selectChipValue(float value);
     float chipMoney() const { return chipMoney_; }

@@ -152,14 +152,16 @@ thousandmainLogic::thousandmainLogic(Node& root, Runtime& runtime, const Lottery
         kind->setShown(table.hockey);
     }
 
-    root.button("oneCoins", [this] { oneCoins(); });
-    root.button("fiveCoins", [this] { fiveCoins(); });
-    root.button("tenCoins", [this] { tenCoins(); });
-    root.button("fifityCoins", [this] { fifityCoins(); });
-    root.button("hundredCoins", [this] { hundredCoins(); });
-    root.button("fiveHundredCoins", [this] { fiveHundredCoins(); });
-    root.button("thousandCoins", [this] { thousandCoins(); });
-    root.button("fiveThousandCoins", [this] { fiveThousandCoins(); });
+    chipButtons_ = {
+        {1, &root.button("oneCoins", [this] { oneCoins(); })},
+        {5, &root.button("fiveCoins", [this] { fiveCoins(); })},
+        {10, &root.button("tenCoins", [this] { tenCoins(); })},
+        {50, &root.button("fifityCoins", [this] { fifityCoins(); })},
+        {100, &root.button("hundredCoins", [this] { hundredCoins(); })},
+        {500, &root.button("fiveHundredCoins", [this] { fiveHundredCoins(); })},
+        {1000, &root.button("thousandCoins", [this] { thousandCoins(); })},
+        {5000, &root.button("fiveThousandCoins", [this] { fiveThousandCoins(); })},
+    };
     auto& highlights = root.group("chipHighlights");
     for (int h = 0; h < 7; ++h) chipHighlights_.push_back(&highlights.image(std::to_string(h)));
 

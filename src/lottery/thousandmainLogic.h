@@ -205,6 +205,8 @@ class thousandmainLogic {
     std::vector<Node*> rowTexts_;
     std::vector<Node*> multiplyTexts_;
     std::vector<Node*> colorSets_;
+    // Each chip button with its value.
+    std::vector<std::pair<int, Node*>> chipButtons_;
     std::vector<Node*> chipHighlights_;
     std::vector<Node*> inp_;
     Node* allSets_ = nullptr;

@@ -3,6 +3,7 @@
 #include "lottery/thousandmainLogic.h"
 
 #include "platform/Runtime.h"
+#include "shell/ChosenChip.h"
 
 namespace dd {
 namespace {
@@ -30,6 +31,9 @@ void thousandmainLogic::update() {
 
 void thousandmainLogic::chooseChip(int value, int highlight) {
     chips_ = value;
+    // The 1000 and 5000 chips share a highlight: the chip's button says which is chosen.
+    for (const auto& [chip, button] : chipButtons_)
+        button->setState(chip == value ? kChosenChip : "");
     for (std::size_t h = 0; h < chipHighlights_.size(); ++h) {
         chipHighlights_[h]->setShown(static_cast<int>(h) == highlight);
     }

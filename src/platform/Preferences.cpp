@@ -90,6 +90,21 @@ void Preferences::close() {
     db_ = nullptr;
 }
 
+Preferences::Batch::Batch(Preferences& preferences) : preferences_(preferences) {
+    sqlite3* db = preferences_.db_;
+    if (!db || !sqlite3_get_autocommit(db)) return;
+    open_ = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!open_) preferences_.reportError("preference batch");
+}
+
+Preferences::Batch::~Batch() {
+    if (!open_) return;
+    sqlite3* db = preferences_.db_;
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    preferences_.reportError("preference batch");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void Preferences::reportError(std::string_view what) const {
     std::string text = "ERROR : ";
     text += what;

@@ -25,6 +25,20 @@ class Preferences {
 
     bool persistent() const { return persistent_; }
 
+    // The writes made while a batch is open are committed together when it closes: one
+    // transaction, one sync, and a crash keeps all of them or none. Batches do not nest.
+    class Batch {
+      public:
+        explicit Batch(Preferences& preferences);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch();
+
+      private:
+        Preferences& preferences_;
+        bool open_ = false;
+    };
+
     std::string getString(std::string_view key, std::string_view fallback = "") const;
     int getInt(std::string_view key, int fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.f) const;

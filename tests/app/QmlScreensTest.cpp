@@ -596,6 +596,28 @@ TEST_F(QmlScreensTest, TheTrayRingsExactlyTheChosenChipInEveryGame) {
     }
 }
 
+// The lottery's rack rings the chosen chip alone, also the 1000 and 5000 chips, which share the
+// last highlight.
+TEST_F(QmlScreensTest, TheLotteryRackRingsExactlyTheChosenChip) {
+    const ShownPage page = openPage("Vorla");
+    if (!page.main || !page.main->window()) return;
+    const QString chips[] = {"oneCoins",      "fiveCoins",        "tenCoins",
+                             "fifityCoins",   "hundredCoins",     "fiveHundredCoins",
+                             "thousandCoins", "fiveThousandCoins"};
+    for (const QString& chosen : chips) {
+        SCOPED_TRACE(chosen.toStdString());
+        auto* chip = page.main->item(QStringLiteral("lotteryChip-") + chosen);
+        ASSERT_NE(chip, nullptr);
+        page.main->tap(chip);
+        frames(*page.bridge, 1);
+        for (const QString& other : chips) {
+            auto* ring = page.main->item(QStringLiteral("lotteryChipRing-") + other);
+            ASSERT_NE(ring, nullptr);
+            EXPECT_EQ(ring->isVisible(), other == chosen) << other.toStdString();
+        }
+    }
+}
+
 // The top bar's retailer: the id where the game shows it, and no caption over nothing in the
 // Horse Game, which does not.
 TEST_F(QmlScreensTest, TheTopBarShowsTheRetailerWhereTheGameShowsIt) {
@@ -634,6 +656,31 @@ TEST_F(QmlScreensTest, AClockThatHasNotCountedReadsAsDashes) {
         root().find("timetext")->setText("04:07");
         frames(bridge, 1);
         EXPECT_EQ(clock->property("text").toString().toStdString(), "04:07");
+    }
+}
+
+// The lottery's clock stands still while winnings wait to be taken, whatever it showed last (the
+// provisional 30 s of an opening, or the draw end's restart): it reads as dashes until the take.
+TEST_F(QmlScreensTest, TheLotteryClockReadsAsDashesWhileWinningsWait) {
+    const ShownPage page = openPage("Vorla");
+    if (!page.main || !page.main->window()) return;
+    ScreenBridge& bridge = *page.bridge;
+    auto& game = dynamic_cast<apiMain&>(*terminal->runtime().currentScreen());
+    auto* clock = page.main->item(QStringLiteral("clockText"));
+    ASSERT_NE(clock, nullptr);
+    const struct {
+        const char* shown;
+        bool waiting;
+        const char* read;
+    } cases[] = {{"00:29", true, "--:--"}, {"04:57", true, "--:--"}, {"04:57", false, "04:57"}};
+    // The core's clock is held so that the label keeps what each case sets.
+    game.timeBool = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + (c.waiting ? " waiting" : ""));
+        root().find("takeButton")->setUsable(c.waiting);
+        root().find("timetext")->setText(c.shown);
+        frames(bridge, 1);
+        EXPECT_EQ(clock->property("text").toString().toStdString(), c.read);
     }
 }
 
@@ -678,6 +725,15 @@ TEST_F(ViewerlessPageTest, ViewingATicketWithNoViewerSaysSoOnThePrinterLine) {
               "No viewer opened the document: cannot start /nonexistent/pdf-viewer: No such file "
               "or directory");
     EXPECT_EQ(root().find("printerState")->state(), "view-failed");
+    // The open panel lies over that line: it says the same.
+    auto* inPanel = main->item(QStringLiteral("reprintStatus"));
+    ASSERT_NE(inPanel, nullptr);
+    EXPECT_TRUE(inPanel->isVisible());
+    EXPECT_EQ(inPanel->property("text"), line->property("text"));
+    main->tap(bound("reprintObj/closePrint"));
+    frames(bridge, 1);
+    EXPECT_FALSE(inPanel->isVisible());
+    EXPECT_EQ(line->property("text"), inPanel->property("text")) << "the line keeps it";
 }
 
 // The hold controls of the page are exactly the controls the core holds.

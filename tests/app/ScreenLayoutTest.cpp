@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -414,9 +416,14 @@ class ScreenLayoutTest : public PageFixture {
     static constexpr const char* kMissingSpooler =
         "/opt/counter-spooler/bin/receipt-printer-front-desk-2";
 
+    // No program shows documents either, with a long name: what "View" then says is read too.
+    static constexpr const char* kMissingViewer =
+        "/opt/counter-viewer/bin/portable-document-viewer-2";
+
     void configure(Settings& settings) override {
         settings.set("print.command", kMissingSpooler);
         settings.set("print.status", kMissingSpooler);
+        settings.set("open.command", kMissingViewer);
     }
 
     // Walks the drawn page: touch targets, texts and what covers the board, clock or balance.
@@ -559,6 +566,39 @@ TEST_F(ScreenLayoutTest, APrintFailureIsReadInFullOnEveryGamePage) {
                                ASSERT_TRUE(root.find("clockWarning")->shown());
                            }};
         walkScreen(screen, {failed});
+    }
+}
+
+// "View" on a ticket with no viewer to show it: on every game page the failure is read in full
+// where the retailer looks, on the printer line or, where the reprint panel covers that line, in
+// the panel, at both sizes.
+TEST_F(ScreenLayoutTest, AViewWithNoViewerIsReadOnEveryGamePage) {
+    const struct {
+        const char* screen;
+        const char* folder;
+        const char* panel;
+    } games[] = {
+        {"Card16", "card", "reprintObj"},           {"HorseGame", "horse", "reprintObj"},
+        {"FootballGame", "football", "reprintObj"}, {"Vorla", "vorla", "rePrintObj"},
+        {"Hockey", "hockey", "rePrintObj"},
+    };
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.screen);
+        const std::filesystem::path tickets = temp.path() / "private" / game.folder;
+        std::filesystem::create_directories(tickets);
+        std::ofstream(tickets / "535688873877(12_55(12500(.pdf") << "%PDF-1.4";
+        const std::string panel = game.panel;
+        const Scene viewed{"view-failed", [this, panel](Node& root) {
+                               Runtime& runtime = terminal->runtime();
+                               ASSERT_TRUE(runtime.click("Reprint"));
+                               ASSERT_TRUE(runtime.click(panel + "/reprintRows/0/button"));
+                               ASSERT_TRUE(runtime.click(panel + "/ViewFile"));
+                               terminal->tick(1.0 / 60);
+                               const Node& printer = *root.find("printerState");
+                               ASSERT_EQ(printer.state(), "view-failed");
+                               ASSERT_NE(printer.text().find(kMissingViewer), std::string::npos);
+                           }};
+        walkScreen(game.screen, {viewed});
     }
 }
 

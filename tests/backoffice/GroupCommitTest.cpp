@@ -16,6 +16,7 @@
 #include "TestDatabase.h"
 #include "backoffice/storage/GroupCommit.h"
 #include "backoffice/storage/SqliteConnection.h"
+#include "backoffice/storage/StorageError.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -198,6 +199,72 @@ TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {
     EXPECT_EQ(refused.load(), kSellers * 20 - 50);
     EXPECT_EQ(storage->balance("2002"), 0);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE retailer = '2002'"), 50);
+}
+
+// A sale the database fails (here a trigger refuses its ticket) while others are written in the
+// same batches: its caller is told, nothing of it is left (no stake, no bets), and every other
+// sale is stored and paid for once.
+TEST_F(GroupCommitTest, ASaleTheDatabaseFailsAmongOthersLeavesNothingAndTheOthersAreStored) {
+    if (database.postgres()) {
+        ASSERT_TRUE(database.execute(
+            "CREATE FUNCTION refuse_x() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.number LIKE 'X%' THEN RAISE EXCEPTION 'refused on purpose'; END IF; "
+            "RETURN NEW; END $$"));
+        ASSERT_TRUE(
+            database.execute("CREATE TRIGGER refuse_x BEFORE INSERT ON tickets "
+                             "FOR EACH ROW EXECUTE FUNCTION refuse_x()"));
+    } else {
+        ASSERT_TRUE(
+            database.execute("CREATE TRIGGER refuse_x BEFORE INSERT ON tickets "
+                             "WHEN NEW.number LIKE 'X%' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused on purpose'); END"));
+    }
+    DrawStorage& draws = storage->draws();
+    const auto draw = draws.openDraw("card16", kStart + 3600);
+    constexpr int kSales = 20;
+    std::atomic<int> saved{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> sellers;
+    // One seller sells the refused tickets, so that a batch holds one of them at most (a second
+    // failure in a batch fails the whole batch: the database is then at fault, not a sale).
+    for (int s = 0; s < kSellers; ++s) {
+        sellers.emplace_back([&, s] {
+            for (int i = 0; i < kSales; ++i) {
+                const std::string number =
+                    (s == 0 ? "X" : "F") + std::to_string(s) + "-" + std::to_string(i);
+                draws.issueTicketNumber("card16", "1001", number);
+                try {
+                    const auto outcome = draws
+                                             .saveTicket({"card16",
+                                                          number,
+                                                          "1001",
+                                                          "dev",
+                                                          draw.id,
+                                                          draw.closes,
+                                                          {{0, 1}, {5, 2}},
+                                                          3},
+                                                         kBetClose)
+                                             .outcome;
+                    EXPECT_EQ(outcome, Save::Saved) << number;
+                    EXPECT_NE(s, 0) << number << " was refused by the database, told saved";
+                    ++saved;
+                } catch (const StorageError&) {
+                    EXPECT_EQ(s, 0) << number << " was told it failed";
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (auto& seller : sellers) seller.join();
+    EXPECT_EQ(failed.load(), kSales);
+    EXPECT_EQ(saved.load(), (kSellers - 1) * kSales);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), saved.load());
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE number LIKE 'X%'"), 0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_bets WHERE ticket LIKE 'X%'"), 0);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_bets"), 2 * saved.load());
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
+              saved.load());
+    EXPECT_EQ(storage->balance("1001"), 1'000'000 - 3 * saved.load());
 }
 
 // Two back offices on one database sell for several retailers at once while the draw closes:

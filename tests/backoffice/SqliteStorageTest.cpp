@@ -113,8 +113,10 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
             "VALUES ('T1', 'card16', " +
             std::to_string(draw.id) + ", '1001', 5, '0:5,', 'dev', 0)";
         for (const char* sql : {
-                 // What the steps after version 3 made goes, back to a version-3 file.
+                 // What the steps after version 3 made goes and what they dropped comes back:
+                 // a version-3 file.
                  "DROP TABLE ticket_number_key",
+                 "CREATE INDEX ledger_by_retailer ON ledger(retailer, amount)",
                  "DROP TABLE ledger_spans",
                  "DROP TABLE transfers",
                  "DROP TABLE commission_rates",

@@ -1,6 +1,7 @@
 #include "chipboard/BettingBoard.h"
 
 #include "Card16Fixture.h"
+#include "shell/ChosenChip.h"
 
 namespace dd {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(BettingBoardTest, OnlyTheChosenChipIsMarkedSelected) {
     const char* const chips[] = {"oneCoins",      "fiveCoins",        "tenCoins",
                                  "fifityCoins",   "hundredCoins",     "fiveHundredCoins",
                                  "thousandCoins", "fiveThousandCoins"};
-    EXPECT_EQ(node("tenCoins").state(), BettingBoard::kSelectedChip) << "the chip at opening";
+    EXPECT_EQ(node("tenCoins").state(), kChosenChip) << "the chip at opening";
     for (const char* chosen : {"thousandCoins", "fiveHundredCoins", "oneCoins"}) {
         SCOPED_TRACE(chosen);
         tap(chosen);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -19,6 +21,23 @@ using test::TempFolder;
 
 class PreferencesTest : public ::testing::Test {
   protected:
+    // Runs `writer` in a child process on a fresh file; the child reports through the pipe end
+    // it is given and ends only when killed or when `writer` leaves. The parent gets the child's
+    // id and the pipe's read end.
+    std::pair<pid_t, int> forkWriter(const std::function<void(int report)>& writer) {
+        std::filesystem::remove_all(file.parent_path());
+        int fds[2];
+        if (pipe(fds) != 0) return {-1, -1};
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            writer(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        return {child, fds[0]};
+    }
+
     TempFolder folder;
     std::filesystem::path file = folder / "prefs" / "preferences.db";
 };
@@ -116,33 +135,27 @@ TEST_F(PreferencesTest, ProcessDyingMidWriteKeepsEveryCommittedWrite) {
     enum class Death { Killed, ExitWithoutCleanup };
     for (const auto death : {Death::Killed, Death::ExitWithoutCleanup}) {
         SCOPED_TRACE(death == Death::Killed ? "SIGKILL" : "_exit");
-        std::filesystem::remove_all(file.parent_path());
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
+        const auto [child, reports] = forkWriter([&](int report) {
             Preferences prefs(file);
             for (int i = 0;; ++i) {
                 prefs.setInt("n" + std::to_string(i), i);
                 prefs.setString("s" + std::to_string(i), std::string(100, 'a' + i % 26));
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+                if (write(report, &i, sizeof i) != sizeof i) _exit(2);
                 if (death == Death::ExitWithoutCleanup && i == 49) _exit(0);
             }
-        }
-        close(fds[1]);
+        });
+        ASSERT_GE(child, 0);
         int acknowledged = -1;
         int value = 0;
-        while (acknowledged < 49 && read(fds[0], &value, sizeof value) == sizeof value) {
+        while (acknowledged < 49 && read(reports, &value, sizeof value) == sizeof value) {
             acknowledged = value;
         }
         if (death == Death::Killed) kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         // The child may have finished more writes than it reported before it died.
-        while (read(fds[0], &value, sizeof value) == sizeof value) acknowledged = value;
-        close(fds[0]);
+        while (read(reports, &value, sizeof value) == sizeof value) acknowledged = value;
+        close(reports);
         ASSERT_GE(acknowledged, 49);
 
         Preferences prefs(file);
@@ -155,6 +168,38 @@ TEST_F(PreferencesTest, ProcessDyingMidWriteKeepsEveryCommittedWrite) {
         // Still writable after the crash.
         prefs.setInt("after", 1);
         EXPECT_EQ(prefs.getInt("after"), 1);
+    }
+}
+
+// A batch's writes reach the file together when it closes: a process killed with the batch open
+// leaves none of them, and one killed after it closed leaves all of them.
+TEST_F(PreferencesTest, ABatchIsKeptWholeOrNotAtAll) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "killed after the batch closed" : "killed inside the batch");
+        const auto [child, reports] = forkWriter([&](int report) {
+            Preferences prefs(file);
+            prefs.setInt("before", 1);
+            std::optional<Preferences::Batch> batch;
+            batch.emplace(prefs);
+            for (int i = 0; i < 3; ++i) prefs.setFloat("cell" + std::to_string(i), 10.f * i);
+            if (closed) batch.reset();
+            const char ready = 'r';
+            if (write(report, &ready, 1) != 1) _exit(2);
+            for (;;) pause();
+        });
+        ASSERT_GE(child, 0);
+        char ready = 0;
+        ASSERT_EQ(read(reports, &ready, 1), 1);
+        close(reports);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        Preferences prefs(file);
+        EXPECT_EQ(prefs.getInt("before"), 1);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(prefs.hasKey("cell" + std::to_string(i)), closed) << i;
+        }
+        EXPECT_EQ(prefs.getFloat("cell2", -1.f), closed ? 20.f : -1.f);
     }
 }
 

@@ -177,7 +177,7 @@ Item {
             }
 
             // --- panels over the page ---
-            ReprintSheet { panel: "reprintObj"; area: canvas.sheetArea }
+            ReprintSheet { panel: "reprintObj"; area: canvas.sheetArea; coversStatus: true }
             ResultsPanel { resultAspect: page.resultAspect; area: canvas.sheetArea }
             VerdictPanel { area: canvas.sheetArea }
             AccountPanel {}

@@ -1,7 +1,8 @@
 import QtQuick
 
-// The chip buttons in two rows of four, each ringed while its highlight shows; the 1000 and
-// 5000 chips share the last highlight.
+// The chip buttons in two rows of four, the chosen one ringed while its highlight shows. The
+// 1000 and 5000 chips share the last highlight: the ring goes round the one whose button the core
+// marks "selected", never round both.
 Grid {
     id: rack
     columns: 4
@@ -37,6 +38,7 @@ Grid {
                 anchors.margins: -4
                 radius: width / 2
                 visible: chip.rings.visibleInTree && chip.ring.visibleInTree
+                         && chip.n.state === "selected"
                 color: "#33f2c14e"
                 border.width: 3
                 border.color: Theme.gold

@@ -1,14 +1,16 @@
 import QtQuick
 
-// The time left to bet (`timetext`). A clock that has not counted yet (a screen that opens on
-// winnings waiting to be taken stops its clock before its first tick) reads as dashes, never as
-// an empty box; once it has counted, a stopped clock keeps its last time.
+// The time left to bet (`timetext`). While the clock stands still it reads as dashes, never as
+// an empty box or a time that is not running: before it has counted (a screen that opens on
+// winnings waiting stops its clock before its first tick), and while the page says it is
+// stopped (`stopped`, the lottery's winnings waiting to be taken).
 BoundLabel {
+    property bool stopped: false
+    readonly property bool counting: !stopped && n.text !== ""
     objectName: "clockText"
-    readonly property bool counted: n.text !== ""
     node: "timetext"
-    text: counted ? n.text : "--:--"
-    defaultColor: counted ? Theme.text : Theme.textMuted
+    text: counting ? n.text : "--:--"
+    defaultColor: counting ? Theme.text : Theme.textMuted
     font.family: Theme.mono
     font.bold: true
 }

@@ -252,7 +252,8 @@ Item {
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
                         Caption { text: "DRAW CLOSES IN" }
-                        ClockText { font.pixelSize: 34 }
+                        // The clock stops while winnings wait to be taken.
+                        ClockText { font.pixelSize: 34; stopped: core.node("takeButton").usable }
                         Row {
                             spacing: 8
                             Caption { text: "DRAW AT"; anchors.verticalCenter: parent.verticalCenter }

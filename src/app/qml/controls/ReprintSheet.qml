@@ -7,6 +7,9 @@ import QtQuick
 ModalPanel {
     id: sheet
     property string panel
+    // The panel lies over the page's printer line: a document that no viewer showed is told in
+    // the panel too.
+    property bool coversStatus: false
     node: panel
     title: "Reprint a ticket"
     dialogWidth: 620
@@ -18,9 +21,9 @@ ModalPanel {
     Column {
         id: list
         x: 20
-        y: 60
+        y: 56
         width: parent.width - 40
-        spacing: 4
+        spacing: 2
         readonly property real pad: 16
         readonly property real gap: 20
         // One line a row where the longest row fits it: ticket, draw time, the document's state,
@@ -115,11 +118,21 @@ ModalPanel {
             }
         }
     }
+    PrinterLine {
+        objectName: "reprintStatus"
+        x: 20
+        width: parent.width - 40
+        anchors.bottom: actions.top
+        anchors.bottomMargin: 2
+        // Three lines: a long viewer path with its reason is read in full.
+        room: 57
+        visible: sheet.coversStatus && n.visibleInTree && n.state === "view-failed"
+    }
     Row {
         id: actions
         x: 20
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: 12
         spacing: 8
         readonly property real each: Math.min(150, (parent.width - 40 - 2 * spacing) / 3)
         layoutDirection: Qt.RightToLeft
