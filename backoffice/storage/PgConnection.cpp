@@ -25,9 +25,10 @@ constexpr Oid kText = 25;
 constexpr const char* kSessionSettings =
     "SET lock_timeout = '5s'; SET synchronous_commit = on; SET client_min_messages = warning";
 
-// Batches of different retailers committing at once; beyond this the server's log sync, not
-// the lock, is the limit.
-constexpr std::size_t kParallelWrites = 8;
+// Batches of different retailers committing at once. The server gathers commits that wait for
+// its log into one sync anyway; more writers only make smaller batches, each with a commit of
+// its own to run (measured: 4 writers faster than 2, 8, 16 or 32 with each batch in one flight).
+constexpr std::size_t kParallelWrites = 4;
 
 // A retailer's lock key (FNV-1a): the same in every back office, whatever its build.
 std::int32_t lockKey(std::string_view retailer) {
