@@ -36,7 +36,7 @@ void Router::add(Role::Id role, Method method, std::string_view endpoint, Handle
 const Router::Route* Router::find(std::string_view target) const {
     std::string_view path = target.substr(0, target.find('?'));
     if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    const auto found = routes_.find(std::string(path));
+    const auto found = routes_.find(path);
     return found == routes_.end() ? nullptr : &found->second;
 }
 

@@ -57,7 +57,14 @@ class Router {
 
     const Route* find(std::string_view target) const;
 
-    std::unordered_map<std::string, Route> routes_;
+    // Found by a view of the request's path, without a copy of it.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>{}(path);
+        }
+    };
+    std::unordered_map<std::string, Route, PathHash, std::equal_to<>> routes_;
     StorageFaults* faults_ = nullptr;
 };
 

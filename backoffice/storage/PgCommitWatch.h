@@ -26,10 +26,9 @@ class PgCommitWatch final : public CommitWatch {
 
     std::optional<std::uint64_t> stamp() const override;
 
-    // What a write that announces itself after its commit runs (see the schema's
+    // The call by which a write announces itself after its commit (see the schema's
     // announce_polled_change).
-    static constexpr const char* kAnnounce =
-        "SELECT pg_notify('drawdesk_polled', current_schema())";
+    static constexpr const char* kAnnouncement = "pg_notify('drawdesk_polled', current_schema())";
 
   private:
     void listen();

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <regex>
 
 #include "backoffice/storage/PgCommitWatch.h"
@@ -24,9 +25,10 @@ constexpr Oid kText = 25;
 constexpr const char* kSessionSettings =
     "SET lock_timeout = '5s'; SET synchronous_commit = on; SET client_min_messages = warning";
 
-// Batches of different retailers committing at once; beyond this the server's log sync, not
-// the lock, is the limit.
-constexpr std::size_t kParallelWrites = 8;
+// Batches of different retailers committing at once. The server gathers commits that wait for
+// its log into one sync anyway; more writers only make smaller batches, each with a commit of
+// its own to run (measured: 4 writers faster than 2, 8, 16 or 32 with each batch in one flight).
+constexpr std::size_t kParallelWrites = 4;
 
 // A retailer's lock key (FNV-1a): the same in every back office, whatever its build.
 std::int32_t lockKey(std::string_view retailer) {
@@ -39,15 +41,17 @@ std::int32_t lockKey(std::string_view retailer) {
 
 // The statements that open an unsynced write. Its commit is flushed by the next synced one,
 // which waits for the log up to itself.
+constexpr const char* kSchemaShared =
+    "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))";
+
 std::vector<std::string> unsyncedOpening() {
-    return {"BEGIN", "SET LOCAL synchronous_commit = off",
-            "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))"};
+    return {"BEGIN", "SET LOCAL synchronous_commit = off", kSchemaShared};
 }
 
-// The statements that open a write of the retailers' records. Every writer takes the
-// retailers' locks in one order, all at once after the schema's, so that two batches can never
-// each hold a lock the other waits for.
-std::vector<std::string> retailersOpening(std::span<const std::string_view> retailers) {
+// The retailers' lock keys, as an array's text. Every writer takes the locks in one order, all
+// at once after the schema's, so that two batches can never each hold a lock the other waits
+// for.
+std::string lockKeys(std::span<const std::string_view> retailers) {
     std::vector<std::int32_t> keys;
     for (const std::string_view retailer : retailers) keys.push_back(lockKey(retailer));
     std::sort(keys.begin(), keys.end());
@@ -57,10 +61,19 @@ std::vector<std::string> retailersOpening(std::span<const std::string_view> reta
         if (!list.empty()) list += ',';
         list += std::to_string(key);
     }
-    // The keys are numbers made here, never outside text.
-    return {"BEGIN", "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))",
-            "SELECT pg_advisory_xact_lock(hashtext(current_schema()), k) FROM unnest('{" + list +
-                "}'::int[]) k"};
+    return '{' + list + '}';
+}
+
+// Takes the locks of the keys `keys` names (a parameter, or the keys' text in quotes).
+std::string retailerLocks(std::string_view keys) {
+    return "SELECT pg_advisory_xact_lock(hashtext(current_schema()), k) FROM unnest(CAST(" +
+           std::string(keys) + " AS INT[])) k";
+}
+
+// The statements that open a write of the retailers' records. The keys are numbers made here,
+// never outside text.
+std::vector<std::string> retailersOpening(std::span<const std::string_view> retailers) {
+    return {"BEGIN", kSchemaShared, retailerLocks('\'' + lockKeys(retailers) + '\'')};
 }
 
 // Statements as one text, for a connection outside a pipeline.
@@ -286,8 +299,9 @@ void PgConnection::end(bool commit) {
 std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
     bool synced, std::span<const std::string_view> retailers,
     std::span<const SqlWrite* const> writes) {
-    // What each answer in the pipeline answers, in the order sent.
-    enum class Role { Transaction, Preparation, Write, Sync, Announcement };
+    // What each answer in the pipeline answers, in the order sent: a statement (or its
+    // preparation) of the transaction's own, of a write, or of the announcement, or a sync.
+    enum class Role { Transaction, Write, Sync, Announcement };
     struct Sent {
         Role role = Role::Transaction;
         PgCursor* preparing = nullptr;
@@ -298,40 +312,43 @@ std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
     }
     std::vector<Sent> sent;
     try {
-        const auto control = [&](const std::string& sql, Role role) {
-            if (PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) !=
-                1) {
-                fail("cannot send statement");
-            }
-            sent.push_back({role});
+        // Every statement is prepared on its first use, so that the server parses and plans
+        // none of them again.
+        const auto send = [&](std::string_view sql, Role role, std::size_t write,
+                              const std::function<void(SqlStatement&)>& bind) {
+            PgCursor& statement = cursor(sql);
+            SqlStatement bound(statement);
+            if (bind) bind(bound);
+            if (statement.send()) sent.push_back({role, &statement, write});
+            sent.push_back({role, nullptr, write});
         };
+        const auto control = [&](std::string_view sql, Role role) { send(sql, role, 0, {}); };
         const auto sync = [&] {
             if (PQpipelineSync(conn_) != 1) fail("cannot send statements");
             sent.push_back({Role::Sync});
         };
         if (synced) {
-            for (const std::string& sql : retailersOpening(retailers)) {
-                control(sql, Role::Transaction);
-            }
-            control("SET LOCAL drawdesk.announce_after_commit = 'on'", Role::Transaction);
+            control("BEGIN", Role::Transaction);
+            control(std::string(kSchemaShared) +
+                        ", set_config('drawdesk.announce_after_commit', 'on', true)",
+                    Role::Transaction);
+            const std::string keys = lockKeys(retailers);
+            send(retailerLocks("?1"), Role::Transaction, 0,
+                 [&](SqlStatement& locks) { locks.bind(1, keys); });
         } else {
             for (const std::string& sql : unsyncedOpening()) control(sql, Role::Transaction);
         }
         for (std::size_t i = 0; i < writes.size(); ++i) {
-            PgCursor& statement = cursor(writes[i]->sql);
-            SqlStatement bound(statement);
-            writes[i]->bind(bound);
-            if (statement.send()) sent.push_back({Role::Preparation, &statement});
-            sent.push_back({Role::Write, nullptr, i});
+            send(writes[i]->sql, Role::Write, i, writes[i]->bind);
         }
         control("COMMIT", Role::Transaction);
         sync();
         if (synced) {
-            // Behind its own sync, so that it neither fails the writes nor holds up anyone's.
-            control("BEGIN", Role::Announcement);
-            control("SET LOCAL synchronous_commit = off", Role::Announcement);
-            control(PgCommitWatch::kAnnounce, Role::Announcement);
-            control("COMMIT", Role::Announcement);
+            // Behind its own sync, so that it neither fails the writes nor holds up anyone's:
+            // a transaction of its own (the statements up to a sync are one), unsynced.
+            control(std::string("SELECT set_config('synchronous_commit', 'off', true), ") +
+                        PgCommitWatch::kAnnouncement,
+                    Role::Announcement);
             sync();
         }
         flushPipeline();
@@ -375,7 +392,7 @@ std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
                 "database statement failed: " + oneLine(PQresultErrorMessage(result))));
         }
         if (item.preparing != nullptr && !done) item.preparing->unprepared();
-        if (item.role == Role::Write && done) {
+        if (item.role == Role::Write && item.preparing == nullptr && done) {
             answers[item.write] = result;
         } else {
             PQclear(result);

@@ -97,11 +97,16 @@ class Load {
 
     void run() {
         Lane& first = *lanes_.front();
-        for (int r = 0; r < settings_.retailers; ++r) {
-            asio::co_spawn(first.io, signIn(first, "R" + std::to_string(r)), asio::detached);
+        // A few at a time: the server counts sign-ins in flight from one address as failures
+        // until their passwords are checked, and refuses those past its free allowance.
+        constexpr int kSignInsAtOnce = 8;
+        for (int wave = 0; wave < settings_.retailers; wave += kSignInsAtOnce) {
+            for (int r = wave; r < std::min(settings_.retailers, wave + kSignInsAtOnce); ++r) {
+                asio::co_spawn(first.io, signIn(first, "R" + std::to_string(r)), asio::detached);
+            }
+            first.io.run();
+            first.io.restart();
         }
-        first.io.run();
-        first.io.restart();
         start_ = Clock::now();
         burstAt_ = start_ + std::chrono::seconds(settings_.seconds) - std::chrono::seconds(2);
         for (int t = 0; t < settings_.terminals; ++t) {
@@ -154,9 +159,10 @@ class Load {
         co_return response;
     }
 
-    // Times one call into `name` of the lane's samples; false when it failed.
-    asio::awaitable<bool> timed(Lane& lane, std::string_view name, Connection& stream,
-                                http::verb verb, const std::string& target,
+    // Times one call into `name` of the lane's samples; false when it failed: no reply, a
+    // status other than 200, or a body without `expect` (a refusal answers 200 too).
+    asio::awaitable<bool> timed(Lane& lane, std::string_view name, std::string_view expect,
+                                Connection& stream, http::verb verb, const std::string& target,
                                 const std::string& cookie, Response& response,
                                 const std::string& form = {}) {
         const auto begun = Clock::now();
@@ -168,7 +174,8 @@ class Load {
         }
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun).count();
-        ok = ok && response.result() == http::status::ok;
+        ok = ok && response.result() == http::status::ok &&
+             response.body().find(expect) != std::string::npos;
         auto found = lane.samples.find(name);
         if (found == lane.samples.end()) found = lane.samples.emplace(name, Samples{}).first;
         auto& samples = found->second;
@@ -198,7 +205,8 @@ class Load {
         const std::string target = "/card16/Home/LoginClient/?username=" + percent(retailer) +
                                    "&password=" + percent(settings_.password) +
                                    "&IMEIno=load&mobiledesc=4096";
-        if (!co_await timed(lane, "sign-in", stream, http::verb::get, target, {}, response)) {
+        if (!co_await timed(lane, "sign-in", "\"Status\":true", stream, http::verb::get, target, {},
+                            response)) {
             co_return;
         }
         const std::string setCookie(response[http::field::set_cookie]);
@@ -231,12 +239,13 @@ class Load {
             const bool burst = !burstDone && next >= burstAt_;
             if (burst) next = burstAt_;
             co_await sleepUntil(lane, next);
-            if (!co_await timed(lane, burst ? "burst balance" : "balance", stream, http::verb::get,
-                                balance, cookie, response)) {
+            if (!co_await timed(lane, burst ? "burst balance" : "balance", "BALANCE_POINTS", stream,
+                                http::verb::get, balance, cookie, response)) {
                 co_return;
             }
-            if (!co_await timed(lane, burst ? "burst last results" : "last results", stream,
-                                http::verb::get, results, cookie, response)) {
+            if (!co_await timed(lane, burst ? "burst last results" : "last results",
+                                "CURRENTDRAWID", stream, http::verb::get, results, cookie,
+                                response)) {
                 co_return;
             }
             if (burst) lane.lastBurstReply = std::max(lane.lastBurstReply, Clock::now());
@@ -253,7 +262,7 @@ class Load {
         if (!state.is_object() || state["api_result"].empty()) co_return;
         const auto& draw = state["api_result"][0];
         Response response;
-        if (!co_await timed(lane, "ticket number", stream, http::verb::get,
+        if (!co_await timed(lane, "ticket number", "Ticket_Number", stream, http::verb::get,
                             "/card16/Home/SaveTicket_Generatenew2/?username=" + retailer +
                                 "&usercode=" + retailer,
                             cookie, response)) {
@@ -272,8 +281,8 @@ class Load {
             "&totalqty=5&totalpoints=5&number=" + percent(cells) +
             "&qty=" + percent("5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,") + "&point=" + percent(ones) +
             "&numbers1=" + percent(cells) + "&setnames=" + percent(ones) + "&IMEIno=load";
-        co_await timed(lane, "save", stream, http::verb::post, "/card16/Home/SaveTicket_advance10/",
-                       cookie, response, form);
+        co_await timed(lane, "save", "", stream, http::verb::post,
+                       "/card16/Home/SaveTicket_advance10/", cookie, response, form);
     }
 
     // User and system CPU seconds of the process `pid`, or of this one for 0.

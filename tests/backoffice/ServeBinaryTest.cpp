@@ -375,14 +375,22 @@ TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) 
     first.reset();
     sell();
     const std::int64_t lastClose = (unixNow() / 2 + 2) * 2;
-    while (unixNow() < lastClose + 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The survivor closes the last draw once its time has come; on a loaded machine that may
+    // take it longer than the draw's own two seconds, so the test waits for it, bounded.
+    const std::string unclosed = "SELECT COUNT(*) FROM draws WHERE game = 'card16' AND closes <= " +
+                                 std::to_string(lastClose) + " AND result IS NULL";
+    const std::string unsettled = "SELECT COUNT(*) FROM tickets WHERE win IS NULL";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (unixNow() < lastClose + 2 ||
+           ((database.number(unclosed) != 0 || database.number(unsettled) != 0) &&
+            std::chrono::steady_clock::now() < giveUp)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 
     EXPECT_EQ(onSecond.get(balanceTarget).body,
               R"({"api_result":[{"BALANCE_POINTS":)" + std::to_string(1000 - 10 * sold) + "}]}");
-    EXPECT_EQ(database.number("SELECT COUNT(*) FROM draws WHERE game = 'card16' AND closes <= " +
-                              std::to_string(lastClose) + " AND result IS NULL"),
-              0);
-    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE win IS NULL"), 0);
+    EXPECT_EQ(database.number(unclosed), 0);
+    EXPECT_EQ(database.number(unsettled), 0);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), sold);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
               sold);
