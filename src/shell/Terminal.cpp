@@ -26,12 +26,16 @@ Folders prepareFolders(const Settings& settings, const std::string& productName)
 
 }  // namespace
 
-Terminal::Terminal(Settings settings, std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+Terminal::Terminal(Settings settings, std::unique_ptr<Clock> clock,
+                   std::unique_ptr<HttpClient> http)
+    : http_(std::move(http)), clock_(std::move(clock)) {
     const std::string productName = settings.get("app.productName", kDefaultProductName);
     const Folders folders = prepareFolders(settings, productName);
-    http_ = std::make_unique<CurlHttpClient>(CurlHttpClient::kDefaultTimeoutSeconds,
-                                             CurlHttpClient::kDefaultMaxReplyBytes,
-                                             TransportSecurity::fromSettings(settings));
+    if (!http_) {
+        http_ = std::make_unique<CurlHttpClient>(CurlHttpClient::kDefaultTimeoutSeconds,
+                                                 CurlHttpClient::kDefaultMaxReplyBytes,
+                                                 TransportSecurity::fromSettings(settings));
+    }
     runtime_ = std::make_unique<Runtime>(*http_);
     prefs_ = std::make_unique<Preferences>(folders.privateStorage / "preferences.sqlite");
     device_ = std::make_unique<SystemDevice>(folders.privateStorage);

@@ -10,7 +10,7 @@
 
 namespace dd {
 
-class CurlHttpClient;
+class HttpClient;
 class SystemDevice;
 class DefaultRandomSource;
 class DesktopFileOpener;
@@ -27,8 +27,9 @@ class Terminal {
     // signed in on this terminal), "demo.folder" (where the template
     // demonstration copies its document), "backoffice.caFile" and
     // "backoffice.allowPlainHttpPasswords" (TransportSecurity). The clock is the machine's unless
-    // one is given (a test's shared clock).
-    explicit Terminal(Settings settings, std::unique_ptr<Clock> clock = nullptr);
+    // one is given (a test's shared clock); the transport is curl unless one is given.
+    explicit Terminal(Settings settings, std::unique_ptr<Clock> clock = nullptr,
+                      std::unique_ptr<HttpClient> http = nullptr);
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
     ~Terminal();
@@ -47,7 +48,7 @@ class Terminal {
     static std::string version() { return DRAWDESK_VERSION; }
 
   private:
-    std::unique_ptr<CurlHttpClient> http_;
+    std::unique_ptr<HttpClient> http_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SystemDevice> device_;

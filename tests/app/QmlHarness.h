@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -141,36 +139,6 @@ class MainWindow {
     QQuickWindow* window_ = nullptr;
 };
 
-// A back office that takes connections and never answers: a screen that calls the server on
-// opening stays open, waiting, for as long as a test looks at it.
-class SilentBackOffice {
-  public:
-    SilentBackOffice() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* generic = reinterpret_cast<sockaddr*>(&address);
-        if (fd_ < 0 || ::bind(fd_, generic, length) != 0 || ::listen(fd_, 64) != 0 ||
-            ::getsockname(fd_, generic, &length) != 0) {
-            return;
-        }
-        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    }
-    SilentBackOffice(const SilentBackOffice&) = delete;
-    SilentBackOffice& operator=(const SilentBackOffice&) = delete;
-    ~SilentBackOffice() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    // Empty when no socket could be set up.
-    const std::string& url() const { return url_; }
-
-  private:
-    int fd_ = -1;
-    std::string url_;
-};
-
 inline std::string uniqueProductName() {
     static std::atomic<int> counter{0};
     return "drawdesk-apptest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -221,10 +189,13 @@ class PageFixture : public ::testing::Test {
             settings.set(std::string("folders.") + folder, (temp.path() / folder).string());
         }
         settings.set("app.productName", uniqueProductName());
-        ASSERT_FALSE(backOffice.url().empty());
-        settings.set("backoffice", backOffice.url());
+        settings.set("backoffice", "http://127.0.0.1:9");
         configure(settings);
-        terminal = std::make_unique<Terminal>(std::move(settings));
+        // Its calls never end: a screen that calls the back office on opening stays open,
+        // waiting, however long a slow machine takes to draw it (a silent server would let the
+        // calls' time-outs fall in the middle of the test).
+        terminal = std::make_unique<Terminal>(std::move(settings), nullptr,
+                                              std::make_unique<test::FakeHttpClient>());
         terminal->addScreens(registerChipboardScreens);
         terminal->addScreens(registerLotteryScreens);
         terminal->start();
@@ -277,7 +248,6 @@ class PageFixture : public ::testing::Test {
     }
 
     test::TempFolder temp;
-    SilentBackOffice backOffice;
     std::unique_ptr<Terminal> terminal;
 };
 
