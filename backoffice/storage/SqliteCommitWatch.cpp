@@ -1,10 +1,5 @@
 #include "backoffice/storage/SqliteCommitWatch.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 
@@ -23,7 +18,6 @@ constexpr std::size_t kHeaderWords = 12;
 constexpr std::size_t kLastFrameWord = 4;
 constexpr std::size_t kSaltWord = 8;
 constexpr std::size_t kInitByte = 12;
-constexpr std::size_t kIndexHeaderBytes = 2 * kHeaderWords * sizeof(std::uint32_t);
 
 using Header = std::array<std::uint32_t, kHeaderWords>;
 
@@ -39,27 +33,11 @@ Header readHeader(const std::uint32_t* words) {
 
 SqliteCommitWatch::SqliteCommitWatch(const std::string& path)
     : holder_(path, SqliteConnection::Mode::MustExist) {
-    // A connection takes its share of the index at its first read, not when it opens. Until
-    // one of ours has, another process opening the file first may cut the index down to
-    // rebuild it, and a read of the mapping below would then fault (SIGBUS).
+    // A connection takes its share of the index at its first read, not when it opens; from
+    // then on SQLite keeps the mapping in place for it.
     holder_.exec("SELECT count(*) FROM sqlite_master");
-    const std::string indexPath = path + "-shm";
-    const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw StorageError("cannot watch '" + path + "': no WAL index");
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size < static_cast<off_t>(kIndexHeaderBytes)) {
-        ::close(fd);
-        throw StorageError("cannot watch '" + path + "': the WAL index is not built");
-    }
-    mapped_ = kIndexHeaderBytes;
-    void* map = ::mmap(nullptr, mapped_, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) throw StorageError("cannot watch '" + path + "': cannot map its index");
-    index_ = map;
-}
-
-SqliteCommitWatch::~SqliteCommitWatch() {
-    ::munmap(const_cast<void*>(index_), mapped_);
+    index_ = holder_.walIndex();
+    if (index_ == nullptr) throw StorageError("cannot watch '" + path + "': no WAL index");
 }
 
 std::optional<std::uint64_t> SqliteCommitWatch::stamp() const {

@@ -17,7 +17,6 @@ class SqliteCommitWatch final : public CommitWatch {
   public:
     // Throws StorageError when the file is not in WAL mode or its index cannot be mapped.
     explicit SqliteCommitWatch(const std::string& path);
-    ~SqliteCommitWatch() override;
     SqliteCommitWatch(const SqliteCommitWatch&) = delete;
     SqliteCommitWatch& operator=(const SqliteCommitWatch&) = delete;
 
@@ -26,8 +25,8 @@ class SqliteCommitWatch final : public CommitWatch {
 
   private:
     SqliteConnection holder_;
+    // SQLite's own mapping of the index, held in place by `holder_`.
     const void* index_ = nullptr;
-    std::size_t mapped_ = 0;
 };
 
 }  // namespace dd::backoffice

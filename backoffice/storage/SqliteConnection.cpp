@@ -102,4 +102,18 @@ void SqliteConnection::synchronous(bool unsynced) {
     unsynced_ = unsynced;
 }
 
+const void* SqliteConnection::walIndex() {
+    // The index's regions are 32 KiB each; the header is at the start of the first.
+    constexpr int kRegionBytes = 32768;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr || file->pMethods->iVersion < 2 ||
+        file->pMethods->xShmMap == nullptr) {
+        return nullptr;
+    }
+    void volatile* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kRegionBytes, 0, &region) != SQLITE_OK) return nullptr;
+    return const_cast<const void*>(region);
+}
+
 }  // namespace dd::backoffice

@@ -37,6 +37,12 @@ class SqliteConnection final : public SqlConnection {
     void begin(TransactionKind kind) override;
     void end(bool commit) override;
 
+    // The first region of the file's WAL index as SQLite itself maps it for this connection
+    // (valid while the connection is open), or null before its first read or outside WAL mode.
+    // Taken through SQLite rather than by opening FILE-shm: closing a descriptor of that file
+    // would drop every lock this process holds on it, SQLite's among them.
+    const void* walIndex();
+
   private:
     static int onBusy(void* self, int attempt);
     // synchronous=NORMAL when unsynced, FULL otherwise.
