@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "backoffice/storage/SqliteLogWrites.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -33,7 +34,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoin
     (void)configured;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, sqliteLogWritesVfs()) != SQLITE_OK) {
         const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
@@ -45,7 +46,12 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoin
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
-        if (checkpoints == Checkpoints::ByCheckpointer) exec("PRAGMA wal_autocheckpoint=0");
+        // The checkpointer copies the log back into the file off the commits' way, but under a
+        // steady stream of commits it never catches up with the newest, so the log could never
+        // start again from its beginning and would grow without end (gigabytes a minute under a
+        // full load of sales). A commit that finds it past 4096 pages (16 MiB) copies the rest
+        // itself; the log then starts again at the next write.
+        if (checkpoints == Checkpoints::ByCheckpointer) exec("PRAGMA wal_autocheckpoint=4096");
     } catch (const StorageError& error) {
         sqlite3_close(db_);
         db_ = nullptr;

@@ -19,7 +19,7 @@ class SqliteConnection final : public SqlConnection {
   public:
     enum class Mode { CreateIfMissing, MustExist };
     // Who copies the write-ahead log back into the file: the commit that finds it long (SQLite's
-    // way), or a SqliteCheckpointer.
+    // way), or a SqliteCheckpointer, with a commit finishing its work when the log outgrows it.
     enum class Checkpoints { OnCommit, ByCheckpointer };
 
     // Throws StorageError with the file name and the reason.
