@@ -170,7 +170,8 @@ SqlConnection::FlightOutcome GroupCommit::attempt(Writer& writer,
         if (synced) {
             transaction.emplace(connection, retailers);
         } else {
-            transaction.emplace(connection, SqlTransaction::Kind::Unsynced);
+            transaction.emplace(connection, SqlTransaction::Kind::Unsynced,
+                                Changes::sales(retailers));
         }
         for (std::size_t i = 0; i < members.size(); ++i) {
             failed = i;

@@ -223,9 +223,8 @@ void PgCursor::reset() {
     values_.clear();
 }
 
-PgConnection::PgConnection(const std::string& uri,
-                           std::shared_ptr<std::atomic<std::uint64_t>> commits)
-    : conn_(PQconnectdb(uri.c_str())), commits_(std::move(commits)) {
+PgConnection::PgConnection(const std::string& uri, std::shared_ptr<PgOwnSessions> own)
+    : conn_(PQconnectdb(uri.c_str())), own_(std::move(own)) {
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason =
             oneLine(conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory");
@@ -234,11 +233,18 @@ PgConnection::PgConnection(const std::string& uri,
         throw StorageError("cannot open database '" + redacted(uri) + "': " + reason);
     }
     exec(kSessionSettings);
+    pid_ = PQbackendPID(conn_);
+    if (own_) own_->add(pid_);
 }
 
 PgConnection::~PgConnection() {
     statements_.clear();
+    if (own_) own_->remove(pid_);
     PQfinish(conn_);
+}
+
+void PgConnection::tell(const Changes& changes) {
+    if (ChangeClock* clock = changeClock()) clock->changed(changes);
 }
 
 pg_result* PgConnection::check(pg_result* result, const char* what) {
@@ -251,7 +257,9 @@ pg_result* PgConnection::check(pg_result* result, const char* what) {
 }
 
 void PgConnection::exec(const char* sql) {
-    PQclear(check(PQexec(conn_, sql), "database statement failed"));
+    pg_result* result = check(PQexec(conn_, sql), "database statement failed");
+    ran(result);
+    PQclear(result);
 }
 
 SqlStatement PgConnection::prepare(std::string_view sql) {
@@ -275,6 +283,10 @@ void PgConnection::begin(TransactionKind kind) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
     }
+    if (kind == TransactionKind::Unlocked) {
+        exec("BEGIN");
+        return;
+    }
     exec(kind == TransactionKind::Unsynced
              ? joined(unsyncedOpening()).c_str()
              : "BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
@@ -291,14 +303,38 @@ std::size_t PgConnection::parallelWrites() const {
 }
 
 void PgConnection::end(bool commit) {
+    const Changes changes = takeChanges();
+    const bool write = commit && writing_;
+    try {
+        exec(commit ? "COMMIT" : "ROLLBACK");
+    } catch (...) {
+        inTransaction_ = false;
+        if (write) tell(Changes::everything());
+        throw;
+    }
     inTransaction_ = false;
-    exec(commit ? "COMMIT" : "ROLLBACK");
-    if (commit && writing_ && commits_) commits_->fetch_add(1);
+    if (write) tell(changes);
 }
 
 std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
     bool synced, std::span<const std::string_view> retailers,
     std::span<const SqlWrite* const> writes) {
+    // A batch writes only its retailers' records; one that failed may have landed all the
+    // same, its answer lost.
+    takeChanges();
+    try {
+        const FlightOutcome outcome = fly(synced, retailers, writes);
+        tell(outcome.error ? Changes::everything() : Changes::sales(retailers));
+        return outcome;
+    } catch (...) {
+        tell(Changes::everything());
+        throw;
+    }
+}
+
+SqlConnection::FlightOutcome PgConnection::fly(bool synced,
+                                               std::span<const std::string_view> retailers,
+                                               std::span<const SqlWrite* const> writes) {
     // What each answer in the pipeline answers, in the order sent: a statement (or its
     // preparation) of the transaction's own, of a write, or of the announcement, or a sync.
     enum class Role { Transaction, Write, Sync, Announcement };
@@ -407,7 +443,6 @@ std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
         dropAnswers();
         return outcome;
     }
-    if (commits_) commits_->fetch_add(1);
     writeCommitted();
     for (std::size_t i = 0; i < writes.size(); ++i) {
         PgCursor& statement = cursor(writes[i]->sql);
@@ -438,9 +473,12 @@ void PgConnection::fail(const std::string& what) {
 }
 
 void PgConnection::ran(pg_result* result) {
-    if (inTransaction_ || !commits_) return;
-    if (std::string_view(PQcmdStatus(result)).starts_with("SELECT")) return;
-    commits_->fetch_add(1);
+    if (inTransaction_ || changeClock() == nullptr) return;
+    const std::string_view command = PQcmdStatus(result);
+    for (const std::string_view reads : {"SELECT", "SET", "ROLLBACK"}) {
+        if (command.starts_with(reads)) return;
+    }
+    tell(Changes::everything());
 }
 
 bool PgConnection::usable() const {

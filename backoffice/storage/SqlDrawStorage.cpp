@@ -214,13 +214,13 @@ void settleByRule(SqlConnection& connection, const std::string& game,
 }  // namespace
 
 SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock,
-                               const CommitWatch* commits, bool storedSale)
+                               const ChangeClock& changes, CommitWatch* commits, bool storedSale)
     : pool_(pool),
       clock_(clock),
       storedSale_(storedSale),
       commits_(pool),
-      retailerStates_(commits),
-      recentResults_(commits) {}
+      retailerStates_(changes, commits),
+      recentResults_(changes, commits) {}
 
 std::int64_t SqlDrawStorage::nowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
@@ -270,11 +270,14 @@ bool SqlDrawStorage::setPayout(std::string_view game, int cell, std::int64_t mul
 DrawStorage::Draw SqlDrawStorage::openDraw(std::string_view game, std::int64_t closes) {
     auto connection = pool_.acquire();
     {
+        SqlTransaction transaction(*connection, SqlTransaction::Kind::Unlocked,
+                                   Changes::none().add(Topic::Game, game));
         auto insert = connection->prepare(
             "INSERT INTO draws (game, closes) VALUES (?1, ?2) ON CONFLICT (game, closes) DO "
             "NOTHING");
         insert.bind(1, game).bind(2, closes);
         insert.run();
+        transaction.commit();
     }
     auto query = connection->prepare(
         "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND closes = ?2");
@@ -302,6 +305,8 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         if (!draw.step() || !draw.isNull(1)) return std::nullopt;
         game = draw.text(0);
     }
+    // The game's results and every retailer's state on its draws; no balance moves.
+    connection->willChange(Changes::none().add(Topic::Game, game));
     std::int64_t cells = 0;
     {
         auto count = connection->prepare("SELECT COUNT(*) FROM game_payouts WHERE game = ?1");
@@ -379,7 +384,7 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
 std::shared_ptr<const std::vector<DrawStorage::Draw>> SqlDrawStorage::sharedRecentResults(
     std::string_view game, std::size_t limit) {
     const std::string key = std::string(game) + '\0' + std::to_string(limit);
-    return *recentResults_.get(key, [&] {
+    return *recentResults_.get(key, ChangeClock::reads(Topic::Game, game), [&] {
         auto connection = pool_.acquire();
         auto query = connection->prepare(
             "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT "
@@ -572,11 +577,12 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
 DrawStorage::RetailerState SqlDrawStorage::retailerState(std::string_view game,
                                                          std::string_view retailer,
                                                          std::int64_t openDraw) {
-    // Between commits only the open draw's turn changes what this reads: a draw gets its
-    // result (a commit) once its closing time has come, and the open draw is the next one.
+    // Besides the retailer's sales and the game's draws, only the open draw's turn changes what
+    // this reads: a draw gets its result (a commit) once its closing time has come, and the
+    // open draw is the next one.
     const std::string key = std::string(game) + '\0' + std::string(retailer);
     const auto read = retailerStates_.get(
-        key,
+        key, ChangeClock::reads(Topic::Sales, retailer, Topic::Game, game),
         [&] {
             return std::optional(
                 StateOnDraw{openDraw, readRetailerState(game, retailer, openDraw)});
