@@ -85,8 +85,7 @@ class PgConnection final : public SqlConnection {
     std::size_t parallelWrites() const override;
     void end(bool commit) override;
     // One flight: the transaction's opening, the writes and the commit in one pipeline.
-    std::optional<FlightOutcome> writeInOneFlight(bool synced,
-                                                  std::span<const std::string_view> retailers,
+    std::optional<FlightOutcome> writeInOneFlight(std::span<const std::string_view> retailers,
                                                   std::span<const SqlWrite* const> writes) override;
     bool usable() const override;
     // An idle connection has nothing to read: anything there is the server's goodbye.

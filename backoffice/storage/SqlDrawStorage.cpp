@@ -440,21 +440,6 @@ std::optional<std::string> SqlDrawStorage::newTicketNumber(std::string_view game
     return std::nullopt;
 }
 
-bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
-                                       std::string_view number) {
-    bool issued = false;
-    // The number needs no sync of its own: the save that uses it syncs it.
-    commits_.runUnsynced(
-        retailer,
-        SqlWrite{"INSERT INTO ticket_numbers (number, game, retailer, issued) "
-                 "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (number) DO NOTHING RETURNING 1",
-                 [&](SqlStatement& insert) {
-                     insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
-                 },
-                 [&](const SqlStatement* row) { issued = row != nullptr; }});
-    return issued;
-}
-
 DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, bool carriesIssue,
                                                     std::int64_t betCloseSeconds) {
     std::string cells;

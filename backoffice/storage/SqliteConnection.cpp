@@ -86,20 +86,7 @@ void SqliteConnection::begin(TransactionKind kind) {
         exec("BEGIN");
         return;
     }
-    synchronous(kind == TransactionKind::Unsynced);
     exec("BEGIN IMMEDIATE");
-}
-
-void SqliteConnection::end(bool commit) {
-    exec(commit ? "COMMIT" : "ROLLBACK");
-    // A failed commit keeps the setting until the rollback; begin() sets it again anyway.
-    synchronous(false);
-}
-
-void SqliteConnection::synchronous(bool unsynced) {
-    if (unsynced == unsynced_) return;
-    exec(unsynced ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    unsynced_ = unsynced;
 }
 
 const void* SqliteConnection::walIndex() {

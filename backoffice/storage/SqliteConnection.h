@@ -31,11 +31,8 @@ class SqliteConnection final : public SqlConnection {
 
     void exec(const char* sql) override;
     SqlStatement prepare(std::string_view sql) override;
-    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time. An unsynced
-    // one runs at synchronous=NORMAL: in WAL mode its commit is not synced, and the next synced
-    // commit syncs the log with it.
+    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time.
     void begin(TransactionKind kind) override;
-    void end(bool commit) override;
 
     // The first region of the file's WAL index as SQLite itself maps it for this connection
     // (valid while the connection is open), or null before its first read or outside WAL mode.
@@ -45,11 +42,8 @@ class SqliteConnection final : public SqlConnection {
 
   private:
     static int onBusy(void* self, int attempt);
-    // synchronous=NORMAL when unsynced, FULL otherwise.
-    void synchronous(bool unsynced);
 
     sqlite3* db_ = nullptr;
-    bool unsynced_ = false;
     std::chrono::steady_clock::time_point busySince_;
     std::unordered_map<std::string, std::unique_ptr<SqliteCursor>> statements_;
 };
