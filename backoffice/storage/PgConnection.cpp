@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 
+#include "backoffice/core/Fnv1a.h"
 #include "backoffice/storage/PgCommitWatch.h"
 #include "backoffice/storage/StorageError.h"
 
@@ -30,13 +31,9 @@ constexpr const char* kSessionSettings =
 // its own to run (measured: 4 writers faster than 2, 8, 16 or 32 with each batch in one flight).
 constexpr std::size_t kParallelWrites = 4;
 
-// A retailer's lock key (FNV-1a): the same in every back office, whatever its build.
+// A retailer's lock key: the same in every back office, whatever its build.
 std::int32_t lockKey(std::string_view retailer) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : retailer) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return static_cast<std::int32_t>(hash);
+    return static_cast<std::int32_t>(fnv1a<std::uint32_t>(retailer));
 }
 
 constexpr const char* kSchemaShared =
