@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/storage/SaveOutcomeNames.h"
 #include "backoffice/storage/SqlLedger.h"
 #include "backoffice/storage/SqlTransaction.h"
 #include "backoffice/storage/StorageError.h"
@@ -468,22 +469,9 @@ DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, boo
                      outcome = row->text(0);
                      saved.balance = row->int64(1);
                  }});
-    static constexpr std::pair<std::string_view, SaveOutcome> kOutcomes[] = {
-        {"Saved", SaveOutcome::Saved},
-        {"Repeated", SaveOutcome::Repeated},
-        {"Deleted", SaveOutcome::Deleted},
-        {"UnknownRetailer", SaveOutcome::UnknownRetailer},
-        {"NumberNotIssued", SaveOutcome::NumberNotIssued},
-        {"NumberUsed", SaveOutcome::NumberUsed},
-        {"DrawNotOpen", SaveOutcome::DrawNotOpen},
-        {"BettingClosed", SaveOutcome::BettingClosed},
-        {"InsufficientBalance", SaveOutcome::InsufficientBalance},
-    };
-    for (const auto& [name, value] : kOutcomes) {
-        if (name == outcome) {
-            saved.outcome = value;
-            return saved;
-        }
+    if (const auto answered = saveOutcomeAnswered(outcome)) {
+        saved.outcome = *answered;
+        return saved;
     }
     throw StorageError("the database answered a sale with '" + outcome + "'");
 }
