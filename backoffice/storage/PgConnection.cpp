@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 
+#include "backoffice/core/Fnv1a.h"
 #include "backoffice/storage/PgCommitWatch.h"
 #include "backoffice/storage/StorageError.h"
 
@@ -30,23 +31,13 @@ constexpr const char* kSessionSettings =
 // its own to run (measured: 4 writers faster than 2, 8, 16 or 32 with each batch in one flight).
 constexpr std::size_t kParallelWrites = 4;
 
-// A retailer's lock key (FNV-1a): the same in every back office, whatever its build.
+// A retailer's lock key: the same in every back office, whatever its build.
 std::int32_t lockKey(std::string_view retailer) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : retailer) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return static_cast<std::int32_t>(hash);
+    return static_cast<std::int32_t>(fnv1a<std::uint32_t>(retailer));
 }
 
-// The statements that open an unsynced write. Its commit is flushed by the next synced one,
-// which waits for the log up to itself.
 constexpr const char* kSchemaShared =
     "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))";
-
-std::vector<std::string> unsyncedOpening() {
-    return {"BEGIN", "SET LOCAL synchronous_commit = off", kSchemaShared};
-}
 
 // The retailers' lock keys, as an array's text. Every writer takes the locks in one order, all
 // at once after the schema's, so that two batches can never each hold a lock the other waits
@@ -287,9 +278,7 @@ void PgConnection::begin(TransactionKind kind) {
         exec("BEGIN");
         return;
     }
-    exec(kind == TransactionKind::Unsynced
-             ? joined(unsyncedOpening()).c_str()
-             : "BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+    exec("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
 }
 
 void PgConnection::beginFor(std::span<const std::string_view> retailers) {
@@ -317,13 +306,12 @@ void PgConnection::end(bool commit) {
 }
 
 std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
-    bool synced, std::span<const std::string_view> retailers,
-    std::span<const SqlWrite* const> writes) {
+    std::span<const std::string_view> retailers, std::span<const SqlWrite* const> writes) {
     // A batch writes only its retailers' records; one that failed may have landed all the
     // same, its answer lost.
     takeChanges();
     try {
-        const FlightOutcome outcome = fly(synced, retailers, writes);
+        const FlightOutcome outcome = fly(retailers, writes);
         tell(outcome.error ? Changes::everything() : Changes::sales(retailers));
         return outcome;
     } catch (...) {
@@ -332,8 +320,7 @@ std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
     }
 }
 
-SqlConnection::FlightOutcome PgConnection::fly(bool synced,
-                                               std::span<const std::string_view> retailers,
+SqlConnection::FlightOutcome PgConnection::fly(std::span<const std::string_view> retailers,
                                                std::span<const SqlWrite* const> writes) {
     // What each answer in the pipeline answers, in the order sent: a statement (or its
     // preparation) of the transaction's own, of a write, or of the announcement, or a sync.
@@ -363,30 +350,24 @@ SqlConnection::FlightOutcome PgConnection::fly(bool synced,
             if (PQpipelineSync(conn_) != 1) fail("cannot send statements");
             sent.push_back({Role::Sync});
         };
-        if (synced) {
-            control("BEGIN", Role::Transaction);
-            control(std::string(kSchemaShared) +
-                        ", set_config('drawdesk.announce_after_commit', 'on', true)",
-                    Role::Transaction);
-            const std::string keys = lockKeys(retailers);
-            send(retailerLocks("?1"), Role::Transaction, 0,
-                 [&](SqlStatement& locks) { locks.bind(1, keys); });
-        } else {
-            for (const std::string& sql : unsyncedOpening()) control(sql, Role::Transaction);
-        }
+        control("BEGIN", Role::Transaction);
+        control(std::string(kSchemaShared) +
+                    ", set_config('drawdesk.announce_after_commit', 'on', true)",
+                Role::Transaction);
+        const std::string keys = lockKeys(retailers);
+        send(retailerLocks("?1"), Role::Transaction, 0,
+             [&](SqlStatement& locks) { locks.bind(1, keys); });
         for (std::size_t i = 0; i < writes.size(); ++i) {
             send(writes[i]->sql, Role::Write, i, writes[i]->bind);
         }
         control("COMMIT", Role::Transaction);
         sync();
-        if (synced) {
-            // Behind its own sync, so that it neither fails the writes nor holds up anyone's:
-            // a transaction of its own (the statements up to a sync are one), unsynced.
-            control(std::string("SELECT set_config('synchronous_commit', 'off', true), ") +
-                        PgCommitWatch::kAnnouncement,
-                    Role::Announcement);
-            sync();
-        }
+        // Behind its own sync, so that it neither fails the writes nor holds up anyone's: a
+        // transaction of its own (the statements up to a sync are one), unsynced.
+        control(std::string("SELECT set_config('synchronous_commit', 'off', true), ") +
+                    PgCommitWatch::kAnnouncement,
+                Role::Announcement);
+        sync();
         flushPipeline();
     } catch (...) {
         broken_ = true;

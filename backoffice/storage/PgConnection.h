@@ -87,8 +87,7 @@ class PgConnection final : public SqlConnection {
     // since it may have landed before its answer was lost.
     void end(bool commit) override;
     // One flight: the transaction's opening, the writes and the commit in one pipeline.
-    std::optional<FlightOutcome> writeInOneFlight(bool synced,
-                                                  std::span<const std::string_view> retailers,
+    std::optional<FlightOutcome> writeInOneFlight(std::span<const std::string_view> retailers,
                                                   std::span<const SqlWrite* const> writes) override;
     bool usable() const override;
     // An idle connection has nothing to read: anything there is the server's goodbye.
@@ -107,7 +106,7 @@ class PgConnection final : public SqlConnection {
 
   private:
     PgCursor& cursor(std::string_view sql);
-    FlightOutcome fly(bool synced, std::span<const std::string_view> retailers,
+    FlightOutcome fly(std::span<const std::string_view> retailers,
                       std::span<const SqlWrite* const> writes);
     void tell(const Changes& changes);
     // Sends what is queued in the pipeline, taking in answers meanwhile, so that neither side

@@ -36,9 +36,6 @@ class SqlConnection {
         Write,
         // One snapshot across its statements, without holding up writers.
         Read,
-        // A write that need not be synced on its own: it survives a crash of the program at
-        // once, and a loss of power from the next synced commit on, which syncs it too.
-        Unsynced,
         // A synced write that needs no lock of the storage's, the database's own keys keeping
         // it right (an upsert of one row): it holds up no other writer where the database
         // lets writes run at once.
@@ -69,14 +66,11 @@ class SqlConnection {
         std::exception_ptr error;
     };
     // Where the database takes statements ahead of their answers (PostgreSQL's pipeline):
-    // opens a transaction as beginFor(retailers) does (synced) or as an Unsynced write, sends
-    // every write's statement and the commit in one flight, and once the commit is answered
-    // hands each write its answer, in order. Nothing (the caller runs the writes one by one)
-    // where statements go one at a time.
+    // opens a transaction as beginFor(retailers) does, sends every write's statement and the
+    // commit in one flight, and once the commit is answered hands each write its answer, in
+    // order. Nothing (the caller runs the writes one by one) where statements go one at a time.
     virtual std::optional<FlightOutcome> writeInOneFlight(
-        bool synced, std::span<const std::string_view> retailers,
-        std::span<const SqlWrite* const> writes) {
-        (void)synced;
+        std::span<const std::string_view> retailers, std::span<const SqlWrite* const> writes) {
         (void)retailers;
         (void)writes;
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/storage/SaveOutcomeNames.h"
 #include "backoffice/storage/SqlLedger.h"
 #include "backoffice/storage/SqlTransaction.h"
 #include "backoffice/storage/StorageError.h"
@@ -445,21 +446,6 @@ std::optional<std::string> SqlDrawStorage::newTicketNumber(std::string_view game
     return std::nullopt;
 }
 
-bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
-                                       std::string_view number) {
-    bool issued = false;
-    // The number needs no sync of its own: the save that uses it syncs it.
-    commits_.runUnsynced(
-        retailer,
-        SqlWrite{"INSERT INTO ticket_numbers (number, game, retailer, issued) "
-                 "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (number) DO NOTHING RETURNING 1",
-                 [&](SqlStatement& insert) {
-                     insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
-                 },
-                 [&](const SqlStatement* row) { issued = row != nullptr; }});
-    return issued;
-}
-
 DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, bool carriesIssue,
                                                     std::int64_t betCloseSeconds) {
     std::string cells;
@@ -488,22 +474,9 @@ DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, boo
                      outcome = row->text(0);
                      saved.balance = row->int64(1);
                  }});
-    static constexpr std::pair<std::string_view, SaveOutcome> kOutcomes[] = {
-        {"Saved", SaveOutcome::Saved},
-        {"Repeated", SaveOutcome::Repeated},
-        {"Deleted", SaveOutcome::Deleted},
-        {"UnknownRetailer", SaveOutcome::UnknownRetailer},
-        {"NumberNotIssued", SaveOutcome::NumberNotIssued},
-        {"NumberUsed", SaveOutcome::NumberUsed},
-        {"DrawNotOpen", SaveOutcome::DrawNotOpen},
-        {"BettingClosed", SaveOutcome::BettingClosed},
-        {"InsufficientBalance", SaveOutcome::InsufficientBalance},
-    };
-    for (const auto& [name, value] : kOutcomes) {
-        if (name == outcome) {
-            saved.outcome = value;
-            return saved;
-        }
+    if (const auto answered = saveOutcomeAnswered(outcome)) {
+        saved.outcome = *answered;
+        return saved;
     }
     throw StorageError("the database answered a sale with '" + outcome + "'");
 }

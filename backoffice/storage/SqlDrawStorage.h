@@ -37,8 +37,6 @@ class SqlDrawStorage final : public DrawStorage {
 
     std::optional<std::string> newTicketNumber(std::string_view game,
                                                std::string_view retailer) override;
-    bool issueTicketNumber(std::string_view game, std::string_view retailer,
-                           std::string_view number) override;
     Saved saveTicket(const NewTicket& ticket, std::int64_t betCloseSeconds) override;
     RetailerState retailerState(std::string_view game, std::string_view retailer,
                                 std::int64_t openDraw) override;

@@ -108,9 +108,8 @@ bool SqlSessionStorage::countSignInAttempt(
     std::string_view retailer, std::string_view address, TimePoint at, TimePoint forgetBefore,
     const std::function<bool(const FailureCounts&)>& refuse) {
     auto connection = pool_.acquire();
-    // A write transaction from the start: taken alone among writers (an unsynced one is not,
-    // on every database), so no other attempt can count between this one's read and its count.
-    // The counts are nothing the polls read.
+    // A write transaction from the start: taken alone among writers, so no other attempt can
+    // count between this one's read and its count. The counts are nothing the polls read.
     SqlTransaction transaction(*connection, Changes::none());
     {
         // Guessed ids must not fill the database: counts nobody is slowed by any more go.

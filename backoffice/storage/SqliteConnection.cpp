@@ -100,7 +100,6 @@ void SqliteConnection::begin(TransactionKind kind) {
         exec("BEGIN");
         return;
     }
-    synchronous(kind == TransactionKind::Unsynced);
     exec("BEGIN IMMEDIATE");
 }
 
@@ -109,12 +108,10 @@ void SqliteConnection::end(bool commit) {
     writing_ = false;
     if (write) {
         commitWrite();
-    } else {
-        takeChanges();
-        exec(commit ? "COMMIT" : "ROLLBACK");
+        return;
     }
-    // A failed commit keeps the setting until the rollback; begin() sets it again anyway.
-    synchronous(false);
+    takeChanges();
+    exec(commit ? "COMMIT" : "ROLLBACK");
 }
 
 void SqliteConnection::commitWrite() {
@@ -142,12 +139,6 @@ void SqliteConnection::commitWrite() {
     // change as told. A commit that wrote nothing took no number.
     if (logged_) changeClock()->changed(changes);
     own_->settle(number, logged_);
-}
-
-void SqliteConnection::synchronous(bool unsynced) {
-    if (unsynced == unsynced_) return;
-    exec(unsynced ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    unsynced_ = unsynced;
 }
 
 const void* SqliteConnection::walIndex() {

@@ -32,9 +32,7 @@ class SqliteConnection final : public SqlConnection {
 
     void exec(const char* sql) override;
     SqlStatement prepare(std::string_view sql) override;
-    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time. An unsynced
-    // one runs at synchronous=NORMAL: in WAL mode its commit is not synced, and the next synced
-    // commit syncs the log with it.
+    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time.
     void begin(TransactionKind kind) override;
     // A write's commit is numbered in `own` (recordCommitsIn) and, once in the log, told to
     // the change clock (reportChangesTo).
@@ -53,11 +51,8 @@ class SqliteConnection final : public SqlConnection {
     static int onBusy(void* self, int attempt);
     static int onLogged(void* self, sqlite3* db, const char* name, int frames);
     void commitWrite();
-    // synchronous=NORMAL when unsynced, FULL otherwise.
-    void synchronous(bool unsynced);
 
     sqlite3* db_ = nullptr;
-    bool unsynced_ = false;
     bool writing_ = false;
     // Set when a commit of this connection reached the log (SQLite's WAL hook).
     bool logged_ = false;

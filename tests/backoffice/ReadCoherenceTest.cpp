@@ -117,7 +117,7 @@ class ReadCoherenceTest : public ::testing::TestWithParam<bool> {
 
     void sell(const std::string& number) {
         auto& draws = writer().draws();
-        ASSERT_TRUE(draws.issueTicketNumber("card16", "1001", number));
+        ASSERT_TRUE(database.recordTicketNumber("card16", "1001", number));
         ASSERT_EQ(draws
                       .saveTicket(
                           {"card16", number, "1001", "dev", open.id, open.closes, {{3, 10}}, 10}, 0)
