@@ -45,10 +45,6 @@ class GroupCommit {
     // of their answers (SqlConnection::writeInOneFlight), a batch of such writes travels to the
     // database in one flight with its commit.
     void run(std::string_view retailer, const SqlWrite& write);
-    // As run(), for a write that need not be synced on its own (a ticket number): the writer
-    // commits the waiting ones together, unsynced, before its next synced batch, so that they
-    // neither wait for a sync nor contend with the writer for the database.
-    void runUnsynced(std::string_view retailer, const SqlWrite& write);
     void onCommit(CommitListener listener);
 
   private:
@@ -57,7 +53,6 @@ class GroupCommit {
         // One of the two.
         const Work* work = nullptr;
         const SqlWrite* write = nullptr;
-        bool synced = true;
         std::exception_ptr failure;
         // Kept when the batch is answered, so that the caller may leave (taking its Pending
         // with it) while its answer is still being given.
@@ -85,9 +80,8 @@ class GroupCommit {
     void enqueue(Pending& pending);
     void writeLoop(Writer& writer);
     static void answerLoop(Writer& writer);
-    void writeBatch(Writer& writer, const std::vector<Pending*>& batch, bool synced);
-    SqlConnection::FlightOutcome attempt(Writer& writer, const std::vector<Pending*>& members,
-                                         bool synced);
+    void writeBatch(Writer& writer, const std::vector<Pending*>& batch);
+    SqlConnection::FlightOutcome attempt(Writer& writer, const std::vector<Pending*>& members);
     SqlConnection& connectionOf(Writer& writer);
     // Hands the batch to the answerer, which lets its callers go.
     static void finish(Writer& writer, std::vector<Pending*> batch);

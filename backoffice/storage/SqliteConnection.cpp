@@ -6,12 +6,21 @@
 #include <thread>
 
 #include "backoffice/storage/SqliteLogWrites.h"
+#include "backoffice/storage/SqliteWalIndex.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
 
 constexpr auto kBusyTimeout = std::chrono::seconds(5);
+// Pages in the log from which a commit copies it back into the file: SQLite's own threshold.
+constexpr int kCheckpointOnCommitFrom = 1000;
+// Behind a checkpointer, which copies the log off the commits' way: under a steady stream of
+// commits it never catches up with the newest, so the log could never start again from its
+// beginning and would grow without end (gigabytes a minute under a full load of sales). A commit
+// that finds it past 16 MiB copies the few pages left itself; the log then starts again at the
+// next write.
+constexpr int kCheckpointBehindCheckpointerFrom = 4096;
 
 }  // namespace
 
@@ -27,7 +36,9 @@ int SqliteConnection::onBusy(void* self, int attempt) {
     return 1;
 }
 
-SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoints checkpoints) {
+SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoints checkpoints)
+    : checkpointFrom_(checkpoints == Checkpoints::OnCommit ? kCheckpointOnCommitFrom
+                                                           : kCheckpointBehindCheckpointerFrom) {
     // SQLite's memory statistics take a global mutex on every allocation, which many threads
     // reading at once fight over; nothing here reads them. Only possible before first use.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
@@ -42,16 +53,12 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoin
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteConnection::onBusy, this);
+    // In place of SQLite's own hook, which only checkpoints.
+    sqlite3_wal_hook(db_, &SqliteConnection::onLogged, this);
     try {
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
-        // The checkpointer copies the log back into the file off the commits' way, but under a
-        // steady stream of commits it never catches up with the newest, so the log could never
-        // start again from its beginning and would grow without end (gigabytes a minute under a
-        // full load of sales). A commit that finds it past 4096 pages (16 MiB) copies the rest
-        // itself; the log then starts again at the next write.
-        if (checkpoints == Checkpoints::ByCheckpointer) exec("PRAGMA wal_autocheckpoint=4096");
     } catch (const StorageError& error) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -87,25 +94,66 @@ SqlStatement SqliteConnection::prepare(std::string_view sql) {
     return SqlStatement(*cursor);
 }
 
+int SqliteConnection::onLogged(void* self, sqlite3* db, const char* name, int frames) {
+    auto& connection = *static_cast<SqliteConnection*>(self);
+    connection.logged_ = true;
+    if (frames >= connection.checkpointFrom_) {
+        // Passive, as SQLite's own: a reader or another checkpoint in the way leaves it to the
+        // next commit.
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+void SqliteConnection::recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own) {
+    own_ = std::move(own);
+}
+
 void SqliteConnection::begin(TransactionKind kind) {
+    writing_ = kind != TransactionKind::Read;
     if (kind == TransactionKind::Read) {
         exec("BEGIN");
         return;
     }
-    synchronous(kind == TransactionKind::Unsynced);
     exec("BEGIN IMMEDIATE");
 }
 
 void SqliteConnection::end(bool commit) {
+    const bool write = commit && writing_ && own_ && changeClock() != nullptr;
+    writing_ = false;
+    if (write) {
+        commitWrite();
+        return;
+    }
+    takeChanges();
     exec(commit ? "COMMIT" : "ROLLBACK");
-    // A failed commit keeps the setting until the rollback; begin() sets it again anyway.
-    synchronous(false);
 }
 
-void SqliteConnection::synchronous(bool unsynced) {
-    if (unsynced == unsynced_) return;
-    exec(unsynced ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    unsynced_ = unsynced;
+void SqliteConnection::commitWrite() {
+    const Changes changes = takeChanges();
+    // The write lock is held since BEGIN IMMEDIATE: the header counts every commit before
+    // this one, and no other can come between.
+    if (index_ == nullptr) index_ = walIndex();
+    const std::optional<std::uint32_t> before = index_ ? walCommitCount(index_) : std::nullopt;
+    if (!before) {
+        exec("COMMIT");
+        return;
+    }
+    const std::uint32_t number = *before + 1;
+    own_->expect(number);
+    logged_ = false;
+    try {
+        exec("COMMIT");
+    } catch (...) {
+        // Only a commit in the log counts: without one the number is someone else's.
+        if (logged_) changeClock()->changed(changes);
+        own_->settle(number, logged_);
+        throw;
+    }
+    // Told before the number is settled, so that the watch, seeing it settled, takes the
+    // change as told. A commit that wrote nothing took no number.
+    if (logged_) changeClock()->changed(changes);
+    own_->settle(number, logged_);
 }
 
 const void* SqliteConnection::walIndex() {
