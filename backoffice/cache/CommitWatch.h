@@ -1,20 +1,17 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 namespace dd::backoffice {
 
-// Tells whether anything has been committed to the database since an earlier look, by this
-// process or by any other sharing the database: what was read at one stamp may be answered
-// again from memory only while the stamp has not moved.
+// Watches the database for commits by other processes (another back office, a management
+// command) and tells the storage's ChangeClock of them: what it cannot read the changes of
+// changes everything. This process's own commits tell the clock themselves.
 class CommitWatch {
   public:
     virtual ~CommitWatch() = default;
 
-    // Changes with every commit; nullopt while the watch cannot tell, and then nothing may be
-    // answered from memory.
-    virtual std::optional<std::uint64_t> stamp() const = 0;
+    // Tells the clock of every commit of others seen so far; false while the watch cannot
+    // tell, and then nothing may be answered from memory.
+    virtual bool catchUp() = 0;
 };
 
 }  // namespace dd::backoffice

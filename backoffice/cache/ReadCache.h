@@ -9,54 +9,58 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "backoffice/cache/ChangeClock.h"
 #include "backoffice/cache/CommitWatch.h"
 
 namespace dd::backoffice {
 
-// Values read from the database, answered again from memory until the next commit anywhere
-// (see CommitWatch). Only values that exist are kept, so that asking for made-up keys cannot
-// fill memory. Keys spread over shards, so that threads asking for different keys seldom meet
-// on one lock, and those asking for the same one share it.
+// Values read from the database, answered again from memory until a commit changes one of the
+// topics they were read from (see ChangeClock), whichever process made it (see CommitWatch).
+// Only values that exist are kept, so that asking for made-up keys cannot fill memory. Keys
+// spread over shards, so that threads asking for different keys seldom meet on one lock, and
+// those asking for the same one share it.
 template <class Value>
 class ReadCache {
   public:
     // Without a watch nothing is kept: every read goes to the database.
-    explicit ReadCache(const CommitWatch* watch) : watch_(watch) {}
+    ReadCache(const ChangeClock& clock, CommitWatch* watch) : clock_(clock), watch_(watch) {}
     ReadCache(const ReadCache&) = delete;
     ReadCache& operator=(const ReadCache&) = delete;
 
-    // The value kept for `key` at the current stamp when `fits` accepts it; otherwise what
-    // `load` reads from the database, kept for that stamp.
+    // The value kept for `key` while its topics (`reads`) have not changed, when `fits`
+    // accepts it; otherwise what `load` reads from the database, kept.
     template <class Load, class Fits>
-    std::optional<Value> get(std::string_view key, const Load& load, const Fits& fits) {
-        const std::optional<std::uint64_t> stamp = watch_ ? watch_->stamp() : std::nullopt;
-        if (!stamp) return load();
+    std::optional<Value> get(std::string_view key, const ChangeClock::Reads& reads,
+                             const Load& load, const Fits& fits) {
+        if (watch_ == nullptr || !watch_->catchUp()) return load();
+        // Taken before the read, so that a commit landing meanwhile moves the counts past it.
+        const ChangeClock::Mark mark = clock_.mark(reads);
         Shard& shard = shards_[std::hash<std::string_view>{}(key) % shards_.size()];
         {
             std::shared_lock lock(shard.mutex);
             const auto found = shard.entries.find(key);
-            if (found != shard.entries.end() && found->second.stamp == *stamp &&
+            if (found != shard.entries.end() && found->second.mark == mark &&
                 fits(found->second.value)) {
                 return found->second.value;
             }
         }
-        // Read after the stamp was taken, so the value is at least as new as the stamp says.
         std::optional<Value> value = load();
         if (value) {
             std::unique_lock lock(shard.mutex);
-            shard.entries.insert_or_assign(std::string(key), Entry{*stamp, *value});
+            shard.entries.insert_or_assign(std::string(key), Entry{mark, *value});
         }
         return value;
     }
 
     template <class Load>
-    std::optional<Value> get(std::string_view key, const Load& load) {
-        return get(key, load, [](const Value&) { return true; });
+    std::optional<Value> get(std::string_view key, const ChangeClock::Reads& reads,
+                             const Load& load) {
+        return get(key, reads, load, [](const Value&) { return true; });
     }
 
   private:
     struct Entry {
-        std::uint64_t stamp;
+        ChangeClock::Mark mark;
         Value value;
     };
     struct KeyHash {
@@ -70,7 +74,8 @@ class ReadCache {
         std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
     };
 
-    const CommitWatch* watch_;
+    const ChangeClock& clock_;
+    CommitWatch* watch_;
     std::array<Shard, 16> shards_;
 };
 

@@ -125,22 +125,55 @@ void AccessLog::request(std::string_view method, std::string_view target, unsign
         full = shard.lines.size() >= kShardLimit;
     }
     if (full) return flush();
+    wakeWriter();
+}
+
+void AccessLog::wakeWriter() {
     if (!pending_.load(std::memory_order_relaxed) && !pending_.exchange(true)) {
         std::lock_guard lock(wakeMutex_);
         wake_.notify_one();
     }
 }
 
-void AccessLog::writeGathered() {
-    batch_.clear();
+void AccessLog::takeShards() {
     for (Shard& shard : shards_) {
         std::lock_guard lock(shard.mutex);
-        batch_ += shard.lines;
+        ready_ += shard.lines;
         shard.lines.clear();
     }
-    if (batch_.empty()) return;
-    std::ostream& to = path_ ? static_cast<std::ostream&>(file_) : out_;
-    to << batch_ << std::flush;
+}
+
+void AccessLog::gatheredNotice(std::string_view message) {
+    bool full = false;
+    {
+        // The lines taken so far go ahead of it, every later one behind it.
+        std::lock_guard lock(readyMutex_);
+        takeShards();
+        std::string& to = path_ ? readyNotices_ : ready_;
+        to += "notice: ";
+        to += message;
+        to += '\n';
+        full = ready_.size() + readyNotices_.size() >= kShardLimit;
+    }
+    if (full) return flush();
+    wakeWriter();
+}
+
+void AccessLog::writeGathered() {
+    batch_.clear();
+    notices_.clear();
+    {
+        // Held while the shards are taken, so that no notice can come between.
+        std::lock_guard lock(readyMutex_);
+        takeShards();
+        batch_.swap(ready_);
+        notices_.swap(readyNotices_);
+    }
+    if (!batch_.empty()) {
+        std::ostream& to = path_ ? static_cast<std::ostream&>(file_) : out_;
+        to << batch_ << std::flush;
+    }
+    if (!notices_.empty()) out_ << notices_ << std::flush;
 }
 
 void AccessLog::flush() {

@@ -25,7 +25,8 @@ namespace dd::backoffice {
 // `flushEvery` after they were taken, so that serving a request costs no system call and no
 // lock shared by all threads. A thread's lines are written in the order it logged them (a
 // connection is served by one thread). Problems and notices are written at once, after every
-// request line taken before them.
+// request line taken before them; gathered notices go out with the request lines, in the same
+// order.
 class AccessLog {
   public:
     static constexpr std::chrono::milliseconds kFlushEvery{20};
@@ -45,9 +46,13 @@ class AccessLog {
     void problem(std::string_view message);
     // For events an operator should see that are not failures (draw engine decisions).
     void notice(std::string_view message);
+    // As notice(), for notices that can come with every request (a refused session): written
+    // by the log's own thread with the request lines, after every line taken before it and
+    // before every line taken after it, so that it costs the serving thread no system call.
+    void gatheredNotice(std::string_view message);
     // Opens the file anew (after it was moved away); a no-op without one.
     void reopen();
-    // Writes every request line taken so far, now.
+    // Writes every request line and gathered notice taken so far, now.
     void flush();
 
     // Text from the network as one printable line of bounded length, for messages.
@@ -68,8 +73,12 @@ class AccessLog {
     void openFile();
     void formatRequest(std::string& out, std::string_view method, std::string_view target,
                        unsigned status, std::chrono::microseconds elapsed) const;
-    // Under outMutex_: writes every shard's lines to the request stream.
+    // Under readyMutex_: moves every shard's lines to the end of ready_.
+    void takeShards();
+    // Under outMutex_: writes the lines taken ahead of notices and every shard's lines to the
+    // request stream, then the gathered notices that stream does not carry.
     void writeGathered();
+    void wakeWriter();
     void writeLoop();
 
     std::ostream& out_;
@@ -77,12 +86,19 @@ class AccessLog {
     const std::chrono::milliseconds flushEvery_;
 
     std::array<Shard, kShards> shards_;
+    // The lines gathered notices took from the shards ahead of them, in order, with the notices
+    // in their places where the request stream carries notices too (no file); where it does
+    // not, the notices wait in readyNotices_.
+    std::mutex readyMutex_;
+    std::string ready_;
+    std::string readyNotices_;
     // The streams and the repeat count of problems.
     std::mutex outMutex_;
     std::ofstream file_;
     std::string lastProblem_;
     std::int64_t repeats_ = 0;
     std::string batch_;
+    std::string notices_;
 
     // The writer sleeps until a line is taken; the first line after a batch wakes it.
     std::atomic<bool> pending_{false};

@@ -4,6 +4,7 @@
 
 #include "backoffice/http/ThreadTurn.h"
 #include "backoffice/roles/Role.h"
+#include "backoffice/storage/SaveOutcomeNames.h"
 
 namespace dd::backoffice {
 namespace {
@@ -24,31 +25,6 @@ std::pair<std::string_view, std::string_view> labelsOf(std::string_view target, 
 
 std::string labels(const std::pair<std::string, std::string>& key) {
     return "role=\"" + key.first + "\",endpoint=\"" + key.second + "\"";
-}
-
-const char* outcomeName(DrawStorage::SaveOutcome outcome) {
-    using Outcome = DrawStorage::SaveOutcome;
-    switch (outcome) {
-        case Outcome::Saved:
-            return "saved";
-        case Outcome::Repeated:
-            return "repeated";
-        case Outcome::Deleted:
-            return "deleted";
-        case Outcome::UnknownRetailer:
-            return "unknown_retailer";
-        case Outcome::NumberNotIssued:
-            return "number_not_issued";
-        case Outcome::NumberUsed:
-            return "number_used";
-        case Outcome::DrawNotOpen:
-            return "draw_not_open";
-        case Outcome::BettingClosed:
-            return "betting_closed";
-        case Outcome::InsufficientBalance:
-            return "insufficient_balance";
-    }
-    return "unknown";
 }
 
 void header(std::ostream& out, std::string_view name, std::string_view type,
@@ -146,7 +122,7 @@ std::string Metrics::render(const ConnectionGate& connections) const {
            "why it was refused.");
     for (const auto& [key, count] : saves_) {
         out << "drawdesk_saves_total{game=\"" << key.first << "\",outcome=\""
-            << outcomeName(key.second) << "\"} " << count << '\n';
+            << saveOutcomeLabel(key.second) << "\"} " << count << '\n';
     }
     header(out, "drawdesk_draws_closed_total", "counter",
            "Draws closed, each with its result drawn and its tickets settled at once.");

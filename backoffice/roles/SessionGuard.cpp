@@ -64,8 +64,8 @@ std::optional<Storage::Retailer> SessionGuard::admit(std::string_view retailer,
     if (policy_.window.count() == 0) return record;
     if (const char* why = refusal(retailer, request)) {
         if (metrics_) metrics_->sessionRefused();
-        log_.notice("session refused: retailer '" + AccessLog::printable(retailer) + "' from " +
-                    AccessLog::printable(request.clientAddress) + ": " + why);
+        log_.gatheredNotice("session refused: retailer '" + AccessLog::printable(retailer) +
+                            "' from " + AccessLog::printable(request.clientAddress) + ": " + why);
         return std::nullopt;
     }
     return record;

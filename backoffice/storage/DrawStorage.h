@@ -164,10 +164,6 @@ class DrawStorage {
     // was issued to.
     virtual std::optional<std::string> newTicketNumber(std::string_view game,
                                                        std::string_view retailer) = 0;
-    // Records a number of the caller's choosing as issued to the retailer for the game; false
-    // when the number exists already.
-    virtual bool issueTicketNumber(std::string_view game, std::string_view retailer,
-                                   std::string_view number) = 0;
     virtual Saved saveTicket(const NewTicket& ticket, std::int64_t betCloseSeconds) = 0;
     virtual RetailerState retailerState(std::string_view game, std::string_view retailer,
                                         std::int64_t openDraw) = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 
 #include "backoffice/storage/SqlTransaction.h"
 
@@ -49,14 +48,6 @@ void GroupCommit::run(std::string_view retailer, const SqlWrite& write) {
     enqueue(pending);
 }
 
-void GroupCommit::runUnsynced(std::string_view retailer, const SqlWrite& write) {
-    Pending pending;
-    pending.retailer = retailer;
-    pending.write = &write;
-    pending.synced = false;
-    enqueue(pending);
-}
-
 void GroupCommit::enqueue(Pending& pending) {
     Writer& writer = *writers_[std::hash<std::string_view>{}(pending.retailer) % writers_.size()];
     std::unique_lock lock(writer.mutex);
@@ -78,31 +69,21 @@ void GroupCommit::writeLoop(Writer& writer) {
     for (;;) {
         writer.wake.wait(lock, [&] { return writer.stopping || !writer.waiting.empty(); });
         if (writer.waiting.empty()) return;
-        std::vector<Pending*> unsynced;
-        std::vector<Pending*> synced;
-        while (!writer.waiting.empty() && unsynced.size() + synced.size() < kMaxBatch) {
-            Pending* pending = writer.waiting.front();
+        std::vector<Pending*> batch;
+        while (!writer.waiting.empty() && batch.size() < kMaxBatch) {
+            batch.push_back(writer.waiting.front());
             writer.waiting.pop_front();
-            (pending->synced ? synced : unsynced).push_back(pending);
         }
         lock.unlock();
-        // The unsynced ones are answered first: they cost no sync, and their callers' next
-        // writes (the sales using the numbers) can then join the batch after this one.
-        if (!unsynced.empty()) {
-            writeBatch(writer, unsynced, false);
-            finish(writer, unsynced);
+        const auto started = std::chrono::steady_clock::now();
+        writeBatch(writer, batch);
+        // Reported before the callers are let go, so none returns before its report.
+        if (const CommitListener listener = commitListener()) {
+            listener(std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - started),
+                     batch.size());
         }
-        if (!synced.empty()) {
-            const auto started = std::chrono::steady_clock::now();
-            writeBatch(writer, synced, true);
-            // Reported before the callers are let go, so none returns before its report.
-            if (const CommitListener listener = commitListener()) {
-                listener(std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - started),
-                         synced.size());
-            }
-            finish(writer, synced);
-        }
+        finish(writer, batch);
         lock.lock();
     }
 }
@@ -129,14 +110,14 @@ SqlConnection& GroupCommit::connectionOf(Writer& writer) {
     return **writer.connection;
 }
 
-void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch, bool synced) {
+void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch) {
     std::vector<Pending*> members = batch;
     // A write that fails (it throws; refusals are its answers, not failures) is taken out and
     // the batch written again without it; a second failure is the database's, not one
     // write's, and fails the batch. This costs nothing while every write succeeds, where a
     // savepoint per write would cost two statements each.
     for (bool retried = false;;) {
-        const SqlConnection::FlightOutcome outcome = attempt(writer, members, synced);
+        const SqlConnection::FlightOutcome outcome = attempt(writer, members);
         if (!outcome.error) return;
         if (outcome.failed == members.size() || retried) {
             for (Pending* pending : members) pending->failure = outcome.error;
@@ -150,8 +131,7 @@ void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch,
 }
 
 SqlConnection::FlightOutcome GroupCommit::attempt(Writer& writer,
-                                                  const std::vector<Pending*>& members,
-                                                  bool synced) {
+                                                  const std::vector<Pending*>& members) {
     std::size_t failed = members.size();
     try {
         std::vector<std::string_view> retailers;
@@ -162,16 +142,11 @@ SqlConnection::FlightOutcome GroupCommit::attempt(Writer& writer,
             if (pending->write != nullptr) writes.push_back(pending->write);
         }
         if (writes.size() == members.size()) {
-            if (auto flown = connection.writeInOneFlight(synced, retailers, writes)) {
+            if (auto flown = connection.writeInOneFlight(retailers, writes)) {
                 return *flown;
             }
         }
-        std::optional<SqlTransaction> transaction;
-        if (synced) {
-            transaction.emplace(connection, retailers);
-        } else {
-            transaction.emplace(connection, SqlTransaction::Kind::Unsynced);
-        }
+        SqlTransaction transaction(connection, retailers);
         for (std::size_t i = 0; i < members.size(); ++i) {
             failed = i;
             if (const Work* work = members[i]->work) {
@@ -184,7 +159,7 @@ SqlConnection::FlightOutcome GroupCommit::attempt(Writer& writer,
             write.answer(statement.step() ? &statement : nullptr);
         }
         failed = members.size();
-        transaction->commit();
+        transaction.commit();
         return {members.size(), nullptr};
     } catch (...) {
         return {failed, std::current_exception()};

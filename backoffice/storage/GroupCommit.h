@@ -44,10 +44,6 @@ class GroupCommit {
     // of their answers (SqlConnection::writeInOneFlight), a batch of such writes travels to the
     // database in one flight with its commit.
     void run(std::string_view retailer, const SqlWrite& write);
-    // As run(), for a write that need not be synced on its own (a ticket number): the writer
-    // commits the waiting ones together, unsynced, before its next synced batch, so that they
-    // neither wait for a sync nor contend with the writer for the database.
-    void runUnsynced(std::string_view retailer, const SqlWrite& write);
     void onCommit(CommitListener listener);
 
   private:
@@ -56,7 +52,6 @@ class GroupCommit {
         // One of the two.
         const Work* work = nullptr;
         const SqlWrite* write = nullptr;
-        bool synced = true;
         std::exception_ptr failure;
         bool done = false;
         // Its own, so that finishing a batch wakes its callers only, not every caller waiting
@@ -77,9 +72,8 @@ class GroupCommit {
 
     void enqueue(Pending& pending);
     void writeLoop(Writer& writer);
-    void writeBatch(Writer& writer, const std::vector<Pending*>& batch, bool synced);
-    SqlConnection::FlightOutcome attempt(Writer& writer, const std::vector<Pending*>& members,
-                                         bool synced);
+    void writeBatch(Writer& writer, const std::vector<Pending*>& batch);
+    SqlConnection::FlightOutcome attempt(Writer& writer, const std::vector<Pending*>& members);
     SqlConnection& connectionOf(Writer& writer);
     static void finish(Writer& writer, const std::vector<Pending*>& batch);
     CommitListener commitListener();

@@ -18,8 +18,11 @@ constexpr const char* kListen = "LISTEN drawdesk_polled";
 // A server that went away without closing the connection is found by asking this often; the
 // question is where its log has got to, which moves with every commit, so that a write whose
 // announcement never came (its back office died between its commit and the announcement right
-// behind it) is seen by then too.
+// behind it) is seen by then too. A move of the log changes everything, since this process's
+// own commits move it as well: asked after a second without announcements, and at least this
+// often while this process's own keep coming.
 constexpr int kCheckMilliseconds = 1000;
+constexpr auto kAskAtLeastEvery = std::chrono::seconds(5);
 constexpr const char* kLogPosition = "SELECT pg_current_wal_insert_lsn()";
 // A lost server is asked for again this often.
 constexpr auto kRetry = std::chrono::milliseconds(250);
@@ -58,9 +61,9 @@ PGconn* connectListening(const std::string& uri, std::string& schema) {
 
 }  // namespace
 
-PgCommitWatch::PgCommitWatch(std::string uri,
-                             std::shared_ptr<const std::atomic<std::uint64_t>> ownCommits)
-    : uri_(std::move(uri)), ownCommits_(std::move(ownCommits)) {
+PgCommitWatch::PgCommitWatch(std::string uri, std::shared_ptr<ChangeClock> clock,
+                             std::shared_ptr<const PgOwnSessions> own)
+    : uri_(std::move(uri)), clock_(std::move(clock)), own_(std::move(own)) {
     if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe");
     listener_ = std::thread([this] { listen(); });
 }
@@ -73,21 +76,17 @@ PgCommitWatch::~PgCommitWatch() {
     ::close(wake_[1]);
 }
 
-std::optional<std::uint64_t> PgCommitWatch::stamp() const {
-    if (!listening_.load()) return std::nullopt;
-    return heard_.load() + ownCommits_->load();
-}
-
 void PgCommitWatch::listen() {
     PGconn* conn = nullptr;
     std::string schema;
     std::string loggedTo;
+    auto asked = std::chrono::steady_clock::now();
     for (;;) {
         if (conn == nullptr) {
             conn = connectListening(uri_, schema);
             if (conn != nullptr) {
                 // Whatever was kept before may have been changed while nobody listened.
-                heard_.fetch_add(1);
+                clock_->changedEverything();
                 listening_.store(true);
             }
         }
@@ -97,13 +96,16 @@ void PgCommitWatch::listen() {
         if (fds[0].revents != 0) break;
         if (conn == nullptr) continue;
         bool alive = true;
-        if (ready > 0) {
-            alive = PQconsumeInput(conn) == 1;
-        } else if (const auto position = logPosition(conn)) {
-            if (*position != loggedTo) heard_.fetch_add(1);
-            loggedTo = *position;
-        } else {
-            alive = false;
+        if (ready > 0) alive = PQconsumeInput(conn) == 1;
+        const auto now = std::chrono::steady_clock::now();
+        if (alive && (ready == 0 || now - asked >= kAskAtLeastEvery)) {
+            asked = now;
+            if (const auto position = logPosition(conn)) {
+                if (*position != loggedTo) clock_->changedEverything();
+                loggedTo = *position;
+            } else {
+                alive = false;
+            }
         }
         if (!alive || PQstatus(conn) != CONNECTION_OK) {
             listening_.store(false);
@@ -112,7 +114,9 @@ void PgCommitWatch::listen() {
             continue;
         }
         while (PGnotify* notice = PQnotifies(conn)) {
-            if (schema == notice->extra) heard_.fetch_add(1);
+            if (schema == notice->extra && !own_->contains(notice->be_pid)) {
+                clock_->changedEverything();
+            }
             PQfreemem(notice);
         }
     }

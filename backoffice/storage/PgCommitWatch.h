@@ -6,25 +6,30 @@
 #include <string>
 #include <thread>
 
+#include "backoffice/cache/ChangeClock.h"
 #include "backoffice/cache/CommitWatch.h"
+#include "backoffice/storage/PgOwnSessions.h"
 
 namespace dd::backoffice {
 
 // Watches a PostgreSQL schema for commits: every write to what the polls read announces itself
 // at commit (a trigger's notification, see the schema) or, for the batches sent in one flight,
-// right after it, heard here on a connection of its own;
-// this process's own commits are counted at once by its connections (`ownCommits`), so that
-// its readers never wait for the notification of their own writes. While the listening
+// right after it, heard here on a connection of its own. This process's own connections tell
+// the clock what their commits changed as they commit, so that their readers never wait for
+// a notification, and their announcements (`own`) are passed over; any other process's
+// changes everything, as its announcement names only the schema. While the listening
 // connection is down nothing may be answered from memory; once it is back, nothing kept from
 // before counts.
 class PgCommitWatch final : public CommitWatch {
   public:
-    PgCommitWatch(std::string uri, std::shared_ptr<const std::atomic<std::uint64_t>> ownCommits);
+    PgCommitWatch(std::string uri, std::shared_ptr<ChangeClock> clock,
+                  std::shared_ptr<const PgOwnSessions> own);
     ~PgCommitWatch() override;
     PgCommitWatch(const PgCommitWatch&) = delete;
     PgCommitWatch& operator=(const PgCommitWatch&) = delete;
 
-    std::optional<std::uint64_t> stamp() const override;
+    // Others' commits are told to the clock as they are heard: true while listening.
+    bool catchUp() override { return listening_.load(std::memory_order_acquire); }
 
     // The call by which a write announces itself after its commit (see the schema's
     // announce_polled_change).
@@ -34,8 +39,8 @@ class PgCommitWatch final : public CommitWatch {
     void listen();
 
     const std::string uri_;
-    const std::shared_ptr<const std::atomic<std::uint64_t>> ownCommits_;
-    std::atomic<std::uint64_t> heard_{0};
+    const std::shared_ptr<ChangeClock> clock_;
+    const std::shared_ptr<const PgOwnSessions> own_;
     std::atomic<bool> listening_{false};
     int wake_[2] = {-1, -1};
     std::thread listener_;

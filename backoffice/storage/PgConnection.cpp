@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 
+#include "backoffice/core/Fnv1a.h"
 #include "backoffice/storage/PgCommitWatch.h"
 #include "backoffice/storage/StorageError.h"
 
@@ -30,23 +31,13 @@ constexpr const char* kSessionSettings =
 // its own to run (measured: 4 writers faster than 2, 8, 16 or 32 with each batch in one flight).
 constexpr std::size_t kParallelWrites = 4;
 
-// A retailer's lock key (FNV-1a): the same in every back office, whatever its build.
+// A retailer's lock key: the same in every back office, whatever its build.
 std::int32_t lockKey(std::string_view retailer) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : retailer) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return static_cast<std::int32_t>(hash);
+    return static_cast<std::int32_t>(fnv1a<std::uint32_t>(retailer));
 }
 
-// The statements that open an unsynced write. Its commit is flushed by the next synced one,
-// which waits for the log up to itself.
 constexpr const char* kSchemaShared =
     "SELECT pg_advisory_xact_lock_shared(hashtext(current_schema()))";
-
-std::vector<std::string> unsyncedOpening() {
-    return {"BEGIN", "SET LOCAL synchronous_commit = off", kSchemaShared};
-}
 
 // The retailers' lock keys, as an array's text. Every writer takes the locks in one order, all
 // at once after the schema's, so that two batches can never each hold a lock the other waits
@@ -223,9 +214,8 @@ void PgCursor::reset() {
     values_.clear();
 }
 
-PgConnection::PgConnection(const std::string& uri,
-                           std::shared_ptr<std::atomic<std::uint64_t>> commits)
-    : conn_(PQconnectdb(uri.c_str())), commits_(std::move(commits)) {
+PgConnection::PgConnection(const std::string& uri, std::shared_ptr<PgOwnSessions> own)
+    : conn_(PQconnectdb(uri.c_str())), own_(std::move(own)) {
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason =
             oneLine(conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory");
@@ -234,11 +224,18 @@ PgConnection::PgConnection(const std::string& uri,
         throw StorageError("cannot open database '" + redacted(uri) + "': " + reason);
     }
     exec(kSessionSettings);
+    pid_ = PQbackendPID(conn_);
+    if (own_) own_->add(pid_);
 }
 
 PgConnection::~PgConnection() {
     statements_.clear();
+    if (own_) own_->remove(pid_);
     PQfinish(conn_);
+}
+
+void PgConnection::tell(const Changes& changes) {
+    if (ChangeClock* clock = changeClock()) clock->changed(changes);
 }
 
 pg_result* PgConnection::check(pg_result* result, const char* what) {
@@ -251,7 +248,9 @@ pg_result* PgConnection::check(pg_result* result, const char* what) {
 }
 
 void PgConnection::exec(const char* sql) {
-    PQclear(check(PQexec(conn_, sql), "database statement failed"));
+    pg_result* result = check(PQexec(conn_, sql), "database statement failed");
+    ran(result);
+    PQclear(result);
 }
 
 SqlStatement PgConnection::prepare(std::string_view sql) {
@@ -275,9 +274,11 @@ void PgConnection::begin(TransactionKind kind) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         return;
     }
-    exec(kind == TransactionKind::Unsynced
-             ? joined(unsyncedOpening()).c_str()
-             : "BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+    if (kind == TransactionKind::Unlocked) {
+        exec("BEGIN");
+        return;
+    }
+    exec("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
 }
 
 void PgConnection::beginFor(std::span<const std::string_view> retailers) {
@@ -291,14 +292,36 @@ std::size_t PgConnection::parallelWrites() const {
 }
 
 void PgConnection::end(bool commit) {
+    const Changes changes = takeChanges();
+    const bool write = commit && writing_;
+    try {
+        exec(commit ? "COMMIT" : "ROLLBACK");
+    } catch (...) {
+        inTransaction_ = false;
+        if (write) tell(Changes::everything());
+        throw;
+    }
     inTransaction_ = false;
-    exec(commit ? "COMMIT" : "ROLLBACK");
-    if (commit && writing_ && commits_) commits_->fetch_add(1);
+    if (write) tell(changes);
 }
 
 std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
-    bool synced, std::span<const std::string_view> retailers,
-    std::span<const SqlWrite* const> writes) {
+    std::span<const std::string_view> retailers, std::span<const SqlWrite* const> writes) {
+    // A batch writes only its retailers' records; one that failed may have landed all the
+    // same, its answer lost.
+    takeChanges();
+    try {
+        const FlightOutcome outcome = fly(retailers, writes);
+        tell(outcome.error ? Changes::everything() : Changes::sales(retailers));
+        return outcome;
+    } catch (...) {
+        tell(Changes::everything());
+        throw;
+    }
+}
+
+SqlConnection::FlightOutcome PgConnection::fly(std::span<const std::string_view> retailers,
+                                               std::span<const SqlWrite* const> writes) {
     // What each answer in the pipeline answers, in the order sent: a statement (or its
     // preparation) of the transaction's own, of a write, or of the announcement, or a sync.
     enum class Role { Transaction, Write, Sync, Announcement };
@@ -327,30 +350,24 @@ std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
             if (PQpipelineSync(conn_) != 1) fail("cannot send statements");
             sent.push_back({Role::Sync});
         };
-        if (synced) {
-            control("BEGIN", Role::Transaction);
-            control(std::string(kSchemaShared) +
-                        ", set_config('drawdesk.announce_after_commit', 'on', true)",
-                    Role::Transaction);
-            const std::string keys = lockKeys(retailers);
-            send(retailerLocks("?1"), Role::Transaction, 0,
-                 [&](SqlStatement& locks) { locks.bind(1, keys); });
-        } else {
-            for (const std::string& sql : unsyncedOpening()) control(sql, Role::Transaction);
-        }
+        control("BEGIN", Role::Transaction);
+        control(std::string(kSchemaShared) +
+                    ", set_config('drawdesk.announce_after_commit', 'on', true)",
+                Role::Transaction);
+        const std::string keys = lockKeys(retailers);
+        send(retailerLocks("?1"), Role::Transaction, 0,
+             [&](SqlStatement& locks) { locks.bind(1, keys); });
         for (std::size_t i = 0; i < writes.size(); ++i) {
             send(writes[i]->sql, Role::Write, i, writes[i]->bind);
         }
         control("COMMIT", Role::Transaction);
         sync();
-        if (synced) {
-            // Behind its own sync, so that it neither fails the writes nor holds up anyone's:
-            // a transaction of its own (the statements up to a sync are one), unsynced.
-            control(std::string("SELECT set_config('synchronous_commit', 'off', true), ") +
-                        PgCommitWatch::kAnnouncement,
-                    Role::Announcement);
-            sync();
-        }
+        // Behind its own sync, so that it neither fails the writes nor holds up anyone's: a
+        // transaction of its own (the statements up to a sync are one), unsynced.
+        control(std::string("SELECT set_config('synchronous_commit', 'off', true), ") +
+                    PgCommitWatch::kAnnouncement,
+                Role::Announcement);
+        sync();
         flushPipeline();
     } catch (...) {
         broken_ = true;
@@ -407,7 +424,6 @@ std::optional<SqlConnection::FlightOutcome> PgConnection::writeInOneFlight(
         dropAnswers();
         return outcome;
     }
-    if (commits_) commits_->fetch_add(1);
     writeCommitted();
     for (std::size_t i = 0; i < writes.size(); ++i) {
         PgCursor& statement = cursor(writes[i]->sql);
@@ -438,9 +454,12 @@ void PgConnection::fail(const std::string& what) {
 }
 
 void PgConnection::ran(pg_result* result) {
-    if (inTransaction_ || !commits_) return;
-    if (std::string_view(PQcmdStatus(result)).starts_with("SELECT")) return;
-    commits_->fetch_add(1);
+    if (inTransaction_ || changeClock() == nullptr) return;
+    const std::string_view command = PQcmdStatus(result);
+    for (const std::string_view reads : {"SELECT", "SET", "ROLLBACK"}) {
+        if (command.starts_with(reads)) return;
+    }
+    tell(Changes::everything());
 }
 
 bool PgConnection::usable() const {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backoffice/storage/PgOwnSessions.h"
 #include "backoffice/storage/SqlConnection.h"
 
 struct pg_conn;
@@ -70,10 +71,9 @@ class PgCursor final : public SqlCursor {
 // takes the schema's lock shared: its own uniqueness is the table's key.
 class PgConnection final : public SqlConnection {
   public:
-    // Throws StorageError naming the database (never its password) and the reason. Each write
-    // it commits adds one to `commits` when given.
-    explicit PgConnection(const std::string& uri,
-                          std::shared_ptr<std::atomic<std::uint64_t>> commits = nullptr);
+    // Throws StorageError naming the database (never its password) and the reason. Known in
+    // `own` while open, when given (its commits tell the change clock themselves).
+    explicit PgConnection(const std::string& uri, std::shared_ptr<PgOwnSessions> own = nullptr);
     ~PgConnection() override;
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -83,10 +83,11 @@ class PgConnection final : public SqlConnection {
     void begin(TransactionKind kind) override;
     void beginFor(std::span<const std::string_view> retailers) override;
     std::size_t parallelWrites() const override;
+    // A write's commit tells the change clock what it declared; one that fails, everything,
+    // since it may have landed before its answer was lost.
     void end(bool commit) override;
     // One flight: the transaction's opening, the writes and the commit in one pipeline.
-    std::optional<FlightOutcome> writeInOneFlight(bool synced,
-                                                  std::span<const std::string_view> retailers,
+    std::optional<FlightOutcome> writeInOneFlight(std::span<const std::string_view> retailers,
                                                   std::span<const SqlWrite* const> writes) override;
     bool usable() const override;
     // An idle connection has nothing to read: anything there is the server's goodbye.
@@ -95,7 +96,8 @@ class PgConnection final : public SqlConnection {
     // Throws StorageError unless the result is a success; takes the result either way.
     pg_result* check(pg_result* result, const char* what);
     pg_conn* handle() const { return conn_; }
-    // A statement ran; outside a transaction a write commits with it.
+    // A statement ran; outside a transaction a write commits with it, changing everything as
+    // far as the read caches know.
     void ran(pg_result* result);
 
     // The URI with any password blanked, for messages.
@@ -104,6 +106,9 @@ class PgConnection final : public SqlConnection {
 
   private:
     PgCursor& cursor(std::string_view sql);
+    FlightOutcome fly(std::span<const std::string_view> retailers,
+                      std::span<const SqlWrite* const> writes);
+    void tell(const Changes& changes);
     // Sends what is queued in the pipeline, taking in answers meanwhile, so that neither side
     // waits on a full socket.
     void flushPipeline();
@@ -112,7 +117,8 @@ class PgConnection final : public SqlConnection {
 
     pg_conn* conn_ = nullptr;
     bool broken_ = false;
-    std::shared_ptr<std::atomic<std::uint64_t>> commits_;
+    std::shared_ptr<PgOwnSessions> own_;
+    int pid_ = 0;
     bool inTransaction_ = false;
     bool writing_ = false;
     std::unordered_map<std::string, std::unique_ptr<PgCursor>> statements_;

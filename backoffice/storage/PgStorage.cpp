@@ -5,16 +5,29 @@
 #include "backoffice/storage/PgSchema.h"
 
 namespace dd::backoffice {
+namespace {
+
+std::unique_ptr<SqlConnection> connect(const std::string& uri,
+                                       const std::shared_ptr<ChangeClock>& changes,
+                                       const std::shared_ptr<PgOwnSessions>& own) {
+    auto connection = std::make_unique<PgConnection>(uri, own);
+    connection->reportChangesTo(changes);
+    return connection;
+}
+
+}  // namespace
 
 PgStorage::PgStorage(const std::string& uri, const Clock& clock, Records records)
-    : PgStorage(uri, clock, records, std::make_shared<std::atomic<std::uint64_t>>(0)) {}
+    : PgStorage(uri, clock, records, std::make_shared<ChangeClock>(),
+                std::make_shared<PgOwnSessions>()) {}
 
 PgStorage::PgStorage(const std::string& uri, const Clock& clock, Records records,
-                     const std::shared_ptr<std::atomic<std::uint64_t>>& commits)
+                     const std::shared_ptr<ChangeClock>& changes,
+                     const std::shared_ptr<PgOwnSessions>& own)
     : SqlStorage(
-          std::make_unique<PgConnection>(uri, commits),
-          [uri, commits] { return std::make_unique<PgConnection>(uri, commits); }, pgSchema(),
-          records, clock,
-          [uri, commits] { return std::make_unique<PgCommitWatch>(uri, commits); }) {}
+          connect(uri, changes, own), [uri, changes, own] { return connect(uri, changes, own); },
+          pgSchema(), records, clock,
+          [uri, changes, own] { return std::make_unique<PgCommitWatch>(uri, changes, own); },
+          changes) {}
 
 }  // namespace dd::backoffice

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "backoffice/storage/PgOwnSessions.h"
 #include "backoffice/storage/SqlStorage.h"
 
 namespace dd::backoffice {
@@ -19,9 +18,11 @@ class PgStorage final : public SqlStorage {
               Records records = Records::CreateIfMissing);
 
   private:
-    // `commits` counts the writes this storage's connections commit, for its commit watch.
+    // `changes` is told what this storage's connections commit; `own` knows them, for the
+    // commit watch.
     PgStorage(const std::string& uri, const Clock& clock, Records records,
-              const std::shared_ptr<std::atomic<std::uint64_t>>& commits);
+              const std::shared_ptr<ChangeClock>& changes,
+              const std::shared_ptr<PgOwnSessions>& own);
 };
 
 }  // namespace dd::backoffice

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
+#include "backoffice/cache/ChangeClock.h"
 #include "backoffice/storage/SqlStatement.h"
 #include "backoffice/storage/StorageFaults.h"
 
@@ -33,9 +36,10 @@ class SqlConnection {
         Write,
         // One snapshot across its statements, without holding up writers.
         Read,
-        // A write that need not be synced on its own: it survives a crash of the program at
-        // once, and a loss of power from the next synced commit on, which syncs it too.
-        Unsynced,
+        // A synced write that needs no lock of the storage's, the database's own keys keeping
+        // it right (an upsert of one row): it holds up no other writer where the database
+        // lets writes run at once.
+        Unlocked,
     };
 
     virtual ~SqlConnection() = default;
@@ -62,14 +66,11 @@ class SqlConnection {
         std::exception_ptr error;
     };
     // Where the database takes statements ahead of their answers (PostgreSQL's pipeline):
-    // opens a transaction as beginFor(retailers) does (synced) or as an Unsynced write, sends
-    // every write's statement and the commit in one flight, and once the commit is answered
-    // hands each write its answer, in order. Nothing (the caller runs the writes one by one)
-    // where statements go one at a time.
+    // opens a transaction as beginFor(retailers) does, sends every write's statement and the
+    // commit in one flight, and once the commit is answered hands each write its answer, in
+    // order. Nothing (the caller runs the writes one by one) where statements go one at a time.
     virtual std::optional<FlightOutcome> writeInOneFlight(
-        bool synced, std::span<const std::string_view> retailers,
-        std::span<const SqlWrite* const> writes) {
-        (void)synced;
+        std::span<const std::string_view> retailers, std::span<const SqlWrite* const> writes) {
         (void)retailers;
         (void)writes;
         return std::nullopt;
@@ -88,8 +89,24 @@ class SqlConnection {
         if (faults_ != nullptr) faults_->committed();
     }
 
+    // Where what its commits change is told (the storage's read caches' clock); a connection
+    // without one (a command's, a test's) tells nobody, and the watch takes its commits for
+    // another process's.
+    void reportChangesTo(std::shared_ptr<ChangeClock> clock) { clock_ = std::move(clock); }
+    // What the next transaction opened, or the next flight sent, changes of what the read
+    // caches keep; any other commit changes everything as far as they know (SqlTransaction
+    // says it for each transaction it opens).
+    void willChange(Changes changes) { changes_ = std::move(changes); }
+
+  protected:
+    ChangeClock* changeClock() const { return clock_.get(); }
+    // What the write committing now declared, and from then on everything again.
+    Changes takeChanges() { return std::exchange(changes_, Changes::everything()); }
+
   private:
     StorageFaults* faults_ = nullptr;
+    std::shared_ptr<ChangeClock> clock_;
+    Changes changes_ = Changes::everything();
 };
 
 }  // namespace dd::backoffice

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/storage/SaveOutcomeNames.h"
 #include "backoffice/storage/SqlLedger.h"
 #include "backoffice/storage/SqlTransaction.h"
 #include "backoffice/storage/StorageError.h"
@@ -214,13 +215,13 @@ void settleByRule(SqlConnection& connection, const std::string& game,
 }  // namespace
 
 SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock,
-                               const CommitWatch* commits, bool storedSale)
+                               const ChangeClock& changes, CommitWatch* commits, bool storedSale)
     : pool_(pool),
       clock_(clock),
       storedSale_(storedSale),
       commits_(pool),
-      retailerStates_(commits),
-      recentResults_(commits) {}
+      retailerStates_(changes, commits),
+      recentResults_(changes, commits) {}
 
 std::int64_t SqlDrawStorage::nowSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch())
@@ -270,11 +271,14 @@ bool SqlDrawStorage::setPayout(std::string_view game, int cell, std::int64_t mul
 DrawStorage::Draw SqlDrawStorage::openDraw(std::string_view game, std::int64_t closes) {
     auto connection = pool_.acquire();
     {
+        SqlTransaction transaction(*connection, SqlTransaction::Kind::Unlocked,
+                                   Changes::none().add(Topic::Game, game));
         auto insert = connection->prepare(
             "INSERT INTO draws (game, closes) VALUES (?1, ?2) ON CONFLICT (game, closes) DO "
             "NOTHING");
         insert.bind(1, game).bind(2, closes);
         insert.run();
+        transaction.commit();
     }
     auto query = connection->prepare(
         "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND closes = ?2");
@@ -302,6 +306,8 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         if (!draw.step() || !draw.isNull(1)) return std::nullopt;
         game = draw.text(0);
     }
+    // The game's results and every retailer's state on its draws; no balance moves.
+    connection->willChange(Changes::none().add(Topic::Game, game));
     std::int64_t cells = 0;
     {
         auto count = connection->prepare("SELECT COUNT(*) FROM game_payouts WHERE game = ?1");
@@ -379,7 +385,7 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
 std::shared_ptr<const std::vector<DrawStorage::Draw>> SqlDrawStorage::sharedRecentResults(
     std::string_view game, std::size_t limit) {
     const std::string key = std::string(game) + '\0' + std::to_string(limit);
-    return *recentResults_.get(key, [&] {
+    return *recentResults_.get(key, ChangeClock::reads(Topic::Game, game), [&] {
         auto connection = pool_.acquire();
         auto query = connection->prepare(
             "SELECT id, closes, result, numbers FROM draws WHERE game = ?1 AND result IS NOT "
@@ -440,21 +446,6 @@ std::optional<std::string> SqlDrawStorage::newTicketNumber(std::string_view game
     return std::nullopt;
 }
 
-bool SqlDrawStorage::issueTicketNumber(std::string_view game, std::string_view retailer,
-                                       std::string_view number) {
-    bool issued = false;
-    // The number needs no sync of its own: the save that uses it syncs it.
-    commits_.runUnsynced(
-        retailer,
-        SqlWrite{"INSERT INTO ticket_numbers (number, game, retailer, issued) "
-                 "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (number) DO NOTHING RETURNING 1",
-                 [&](SqlStatement& insert) {
-                     insert.bind(1, number).bind(2, game).bind(3, retailer).bind(4, nowSeconds());
-                 },
-                 [&](const SqlStatement* row) { issued = row != nullptr; }});
-    return issued;
-}
-
 DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, bool carriesIssue,
                                                     std::int64_t betCloseSeconds) {
     std::string cells;
@@ -483,22 +474,9 @@ DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, boo
                      outcome = row->text(0);
                      saved.balance = row->int64(1);
                  }});
-    static constexpr std::pair<std::string_view, SaveOutcome> kOutcomes[] = {
-        {"Saved", SaveOutcome::Saved},
-        {"Repeated", SaveOutcome::Repeated},
-        {"Deleted", SaveOutcome::Deleted},
-        {"UnknownRetailer", SaveOutcome::UnknownRetailer},
-        {"NumberNotIssued", SaveOutcome::NumberNotIssued},
-        {"NumberUsed", SaveOutcome::NumberUsed},
-        {"DrawNotOpen", SaveOutcome::DrawNotOpen},
-        {"BettingClosed", SaveOutcome::BettingClosed},
-        {"InsufficientBalance", SaveOutcome::InsufficientBalance},
-    };
-    for (const auto& [name, value] : kOutcomes) {
-        if (name == outcome) {
-            saved.outcome = value;
-            return saved;
-        }
+    if (const auto answered = saveOutcomeAnswered(outcome)) {
+        saved.outcome = *answered;
+        return saved;
     }
     throw StorageError("the database answered a sale with '" + outcome + "'");
 }
@@ -572,11 +550,12 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
 DrawStorage::RetailerState SqlDrawStorage::retailerState(std::string_view game,
                                                          std::string_view retailer,
                                                          std::int64_t openDraw) {
-    // Between commits only the open draw's turn changes what this reads: a draw gets its
-    // result (a commit) once its closing time has come, and the open draw is the next one.
+    // Besides the retailer's sales and the game's draws, only the open draw's turn changes what
+    // this reads: a draw gets its result (a commit) once its closing time has come, and the
+    // open draw is the next one.
     const std::string key = std::string(game) + '\0' + std::string(retailer);
     const auto read = retailerStates_.get(
-        key,
+        key, ChangeClock::reads(Topic::Sales, retailer, Topic::Game, game),
         [&] {
             return std::optional(
                 StateOnDraw{openDraw, readRetailerState(game, retailer, openDraw)});

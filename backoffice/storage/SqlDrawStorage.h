@@ -12,13 +12,14 @@ namespace dd::backoffice {
 // Draws, tickets and settlement in the storage's database, on the connections of the storage
 // that owns it (and has migrated it). Sales, takes, claims and deletions go through one group
 // commit. Record times come from the clock it is given. Given a watch on the database's commits,
-// the retailers' draw state and the recent results are read from memory between commits.
+// the retailers' draw state and the recent results are read from memory until a commit
+// changes the retailer's sales or the game's draws.
 class SqlDrawStorage final : public DrawStorage {
   public:
     // `storedSale`: the schema judges and writes a sale in one statement of its own
     // (SqlSchema::storedSale).
-    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock, const CommitWatch* commits,
-                   bool storedSale);
+    SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock, const ChangeClock& changes,
+                   CommitWatch* commits, bool storedSale);
 
     void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) override;
     std::vector<std::int64_t> payouts(std::string_view game) override;
@@ -36,8 +37,6 @@ class SqlDrawStorage final : public DrawStorage {
 
     std::optional<std::string> newTicketNumber(std::string_view game,
                                                std::string_view retailer) override;
-    bool issueTicketNumber(std::string_view game, std::string_view retailer,
-                           std::string_view number) override;
     Saved saveTicket(const NewTicket& ticket, std::int64_t betCloseSeconds) override;
     RetailerState retailerState(std::string_view game, std::string_view retailer,
                                 std::int64_t openDraw) override;

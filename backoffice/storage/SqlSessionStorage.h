@@ -11,7 +11,7 @@ namespace dd::backoffice {
 // commits when given a watch on them.
 class SqlSessionStorage final : public SessionStorage {
   public:
-    SqlSessionStorage(SqlConnectionPool& pool, const CommitWatch* commits);
+    SqlSessionStorage(SqlConnectionPool& pool, const ChangeClock& changes, CommitWatch* commits);
 
     void openSession(const Session& session) override;
     std::optional<Session> findSession(std::string_view retailer) override;
@@ -25,6 +25,10 @@ class SqlSessionStorage final : public SessionStorage {
     void clearSignInFailures(std::string_view retailer, std::string_view address) override;
 
   private:
+    // Runs `write` as a transaction of its own that changes only the retailer's session.
+    template <class Write>
+    void writeSession(std::string_view retailer, const Write& write);
+
     SqlConnectionPool& pool_;
     ReadCache<Session> sessions_;
 };

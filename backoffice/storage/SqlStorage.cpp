@@ -27,15 +27,16 @@ constexpr std::string_view kRetailerExists = "SELECT 1 FROM retailers WHERE id =
 
 SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
                        const SqlSchema& schema, Records records, const Clock& clock,
-                       const WatchOpener& watch)
+                       const WatchOpener& watch, std::shared_ptr<ChangeClock> changes)
     : clock_(clock),
+      changes_(changes ? std::move(changes) : std::make_shared<ChangeClock>()),
       commits_(watch ? watch() : nullptr),
-      retailers_(commits_.get()),
-      balances_(commits_.get()),
+      retailers_(*changes_, commits_.get()),
+      balances_(*changes_, commits_.get()),
       pool_(std::move(first), std::move(open)),
-      draws_(pool_, clock, commits_.get(), schema.storedSale()),
+      draws_(pool_, clock, *changes_, commits_.get(), schema.storedSale()),
       accounts_(pool_, clock),
-      sessions_(pool_, commits_.get()) {
+      sessions_(pool_, *changes_, commits_.get()) {
     auto connection = pool_.acquire();
     if (records == Records::MustExist && schema.currentVersion(*connection) == 0) {
         throw StorageError("the database holds no back-office records yet");
@@ -69,7 +70,9 @@ bool SqlStorage::agentExists(std::string_view id) {
 Storage::AddOutcome SqlStorage::addRetailer(const NewRetailer& retailer) {
     if (retailer.openingBalance < 0) return AddOutcome::InvalidAmount;
     auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
+    SqlTransaction transaction(
+        *connection,
+        Changes::none().add(Topic::Account, retailer.id).add(Topic::Sales, retailer.id));
     if (!exists(*connection, "SELECT 1 FROM agents WHERE id = ?1", retailer.agent)) {
         return AddOutcome::UnknownAgent;
     }
@@ -92,15 +95,16 @@ Storage::AddOutcome SqlStorage::addRetailer(const NewRetailer& retailer) {
 }
 
 std::optional<Storage::Retailer> SqlStorage::findRetailer(std::string_view id) {
-    return retailers_.get(id, [&]() -> std::optional<Retailer> {
-        auto connection = pool_.acquire();
-        auto query = connection->prepare(
-            "SELECT id, agent, password_hash, active, created FROM retailers WHERE id = ?1");
-        query.bind(1, id);
-        if (!query.step()) return std::nullopt;
-        return Retailer{query.text(0), query.text(1), query.text(2), query.int64(3) != 0,
-                        fromSeconds(query.int64(4))};
-    });
+    return retailers_.get(
+        id, ChangeClock::reads(Topic::Account, id), [&]() -> std::optional<Retailer> {
+            auto connection = pool_.acquire();
+            auto query = connection->prepare(
+                "SELECT id, agent, password_hash, active, created FROM retailers WHERE id = ?1");
+            query.bind(1, id);
+            if (!query.step()) return std::nullopt;
+            return Retailer{query.text(0), query.text(1), query.text(2), query.int64(3) != 0,
+                            fromSeconds(query.int64(4))};
+        });
 }
 
 std::int64_t SqlStorage::retailerCount() {
@@ -112,7 +116,7 @@ std::int64_t SqlStorage::retailerCount() {
 
 bool SqlStorage::setPasswordHash(std::string_view id, const std::string& passwordHash) {
     auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
+    SqlTransaction transaction(*connection, Changes::none().add(Topic::Account, id));
     if (!exists(*connection, kRetailerExists, id)) return false;
     auto update = connection->prepare("UPDATE retailers SET password_hash = ?2 WHERE id = ?1");
     update.bind(1, id).bind(2, passwordHash);
@@ -123,7 +127,7 @@ bool SqlStorage::setPasswordHash(std::string_view id, const std::string& passwor
 
 bool SqlStorage::setActive(std::string_view id, bool active) {
     auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
+    SqlTransaction transaction(*connection, Changes::none().add(Topic::Account, id));
     if (!exists(*connection, kRetailerExists, id)) return false;
     auto update = connection->prepare("UPDATE retailers SET active = ?2 WHERE id = ?1");
     update.bind(1, id).bind(2, std::int64_t{active ? 1 : 0});
@@ -133,7 +137,7 @@ bool SqlStorage::setActive(std::string_view id, bool active) {
 }
 
 std::optional<std::int64_t> SqlStorage::balance(std::string_view id) {
-    return balances_.get(id, [&] {
+    return balances_.get(id, ChangeClock::reads(Topic::Sales, id), [&] {
         auto connection = pool_.acquire();
         return SqlLedger::storedBalance(*connection, id);
     });
@@ -141,7 +145,9 @@ std::optional<std::int64_t> SqlStorage::balance(std::string_view id) {
 
 Storage::MoveOutcome SqlStorage::apply(std::span<const Entry> entries) {
     auto connection = pool_.acquire();
-    SqlTransaction transaction(*connection);
+    Changes changes = Changes::none();
+    for (const Entry& entry : entries) changes.add(Topic::Sales, entry.retailer);
+    SqlTransaction transaction(*connection, std::move(changes));
     const MoveOutcome outcome = SqlLedger::apply(*connection, entries, nowSeconds());
     if (outcome == MoveOutcome::Applied) transaction.commit();
     return outcome;
@@ -149,6 +155,8 @@ Storage::MoveOutcome SqlStorage::apply(std::span<const Entry> entries) {
 
 void SqlStorage::recordSignIn(const SignIn& signIn) {
     auto connection = pool_.acquire();
+    // Sign-in history: nothing the polls read.
+    SqlTransaction transaction(*connection, SqlTransaction::Kind::Unlocked, Changes::none());
     auto upsert = connection->prepare(
         "INSERT INTO sessions (retailer, address, device, memory_mb, signed_in) "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (retailer, address) DO UPDATE SET "
@@ -157,6 +165,7 @@ void SqlStorage::recordSignIn(const SignIn& signIn) {
     upsert.bind(1, signIn.retailer).bind(2, signIn.address).bind(3, signIn.device);
     upsert.bind(4, signIn.memoryMb).bind(5, toSeconds(signIn.at));
     upsert.run();
+    transaction.commit();
 }
 
 std::optional<Storage::SignIn> SqlStorage::lastSignIn(std::string_view retailer,

@@ -19,8 +19,9 @@ namespace dd::backoffice {
 // The storage over an SQL database, whichever one the connections reach: migrated when opened,
 // safe to use from many threads through a pool of connections. Record times come from the
 // clock it is given. Given a watch on the database's commits, what every poll reads (retailer,
-// session, balance, draw state, recent results) is answered from memory until the next
-// commit, by whichever process.
+// session, balance, draw state, recent results) is answered from memory until a commit, by
+// whichever process, changes it: the storage's own writes tell `changes` what they change (the
+// connections it is given report to it), the watch tells it of others'.
 class SqlStorage : public Storage {
   public:
     enum class Records { CreateIfMissing, MustExist };
@@ -30,7 +31,7 @@ class SqlStorage : public Storage {
     // created and `records` says it must exist.
     SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
                const SqlSchema& schema, Records records, const Clock& clock,
-               const WatchOpener& watch = {});
+               const WatchOpener& watch = {}, std::shared_ptr<ChangeClock> changes = nullptr);
 
     AddOutcome addAgent(const std::string& id) override;
     bool agentExists(std::string_view id) override;
@@ -55,6 +56,7 @@ class SqlStorage : public Storage {
     std::int64_t nowSeconds() const;
 
     const Clock& clock_;
+    const std::shared_ptr<ChangeClock> changes_;
     std::unique_ptr<CommitWatch> commits_;
     ReadCache<Retailer> retailers_;
     ReadCache<std::int64_t> balances_;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "backoffice/core/Fnv1a.h"
 #include "backoffice/core/SecureRandom.h"
 #include "backoffice/storage/StorageError.h"
 
@@ -17,18 +18,14 @@ constexpr std::uint32_t kDrawnCount = 90'000'000;
 constexpr std::size_t kDigits = 12;
 
 // The same retailer and game give the same shift on every server; the key hides the check.
+// Each name is closed by a 0xff byte, which no UTF-8 text holds, so that two different pairs
+// never hash as the same run of bytes.
 std::uint64_t shift(std::string_view game, std::string_view retailer) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto mix = [&](std::string_view text) {
-        for (const char c : text) {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 1099511628211ull;
-        }
-        hash ^= 0xff;
-        hash *= 1099511628211ull;
-    };
-    mix(game);
-    mix(retailer);
+    constexpr std::string_view kEnd = "\xff";
+    std::uint64_t hash = fnv1a<std::uint64_t>(game);
+    hash = fnv1a(kEnd, hash);
+    hash = fnv1a(retailer, hash);
+    hash = fnv1a(kEnd, hash);
     return hash % kChecks;
 }
 

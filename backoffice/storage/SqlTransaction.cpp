@@ -2,14 +2,16 @@
 
 namespace dd::backoffice {
 
-SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind)
+SqlTransaction::SqlTransaction(SqlConnection& connection, Kind kind, Changes changes)
     : connection_(connection), kind_(kind) {
+    connection_.willChange(std::move(changes));
     connection_.begin(kind);
 }
 
 SqlTransaction::SqlTransaction(SqlConnection& connection,
                                std::span<const std::string_view> retailers)
     : connection_(connection), kind_(Kind::Write) {
+    connection_.willChange(Changes::sales(retailers));
     connection_.beginFor(retailers);
 }
 

@@ -10,8 +10,12 @@ class SqlTransaction {
   public:
     using Kind = SqlConnection::TransactionKind;
 
-    explicit SqlTransaction(SqlConnection& connection, Kind kind = Kind::Write);
-    // A write of these retailers' records only (SqlConnection::beginFor).
+    // `changes`: what a write changes of what the read caches keep (SqlConnection::willChange).
+    explicit SqlTransaction(SqlConnection& connection, Kind kind = Kind::Write,
+                            Changes changes = Changes::everything());
+    SqlTransaction(SqlConnection& connection, Changes changes)
+        : SqlTransaction(connection, Kind::Write, std::move(changes)) {}
+    // A write of these retailers' records only (SqlConnection::beginFor): their sales.
     SqlTransaction(SqlConnection& connection, std::span<const std::string_view> retailers);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction&) = delete;

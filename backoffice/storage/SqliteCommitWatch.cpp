@@ -1,53 +1,53 @@
 #include "backoffice/storage/SqliteCommitWatch.h"
 
-#include <array>
-#include <cstdint>
-
+#include "backoffice/storage/SqliteWalIndex.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
-namespace {
 
-// The WAL-index header: two copies of 48 bytes at the start of the index, written by a commit
-// second copy first, so that a reader taking the first copy first and finding both equal has
-// a whole one. Every commit appends frames to the log, which moves the header's last frame
-// (its fifth 32-bit word); a log started afresh after a checkpoint gets a new first salt (the
-// ninth word, one more than the last). Together they name each committed state. Its 13th
-// byte is set once the index is built.
-constexpr std::size_t kHeaderWords = 12;
-constexpr std::size_t kLastFrameWord = 4;
-constexpr std::size_t kSaltWord = 8;
-constexpr std::size_t kInitByte = 12;
-
-using Header = std::array<std::uint32_t, kHeaderWords>;
-
-Header readHeader(const std::uint32_t* words) {
-    Header header{};
-    for (std::size_t i = 0; i < kHeaderWords; ++i) {
-        header[i] = __atomic_load_n(words + i, __ATOMIC_ACQUIRE);
-    }
-    return header;
-}
-
-}  // namespace
-
-SqliteCommitWatch::SqliteCommitWatch(const std::string& path)
-    : holder_(path, SqliteConnection::Mode::MustExist) {
+SqliteCommitWatch::SqliteCommitWatch(const std::string& path, std::shared_ptr<ChangeClock> clock,
+                                     std::shared_ptr<SqliteOwnCommits> own)
+    : holder_(path, SqliteConnection::Mode::MustExist),
+      clock_(std::move(clock)),
+      own_(std::move(own)) {
     // A connection takes its share of the index at its first read, not when it opens; from
     // then on SQLite keeps the mapping in place for it.
     holder_.exec("SELECT count(*) FROM sqlite_master");
     index_ = holder_.walIndex();
     if (index_ == nullptr) throw StorageError("cannot watch '" + path + "': no WAL index");
+    const std::optional<std::uint32_t> count = walCommitCount(index_);
+    if (!count) throw StorageError("cannot watch '" + path + "': its WAL index is not built");
+    seen_.store(*count);
 }
 
-std::optional<std::uint64_t> SqliteCommitWatch::stamp() const {
-    const auto* words = static_cast<const std::uint32_t*>(index_);
-    const Header first = readHeader(words);
-    const Header second = readHeader(words + kHeaderWords);
-    if (first != second || reinterpret_cast<const unsigned char*>(first.data())[kInitByte] == 0) {
-        return std::nullopt;
+bool SqliteCommitWatch::catchUp() {
+    const std::optional<std::uint32_t> count = walCommitCount(index_);
+    if (!count) return false;
+    if (*count == seen_.load(std::memory_order_acquire)) return true;
+    std::lock_guard lock(walking_);
+    std::uint32_t seen = seen_.load(std::memory_order_relaxed);
+    // Counted modulo 2^32: an index rebuilt with a smaller count is a very long run.
+    if (*count - seen > kLongestRun) {
+        // Numbers may come round again: none kept from before counts.
+        own_->forget();
+        clock_->changedEverything();
+        seen_.store(*count, std::memory_order_release);
+        return true;
     }
-    return (std::uint64_t{first[kSaltWord]} << 32) | first[kLastFrameWord];
+    bool others = false;
+    bool told = true;
+    while (seen != *count) {
+        const auto verdict = own_->of(seen + 1);
+        if (verdict == SqliteOwnCommits::Verdict::Expected) {
+            told = false;
+            break;
+        }
+        others = others || verdict == SqliteOwnCommits::Verdict::NotOurs;
+        ++seen;
+    }
+    if (others) clock_->changedEverything();
+    seen_.store(seen, std::memory_order_release);
+    return told;
 }
 
 }  // namespace dd::backoffice

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "backoffice/storage/SqliteWalIndex.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
@@ -81,25 +82,63 @@ SqlStatement SqliteConnection::prepare(std::string_view sql) {
     return SqlStatement(*cursor);
 }
 
+int SqliteConnection::onLogged(void* self, sqlite3*, const char*, int) {
+    static_cast<SqliteConnection*>(self)->logged_ = true;
+    return SQLITE_OK;
+}
+
+void SqliteConnection::recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own) {
+    own_ = std::move(own);
+    // Replaces SQLite's own hook, which only checkpoints: these connections leave that to a
+    // checkpointer.
+    sqlite3_wal_hook(db_, &SqliteConnection::onLogged, this);
+}
+
 void SqliteConnection::begin(TransactionKind kind) {
+    writing_ = kind != TransactionKind::Read;
     if (kind == TransactionKind::Read) {
         exec("BEGIN");
         return;
     }
-    synchronous(kind == TransactionKind::Unsynced);
     exec("BEGIN IMMEDIATE");
 }
 
 void SqliteConnection::end(bool commit) {
+    const bool write = commit && writing_ && own_ && changeClock() != nullptr;
+    writing_ = false;
+    if (write) {
+        commitWrite();
+        return;
+    }
+    takeChanges();
     exec(commit ? "COMMIT" : "ROLLBACK");
-    // A failed commit keeps the setting until the rollback; begin() sets it again anyway.
-    synchronous(false);
 }
 
-void SqliteConnection::synchronous(bool unsynced) {
-    if (unsynced == unsynced_) return;
-    exec(unsynced ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    unsynced_ = unsynced;
+void SqliteConnection::commitWrite() {
+    const Changes changes = takeChanges();
+    // The write lock is held since BEGIN IMMEDIATE: the header counts every commit before
+    // this one, and no other can come between.
+    if (index_ == nullptr) index_ = walIndex();
+    const std::optional<std::uint32_t> before = index_ ? walCommitCount(index_) : std::nullopt;
+    if (!before) {
+        exec("COMMIT");
+        return;
+    }
+    const std::uint32_t number = *before + 1;
+    own_->expect(number);
+    logged_ = false;
+    try {
+        exec("COMMIT");
+    } catch (...) {
+        // Only a commit in the log counts: without one the number is someone else's.
+        if (logged_) changeClock()->changed(changes);
+        own_->settle(number, logged_);
+        throw;
+    }
+    // Told before the number is settled, so that the watch, seeing it settled, takes the
+    // change as told. A commit that wrote nothing took no number.
+    if (logged_) changeClock()->changed(changes);
+    own_->settle(number, logged_);
 }
 
 const void* SqliteConnection::walIndex() {

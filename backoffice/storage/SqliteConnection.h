@@ -8,6 +8,7 @@
 
 #include "backoffice/storage/SqlConnection.h"
 #include "backoffice/storage/SqliteCursor.h"
+#include "backoffice/storage/SqliteOwnCommits.h"
 
 struct sqlite3;
 
@@ -31,11 +32,14 @@ class SqliteConnection final : public SqlConnection {
 
     void exec(const char* sql) override;
     SqlStatement prepare(std::string_view sql) override;
-    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time. An unsynced
-    // one runs at synchronous=NORMAL: in WAL mode its commit is not synced, and the next synced
-    // commit syncs the log with it.
+    // A write transaction is BEGIN IMMEDIATE: SQLite lets one writer in at a time.
     void begin(TransactionKind kind) override;
+    // A write's commit is numbered in `own` (recordCommitsIn) and, once in the log, told to
+    // the change clock (reportChangesTo).
     void end(bool commit) override;
+
+    // Where the commits of its write transactions are numbered, for the commit watch.
+    void recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own);
 
     // The first region of the file's WAL index as SQLite itself maps it for this connection
     // (valid while the connection is open), or null before its first read or outside WAL mode.
@@ -45,11 +49,15 @@ class SqliteConnection final : public SqlConnection {
 
   private:
     static int onBusy(void* self, int attempt);
-    // synchronous=NORMAL when unsynced, FULL otherwise.
-    void synchronous(bool unsynced);
+    static int onLogged(void* self, sqlite3* db, const char* name, int frames);
+    void commitWrite();
 
     sqlite3* db_ = nullptr;
-    bool unsynced_ = false;
+    bool writing_ = false;
+    // Set when a commit of this connection reached the log (SQLite's WAL hook).
+    bool logged_ = false;
+    std::shared_ptr<SqliteOwnCommits> own_;
+    const void* index_ = nullptr;
     std::chrono::steady_clock::time_point busySince_;
     std::unordered_map<std::string, std::unique_ptr<SqliteCursor>> statements_;
 };

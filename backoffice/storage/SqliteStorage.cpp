@@ -5,28 +5,46 @@
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
+namespace {
+
+std::unique_ptr<SqlConnection> connect(const std::string& path, SqliteConnection::Mode mode,
+                                       const std::shared_ptr<ChangeClock>& changes,
+                                       const std::shared_ptr<SqliteOwnCommits>& own) {
+    auto connection = std::make_unique<SqliteConnection>(
+        path, mode, SqliteConnection::Checkpoints::ByCheckpointer);
+    connection->reportChangesTo(changes);
+    connection->recordCommitsIn(own);
+    return connection;
+}
+
+}  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
                              SqliteConnection::Mode mode)
+    : SqliteStorage(path, clock, mode, std::make_shared<ChangeClock>(),
+                    std::make_shared<SqliteOwnCommits>()) {}
+
+SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
+                             SqliteConnection::Mode mode,
+                             const std::shared_ptr<ChangeClock>& changes,
+                             const std::shared_ptr<SqliteOwnCommits>& own)
     : SqlStorage(
-          std::make_unique<SqliteConnection>(path, mode,
-                                             SqliteConnection::Checkpoints::ByCheckpointer),
+          connect(path, mode, changes, own),
           // The file exists by now: the first connection created it.
-          [path] {
-              return std::make_unique<SqliteConnection>(
-                  path, SqliteConnection::Mode::MustExist,
-                  SqliteConnection::Checkpoints::ByCheckpointer);
+          [path, changes, own] {
+              return connect(path, SqliteConnection::Mode::MustExist, changes, own);
           },
           sqliteSchema(), Records::CreateIfMissing, clock,
           // Without a watch (a file system that cannot share the index) every read goes to the
           // file.
-          [path]() -> std::unique_ptr<CommitWatch> {
+          [path, changes, own]() -> std::unique_ptr<CommitWatch> {
               try {
-                  return std::make_unique<SqliteCommitWatch>(path);
+                  return std::make_unique<SqliteCommitWatch>(path, changes, own);
               } catch (const StorageError&) {
                   return nullptr;
               }
-          }),
+          },
+          changes),
       checkpointer_(path) {}
 
 }  // namespace dd::backoffice

@@ -18,6 +18,12 @@ class SqliteStorage final : public SqlStorage {
                   SqliteConnection::Mode mode = SqliteConnection::Mode::CreateIfMissing);
 
   private:
+    // `changes` is told what this storage's connections commit; `own` numbers those commits,
+    // for the commit watch.
+    SqliteStorage(const std::string& path, const Clock& clock, SqliteConnection::Mode mode,
+                  const std::shared_ptr<ChangeClock>& changes,
+                  const std::shared_ptr<SqliteOwnCommits>& own);
+
     SqliteCheckpointer checkpointer_;
 };
 

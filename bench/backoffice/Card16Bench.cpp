@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -110,7 +111,10 @@ void BM_LastResultsKeepAlive(benchmark::State& state) {
 BENCHMARK(BM_LastResultsKeepAlive)->Threads(1)->Threads(8)->Threads(32)->Threads(64)->UseRealTime();
 
 // The anchor for durable saves: bare SQLite doing one WAL synchronous=FULL transaction per
-// ticket (a row like a saved ticket's), each client thread on its own connection.
+// ticket (a row like a saved ticket's), each client thread on its own connection. The threads
+// take turns on an in-process mutex around each transaction, the fastest way for raw SQLite to
+// serve many clients: left to SQLite's busy handler, 64 threads sleep in its back-off for
+// milliseconds while the write lock lies free, and the figure measures the sleeping.
 void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
     static const std::string path = [] {
         const auto file = std::filesystem::temp_directory_path() /
@@ -124,9 +128,9 @@ void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
         sqlite3_close(db);
         return file.string();
     }();
+    static std::mutex turn;
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_busy_timeout(db, 5000);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO tickets VALUES (?1, 'R1', '0:10,3:20,', 30)", -1, &insert,
@@ -135,20 +139,18 @@ void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
     for (auto _ : state) {
         const std::string number = std::to_string(state.thread_index()) + "-" +
                                    std::to_string(next++) + "-" + std::to_string(::getpid());
-        // 64 threads wait on one write lock: one that times out tries again, as a server would,
-        // rather than ending the run.
-        int begun = SQLITE_BUSY;
-        while ((begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) ==
-               SQLITE_BUSY) {
-        }
-        if (begun != SQLITE_OK) {
+        std::lock_guard lock(turn);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
             state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
         sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(insert);
         sqlite3_reset(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
     }
     sqlite3_finalize(insert);
     sqlite3_close(db);

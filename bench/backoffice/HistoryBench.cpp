@@ -88,9 +88,17 @@ class History {
     // The draw the polls ask about; the sales go to a later one (an advance draw), so that the
     // polled draw holds what a counter sells in one draw, not the whole benchmark's run.
     const DrawStorage::Draw& open() const { return open_; }
-    const DrawStorage::Draw& sales() const { return sales_; }
 
-    std::string nextNumber() { return "S" + std::to_string(next_++); }
+    // A sale as the terminal makes it: a ticket number, then the durable save of the ticket.
+    bool sell() {
+        DrawStorage& draws = storage_->draws();
+        const auto number = draws.newTicketNumber(kGame, kRetailer);
+        if (!number) return false;
+        const DrawStorage::NewTicket ticket{kGame,     *number,       kRetailer, "bench",
+                                            sales_.id, sales_.closes, {{3, 10}}, 10};
+        return draws.saveTicket(ticket, kBetCloseSeconds).outcome ==
+               DrawStorage::SaveOutcome::Saved;
+    }
 
   private:
     dd::test::TempFolder dir_;
@@ -99,7 +107,6 @@ class History {
     std::unique_ptr<SqliteStorage> storage_;
     DrawStorage::Draw open_;
     DrawStorage::Draw sales_;
-    std::int64_t next_ = 0;
 };
 
 History& history(std::int64_t tickets) {
@@ -109,17 +116,10 @@ History& history(std::int64_t tickets) {
     return *entry;
 }
 
-// A sale as the terminal makes it: a ticket number, then the durable save of the ticket.
 void BM_SaveTicket(benchmark::State& state) {
     History& h = history(state.range(0));
-    DrawStorage& draws = h.storage().draws();
     for (auto _ : state) {
-        const std::string number = h.nextNumber();
-        draws.issueTicketNumber(kGame, kRetailer, number);
-        const auto saved = draws.saveTicket(
-            {kGame, number, kRetailer, "bench", h.sales().id, h.sales().closes, {{3, 10}}, 10},
-            kBetCloseSeconds);
-        if (saved.outcome != DrawStorage::SaveOutcome::Saved) {
+        if (!h.sell()) {
             state.SkipWithError("ticket not saved");
             break;
         }
@@ -145,14 +145,17 @@ void BM_LastResults(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// The same read right after a commit (a ticket number issued, untimed): memory holds nothing
-// the commit may have changed, so this is what the database costs.
+// The same read right after a commit (a sale, untimed): memory holds nothing the commit may
+// have changed, so this is what the database costs.
 void BM_LastResultsAfterACommit(benchmark::State& state) {
     History& h = history(state.range(0));
     DrawStorage& draws = h.storage().draws();
     for (auto _ : state) {
         state.PauseTiming();
-        draws.issueTicketNumber(kGame, kRetailer, h.nextNumber());
+        if (!h.sell()) {
+            state.SkipWithError("ticket not saved");
+            break;
+        }
         state.ResumeTiming();
         benchmark::DoNotOptimize(draws.retailerState(kGame, kRetailer, h.open().id));
         benchmark::DoNotOptimize(draws.sharedRecentResults(kGame, 12));

@@ -5,14 +5,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SharedText.h"
 #include "support/TempFolder.h"
 
 namespace dd::backoffice {
@@ -20,31 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A stream the test may read while the log's own thread writes to it.
-class SharedText : public std::streambuf {
-  public:
-    std::string text() {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-  protected:
-    int_type overflow(int_type c) override {
-        if (c == traits_type::eof()) return traits_type::not_eof(c);
-        std::lock_guard lock(mutex_);
-        text_.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        std::lock_guard lock(mutex_);
-        text_.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::string text_;
-};
+using test::SharedText;
 
 std::size_t countOf(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -115,10 +92,45 @@ TEST(AccessLogTest, EveryRequestLineIsWrittenInOrderWithinMomentsAndBeforeLaterP
         << sink.text();
 }
 
+// A gathered notice (one per refused poll) is written by the log's own thread in the form
+// notice() writes, after the lines taken before it on any thread and before the lines its
+// thread takes after it; with a log file, on the error stream once the lines before it are in
+// the file.
+TEST(AccessLogTest, AGatheredNoticeComesOutWithinMomentsBetweenTheLinesAroundIt) {
+    const std::string message = "session refused: retailer '1001' from 127.0.0.1: no live session";
+    const std::string notice = "notice: " + message + "\n";
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "with a log file" : "on the error stream");
+        dd::test::TempFolder dir;
+        const std::string path = dir.file("access.log");
+        SharedText sink;
+        std::ostream out(&sink);
+        AccessLog log(out, toFile ? std::optional<std::string>(path) : std::nullopt);
+        std::thread([&log] { log.request("GET", "/other-thread", 200, 1us); }).join();
+        log.request("GET", "/before", 200, 2us);
+        log.gatheredNotice(message);
+        log.request("GET", "/after", 200, 3us);
+        if (toFile) {
+            const std::string text = sink.once(notice);
+            EXPECT_EQ(text, notice);
+            std::ifstream file(path);
+            const std::string lines{std::istreambuf_iterator<char>(file), {}};
+            EXPECT_NE(lines.find("\"path\":\"/other-thread\""), std::string::npos) << lines;
+            EXPECT_NE(lines.find("\"path\":\"/before\""), std::string::npos) << lines;
+            continue;
+        }
+        const std::string text = sink.once("GET /after 200 3us\n");
+        EXPECT_EQ(countOf(text, notice), 1u) << text;
+        EXPECT_LT(text.find("GET /other-thread 200 1us\n"), text.find(notice)) << text;
+        EXPECT_LT(text.find("GET /before 200 2us\n"), text.find(notice)) << text;
+        EXPECT_GT(text.find("GET /after 200 3us\n"), text.find(notice)) << text;
+    }
+}
+
 // The JSON lines of the log file are exactly what a JSON library writes for the same fields,
 // however odd the path; a rotation puts what was logged before it into the old file.
 TEST(AccessLogTest, FileLinesAreJsonOfThePrintablePathAndRotationKeepsEachLineInItsFile) {
-    test::TempFolder dir;
+    dd::test::TempFolder dir;
     const std::string path = dir.file("access.log");
     std::ostringstream out;
     AccessLog log(out, path);

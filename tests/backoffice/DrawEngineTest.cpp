@@ -41,7 +41,7 @@ class DrawEngineTest : public ::testing::Test {
     DrawStorage::Saved bet(DrawEngine& engine, std::vector<std::pair<int, std::int64_t>> bets) {
         const auto open = engine.openDraw("card16");
         const std::string number = "1" + std::to_string(100000000000 + ++tickets);
-        EXPECT_TRUE(draws.issueTicketNumber("card16", "1001", number));
+        EXPECT_TRUE(database.recordTicketNumber("card16", "1001", number));
         DrawStorage::NewTicket ticket{"card16", number,      "1001", "dev",
                                       open.id,  open.closes, bets,   0};
         for (const auto& [cell, amount] : bets) ticket.stake += amount;

@@ -159,7 +159,7 @@ TEST_F(GamesCliTest, RetailerTicketsListsEveryTicketAsItWasSent) {
         const auto save = [&](const char* game, const char* number,
                               std::vector<std::pair<int, std::int64_t>> bets) {
             const auto draw = draws.openDraw(game, now + 3600);
-            ASSERT_TRUE(draws.issueTicketNumber(game, "1001", number));
+            ASSERT_TRUE(database.recordTicketNumber(game, "1001", number));
             DrawStorage::NewTicket ticket{game,    number,      "1001", "dev",
                                           draw.id, draw.closes, bets,   0};
             for (const auto& [cell, amount] : bets) ticket.stake += amount;

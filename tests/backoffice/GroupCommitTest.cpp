@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -31,7 +32,8 @@ constexpr std::int64_t kBetClose = 10;
 
 // Sells one-point tickets from several threads at once, forever, and reports each number on
 // `ack` only once its save has returned Saved. Half the sellers take numbers as the terminal
-// does (written with the sale), half record numbers of their own ahead.
+// does (written with the sale), half record numbers of their own ahead, as numbers issued
+// before they carried their own check were.
 [[noreturn]] void sellUntilKilled(const test::TestDatabase& database, int ack) {
     test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
     const auto storage = database.open(clock);
@@ -45,7 +47,7 @@ constexpr std::int64_t kBetClose = 10;
                 if (s % 2 == 0) {
                     number = draws.newTicketNumber("card16", "1001").value_or("");
                 } else {
-                    draws.issueTicketNumber("card16", "1001", number);
+                    database.recordTicketNumber("card16", "1001", number);
                 }
                 const auto saved = draws.saveTicket(
                     {"card16", number, "1001", "dev", draw.id, draw.closes, {{0, 1}}, 1},
@@ -113,6 +115,11 @@ TEST_F(GroupCommitTest, KillingTheWriterLosesNoAcknowledgedTicket) {
             acknowledged.insert(text.substr(at, end - at));
         }
     }
+    // Both kinds of number were sold: those recorded ahead are the ones named "N...".
+    const auto recordedAhead = std::count_if(acknowledged.begin(), acknowledged.end(),
+                                             [](const std::string& n) { return n[0] == 'N'; });
+    EXPECT_GT(recordedAhead, 0);
+    EXPECT_LT(recordedAhead, static_cast<std::ptrdiff_t>(acknowledged.size()));
     storage = database.open(clock);
     for (const auto& number : acknowledged) {
         const auto ticket = storage->draws().findTicket("card16", number);
@@ -178,7 +185,7 @@ TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {
         sellers.emplace_back([&, s] {
             for (int i = 0; i < 20; ++i) {
                 const std::string number = "M" + std::to_string(s) + "-" + std::to_string(i);
-                draws.issueTicketNumber("card16", "2002", number);
+                database.recordTicketNumber("card16", "2002", number);
                 const auto outcome =
                     draws
                         .saveTicket(
@@ -232,7 +239,7 @@ TEST_F(GroupCommitTest, ASaleTheDatabaseFailsAmongOthersLeavesNothingAndTheOther
             for (int i = 0; i < kSales; ++i) {
                 const std::string number =
                     (s == 0 ? "X" : "F") + std::to_string(s) + "-" + std::to_string(i);
-                draws.issueTicketNumber("card16", "1001", number);
+                database.recordTicketNumber("card16", "1001", number);
                 try {
                     const auto outcome = draws
                                              .saveTicket({"card16",
@@ -286,7 +293,7 @@ TEST_F(GroupCommitTest, SalesOfManyRetailersFromTwoBackOfficesRacingTheCloseAreA
             for (int i = 0; i < 40; ++i) {
                 const std::string retailer = "R" + std::to_string((s + i) % kRetailers);
                 const std::string number = "C" + std::to_string(s) + "-" + std::to_string(i);
-                draws.issueTicketNumber("card16", retailer, number);
+                database.recordTicketNumber("card16", retailer, number);
                 const auto outcome =
                     draws
                         .saveTicket(

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,41 +17,71 @@
 namespace dd::backoffice {
 namespace {
 
-class SteppedWatch final : public CommitWatch {
+class SwitchedWatch final : public CommitWatch {
   public:
-    std::optional<std::uint64_t> stamp() const override { return stamp_; }
-    std::optional<std::uint64_t> stamp_ = 1;
+    bool catchUp() override { return tells; }
+    bool tells = true;
 };
 
-TEST(ReadCacheTest, KeepsWhatExistsUntilTheStampMovesAndNothingWithoutOne) {
-    SteppedWatch watch;
-    ReadCache<int> cache(&watch);
-    int loads = 0;
-    int stored = 7;
-    const auto read = [&](std::string_view key) {
-        return cache.get(key, [&]() -> std::optional<int> {
-            ++loads;
-            if (key == "missing") return std::nullopt;
-            return stored;
+TEST(ReadCacheTest, KeepsWhatExistsUntilOneOfItsTopicsChangesAndNothingWhileTheWatchCannotTell) {
+    ChangeClock clock;
+    SwitchedWatch watch;
+    ReadCache<int> cache(clock, &watch);
+    std::map<std::string, int> stored{{"a", 1}, {"b", 2}, {"a@g", 3}};
+    std::map<std::string, int> loads;
+    const auto read = [&](const std::string& key, const ChangeClock::Reads& reads) {
+        return cache.get(key, reads, [&]() -> std::optional<int> {
+            ++loads[key];
+            const auto found = stored.find(key);
+            if (found == stored.end()) return std::nullopt;
+            return found->second;
         });
     };
-    EXPECT_EQ(read("a"), 7);
-    stored = 8;
-    EXPECT_EQ(read("a"), 7);
-    EXPECT_EQ(loads, 1);
-    watch.stamp_ = 2;
-    EXPECT_EQ(read("a"), 8);
-    EXPECT_EQ(loads, 2);
+    const auto balanceOf = [](std::string_view retailer) {
+        return ChangeClock::reads(Topic::Sales, retailer);
+    };
+    const auto stateOfA = ChangeClock::reads(Topic::Sales, "a", Topic::Game, "g");
+    const auto readAll = [&] {
+        return std::vector{read("a", balanceOf("a")), read("b", balanceOf("b")),
+                           read("a@g", stateOfA)};
+    };
+    const auto expectLoads = [&](int a, int b, int state) {
+        EXPECT_EQ(loads["a"], a);
+        EXPECT_EQ(loads["b"], b);
+        EXPECT_EQ(loads["a@g"], state);
+    };
+    readAll();
+    readAll();
+    expectLoads(1, 1, 1);
+
+    // One retailer's sales: their balance and state, not another's.
+    stored = {{"a", 10}, {"b", 20}, {"a@g", 30}};
+    clock.changed(Changes::none().add(Topic::Sales, "a"));
+    EXPECT_EQ(readAll(), (std::vector<std::optional<int>>{10, 2, 30}));
+    expectLoads(2, 1, 2);
+    // Another topic of the same name (the session) and another game change none of these.
+    clock.changed(Changes::none().add(Topic::Session, "b").add(Topic::Game, "h"));
+    EXPECT_EQ(readAll(), (std::vector<std::optional<int>>{10, 2, 30}));
+    expectLoads(2, 1, 2);
+    // The game's draws: every retailer's state on it.
+    stored["a@g"] = 31;
+    clock.changed(Changes::none().add(Topic::Game, "g"));
+    EXPECT_EQ(readAll(), (std::vector<std::optional<int>>{10, 2, 31}));
+    expectLoads(2, 1, 3);
+    clock.changedEverything();
+    EXPECT_EQ(readAll(), (std::vector<std::optional<int>>{10, 20, 31}));
+    expectLoads(3, 2, 4);
+
     // Made-up keys are read every time, never kept.
-    EXPECT_EQ(read("missing"), std::nullopt);
-    EXPECT_EQ(read("missing"), std::nullopt);
-    EXPECT_EQ(loads, 4);
+    EXPECT_EQ(read("missing", balanceOf("missing")), std::nullopt);
+    EXPECT_EQ(read("missing", balanceOf("missing")), std::nullopt);
+    EXPECT_EQ(loads["missing"], 2);
     // A watch that cannot tell sends every read to the database.
-    watch.stamp_ = std::nullopt;
-    stored = 9;
-    EXPECT_EQ(read("a"), 9);
-    EXPECT_EQ(read("a"), 9);
-    EXPECT_EQ(loads, 6);
+    watch.tells = false;
+    stored["a"] = 11;
+    EXPECT_EQ(read("a", balanceOf("a")), 11);
+    EXPECT_EQ(read("a", balanceOf("a")), 11);
+    EXPECT_EQ(loads["a"], 5);
 }
 
 // Runs on either storage (see TestDatabase). What a poll reads, once warm in memory, shows a
@@ -63,6 +94,7 @@ class ReadCoherenceTest : public ::testing::TestWithParam<bool> {
         other = database.open(clock);
         reader->addAgent("A1");
         reader->addRetailer({"1001", "A1", "hash", 1000});
+        reader->addRetailer({"1002", "A1", "hash", 1000});
         reader->sessions().openSession(
             {"1001", "token-1", "dev", "127.0.0.1", clock.now(), clock.now()});
         reader->draws().ensurePayouts("card16", std::vector<std::int64_t>(16, 14));
@@ -85,7 +117,7 @@ class ReadCoherenceTest : public ::testing::TestWithParam<bool> {
 
     void sell(const std::string& number) {
         auto& draws = writer().draws();
-        ASSERT_TRUE(draws.issueTicketNumber("card16", "1001", number));
+        ASSERT_TRUE(database.recordTicketNumber("card16", "1001", number));
         ASSERT_EQ(draws
                       .saveTicket(
                           {"card16", number, "1001", "dev", open.id, open.closes, {{3, 10}}, 10}, 0)
@@ -120,8 +152,13 @@ TEST_P(ReadCoherenceTest, BalanceRetailerAndSessionShowTheWrite) {
         writer().debit("1001", 1, "top down");
         expectSeen([&] { return reader->balance("1001") == 1050; });
     }
+    writer().setPasswordHash("1001", "hash-2");
+    expectSeen([&] { return reader->findRetailer("1001")->passwordHash == "hash-2"; });
     writer().setActive("1001", false);
     expectSeen([&] { return !reader->findRetailer("1001")->active; });
+    const auto later = clock.now() + std::chrono::seconds(120);
+    writer().sessions().touchSession("1001", "token-1", later);
+    expectSeen([&] { return reader->sessions().findSession("1001")->lastSeen == later; });
     writer().sessions().openSession(
         {"1001", "token-2", "dev", "127.0.0.1", clock.now(), clock.now()});
     expectSeen([&] { return reader->sessions().findSession("1001")->tokenHash == "token-2"; });
@@ -149,6 +186,33 @@ TEST_P(ReadCoherenceTest, DrawStateAndResultsShowSalesAndTheClose) {
     EXPECT_GT(taken.amount, 0);
     expectSeen([&] { return draws.retailerState("card16", "1001", next.id).unpaidWin == 0; });
     expectSeen([&] { return reader->balance("1001") == taken.balance; });
+}
+
+// Writes of two retailers in turn, one through this storage and one through the writer: each
+// is seen, and the one in between leaves the other's answer right (on SQLite the storage
+// numbers its own commits among everyone's; a number taken for another's would hide it).
+TEST_P(ReadCoherenceTest, WritesOfTwoRetailersInTurnAreEachSeen) {
+    for (int round = 1; round <= 6; ++round) {
+        ASSERT_EQ(reader->balance("1001"), 1000 + 10 * (round - 1));
+        ASSERT_EQ(reader->balance("1002"), 1000 + 20 * (round - 1));
+        reader->credit("1001", 10, "top up");
+        EXPECT_EQ(reader->balance("1001"), 1000 + 10 * round);
+        writer().credit("1002", 20, "top up");
+        expectSeen([&] { return reader->balance("1002") == 1000 + 20 * round; });
+        EXPECT_EQ(reader->balance("1001"), 1000 + 10 * round);
+    }
+}
+
+// A commit of this storage that wrote nothing (a session touch that matched no row) takes no
+// commit's place: the writer's commit right after it is seen.
+TEST_P(ReadCoherenceTest, ACommitThatWroteNothingHidesNoWriteAfterIt) {
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_EQ(reader->balance("1001"), 1000 + 5 * (round - 1));
+        reader->sessions().touchSession("1001", "no-such-token",
+                                        clock.now() + std::chrono::seconds(60 * round));
+        writer().credit("1001", 5, "top up");
+        expectSeen([&] { return reader->balance("1001") == 1000 + 5 * round; });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ReadCoherenceTest, ::testing::Bool(), [](const auto& info) {

@@ -363,7 +363,7 @@ TEST(ServeBinaryTest, TwoBackOfficesShareSessionsAndTheSurvivorClosesEveryDraw) 
         for (int i = 0; i < 3; ++i) {
             const auto open = draws.openDraw("card16", (unixNow() / 2 + 2) * 2);
             const std::string number = "T" + std::to_string(sold);
-            draws.issueTicketNumber("card16", "1001", number);
+            database.recordTicketNumber("card16", "1001", number);
             const auto saved = draws.saveTicket(
                 {"card16", number, "1001", "dev", open.id, open.closes, {{sold % 16, 10}}, 10}, 0);
             ASSERT_EQ(saved.outcome, DrawStorage::SaveOutcome::Saved);

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
+#include <ostream>
 
 #include "ManualClock.h"
+#include "SharedText.h"
 #include "TestDatabase.h"
 #include "backoffice/roles/SessionCookie.h"
 #include "support/TempFolder.h"
@@ -51,7 +52,8 @@ class SessionGuardTest : public ::testing::Test {
     test::TestDatabase database{dir};
     std::unique_ptr<Storage> opened = database.open(clock);
     Storage& storage = *opened;
-    std::ostringstream stream;
+    test::SharedText sink;
+    std::ostream stream{&sink};
     AccessLog log{stream};
 };
 
@@ -84,10 +86,12 @@ TEST_F(SessionGuardTest, AdmitsTheLiveSessionsCookieFromAnyAddressAndNothingElse
         SCOPED_TRACE(std::string(c.retailer) + " from " + c.address + " with " + c.cookies);
         EXPECT_EQ(admits(sessions, c.retailer, c.address, c.cookies), c.admitted);
     }
-    EXPECT_EQ(stream.str().find(token), std::string::npos) << "cookies are never logged";
-    EXPECT_NE(stream.str().find("session refused: retailer '1001' from 10.0.0.1: "),
-              std::string::npos)
-        << stream.str();
+    // Written by the log's own thread, with the request lines: waited for, bounded.
+    const std::string refusal = "notice: session refused: retailer '1001' from 10.0.0.1: ";
+    const std::string logged = sink.once(refusal);
+    EXPECT_NE(logged.find(refusal), std::string::npos) << logged;
+    log.flush();
+    EXPECT_EQ(sink.text().find(token), std::string::npos) << "cookies are never logged";
 }
 
 TEST_F(SessionGuardTest, ANewSignInEndsTheSessionBefore) {

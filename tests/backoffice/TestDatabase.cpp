@@ -45,4 +45,11 @@ bool TestDatabase::execute(const std::string& sql) const {
     return sqlExecute(db_, sql);
 }
 
+bool TestDatabase::recordTicketNumber(const std::string& game, const std::string& retailer,
+                                      const std::string& number) const {
+    return sqlRun(db_, "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES ('" +
+                           number + "', '" + game + "', '" + retailer +
+                           "', 0) ON CONFLICT (number) DO NOTHING RETURNING 1") == "1";
+}
+
 }  // namespace dd::backoffice::test

@@ -29,6 +29,12 @@ class TestDatabase {
     std::int64_t number(const std::string& sql) const;
     // Runs SQL behind the storage's back, as an operator could; false when it is refused.
     bool execute(const std::string& sql) const;
+    // Records a number of the test's choosing as issued to the retailer for the game, as the
+    // back office recorded every number before numbers carried their own check: a save judges
+    // such a number by its row. False when the number is recorded already. The values are
+    // written into the SQL: test values only.
+    bool recordTicketNumber(const std::string& game, const std::string& retailer,
+                            const std::string& number) const;
 
   private:
     std::string server_;

@@ -43,7 +43,7 @@ struct History {
 
     void bet(const DrawStorage::Draw& open, const std::string& retailer, const std::string& number,
              std::vector<std::pair<int, std::int64_t>> bets) {
-        ASSERT_TRUE(storage->draws().issueTicketNumber("card16", retailer, number));
+        ASSERT_TRUE(database.recordTicketNumber("card16", retailer, number));
         DrawStorage::NewTicket ticket{"card16", number,      retailer, "dev",
                                       open.id,  open.closes, bets,     0};
         for (const auto& [cell, amount] : bets) ticket.stake += amount;

@@ -79,8 +79,8 @@ class SettledDays {
         EXPECT_TRUE(bet) << number;
         if (!bet) return {};
         moveTo(closes - 60);
-        const Ticket ticket = std::to_string(700000000000 + ++tickets_);
-        EXPECT_TRUE(storage_->draws().issueTicketNumber(vorla().id, retailer, ticket));
+        const Ticket ticket = storage_->draws().newTicketNumber(vorla().id, retailer).value_or("");
+        EXPECT_FALSE(ticket.empty());
         const auto saved = storage_->draws().saveTicket({std::string(vorla().id),
                                                          ticket,
                                                          retailer,
@@ -131,7 +131,6 @@ class SettledDays {
     std::tm today_;
     backoffice::test::ManualClock clock_;
     std::unique_ptr<backoffice::Storage> storage_;
-    int tickets_ = 0;
 };
 
 }  // namespace dd::test
