@@ -1,6 +1,5 @@
 #include "documents/LotteryTicketDocument.h"
 
-#include "documents/TicketCode.h"
 #include "documents/TicketPrint.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -27,35 +26,31 @@ LotteryTicketDocument::LotteryTicketDocument(const LotteryTicketLayout& edition,
                                              Node& rePrintObj)
     : edition_(edition),
       services_(std::move(services)),
+      file_({services_.privateStorage / edition.folder, services_.fontFolder, edition.page,
+             edition.codeIndent, services_.ticketCode}),
       panel_(lotteryRules(), {services_.runtime, services_.fileOpener, services_.printCommand},
-             services_.privateStorage / edition.folder, rePrintObj) {}
+             file_.folder(), rePrintObj) {}
 
-std::optional<std::string> LotteryTicketDocument::GenerateFile(const LotteryTicket& ticket) {
+LotteryTicketDocument::Prepared LotteryTicketDocument::prepare(const LotteryTicket& ticket) const {
     const auto name = edition_.fileName(ticket);
     if (!name) {
-        path_.reset();
-        const std::string error = "ticket \"" + ticket.tickNum + "\" at \"" + ticket.time +
-                                  "\" refused: it names no file of the " + edition_.folder +
-                                  " folder";
-        Log::write("Error" + error);
-        return error;
+        return TicketFile::refused("ticket \"" + ticket.tickNum + "\" at \"" + ticket.time +
+                                   "\" refused: it names no file of the " + edition_.folder +
+                                   " folder");
     }
-    path_ = (folder() / *name).string();
+    return file_.layOut(*name, ticket.tickNum,
+                        edition_.document(ticket, services_.clock.localNow()));
+}
 
-    TicketText text = edition_.document(ticket, services_.clock.localNow());
-    columns_ = std::move(text.columns);
-    PdfWriter writer(edition_.page, services_.fontFolder);
-    for (auto& block : text.blocks) writer.add(std::move(block));
-    if (services_.ticketCode) TicketCode::place(writer, ticket.tickNum, edition_.codeIndent);
-    if (auto error = writer.save(*path_)) return error;
-
+std::optional<std::string> LotteryTicketDocument::write(Prepared document) {
+    if (auto error = file_.write(std::move(document))) return error;
     PrintFiles();
     return std::nullopt;
 }
 
 void LotteryTicketDocument::PrintFiles() {
-    if (!path_) return;
-    printTicketFile(services_.printCommand, *path_, false);
+    if (!path()) return;
+    printTicketFile(services_.printCommand, *path(), false);
 }
 
 void LotteryTicketDocument::generateTextFile(const LotteryTicket& ticket) {

@@ -8,6 +8,7 @@
 #include "documents/LotteryTicket.h"
 #include "documents/LotteryTicketLayout.h"
 #include "documents/ReprintPanel.h"
+#include "documents/TicketFile.h"
 #include "platform/PdfWriter.h"
 
 namespace dd {
@@ -44,10 +45,18 @@ class LotteryTicketDocument {
     LotteryTicketDocument(const LotteryTicketDocument&) = delete;
     LotteryTicketDocument& operator=(const LotteryTicketDocument&) = delete;
 
-    // Writes the document of ticket.tickNum for the draw at ticket.time, replacing a file of
-    // the same name, then prints it. On failure returns what went wrong and prints nothing; a
-    // ticket whose pieces would name a file outside the folder is refused and path is unset.
-    std::optional<std::string> GenerateFile(const LotteryTicket& ticket);
+    // The document of ticket.tickNum for the draw at ticket.time, laid out in memory: nothing
+    // is written or logged until it is handed to write().
+    using Prepared = TicketFile::Prepared;
+    Prepared prepare(const LotteryTicket& ticket) const;
+    // Writes a prepared document, replacing a file of the same name, then prints it. On failure
+    // returns what went wrong and prints nothing; a ticket whose pieces would name a file
+    // outside the folder is refused and logged, and path is unset.
+    std::optional<std::string> write(Prepared document);
+    // prepare() then write().
+    std::optional<std::string> GenerateFile(const LotteryTicket& ticket) {
+        return write(prepare(ticket));
+    }
     // Records the summary of an advance run (ticket.tickNum: numbers separated by ",") in the
     // history and writes the plain-text ticket to the log. Writes no file.
     void generateTextFile(const LotteryTicket& ticket);
@@ -61,9 +70,9 @@ class LotteryTicketDocument {
     void closePrint() { panel_.closePrint(); }
 
     const LotteryTicketLayout& edition() const { return edition_; }
-    std::filesystem::path folder() const { return panel_.folder(); }
-    const std::optional<std::string>& path() const { return path_; }
-    const std::string& columns() const { return columns_; }
+    std::filesystem::path folder() const { return file_.folder(); }
+    const std::optional<std::string>& path() const { return file_.path(); }
+    const std::string& columns() const { return file_.columns(); }
     int tickNumT() const { return tickNumT_; }
     const std::string& mainT() const { return mainT_; }
     const std::optional<std::string>& CurrentDataPath() const { return panel_.CurrentDataPath(); }
@@ -73,9 +82,8 @@ class LotteryTicketDocument {
   private:
     const LotteryTicketLayout& edition_;
     Services services_;
+    TicketFile file_;
     ReprintPanel panel_;
-    std::optional<std::string> path_;
-    std::string columns_;
     int tickNumT_ = 0;
     std::string mainT_;
 };

@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "documents/TicketCode.h"
 #include "documents/TicketPrint.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -33,13 +32,11 @@ TicketDocument::TicketDocument(const TicketLayout& layout, Services services,
     : layout_(layout),
       services_(std::move(services)),
       wheelrotation_(std::move(wheelrotation)),
+      file_({services_.privateStorage / layout.folder, services_.fontFolder, layout.page,
+             layout.codeIndent, services_.ticketCode, layout.keepsColumns}),
       panel_(reprintRules(layout),
-             {services_.runtime, services_.fileOpener, services_.printCommand},
-             services_.privateStorage / layout.folder, reprintObj) {}
-
-fs::path TicketDocument::folder() const {
-    return services_.privateStorage / layout_.folder;
-}
+             {services_.runtime, services_.fileOpener, services_.printCommand}, file_.folder(),
+             reprintObj) {}
 
 void TicketDocument::createFolder() {
     std::error_code ec;
@@ -49,46 +46,32 @@ void TicketDocument::createFolder() {
 
 TicketDocument::Prepared TicketDocument::prepare() const {
     const TicketSource ticket = wheelrotation_();
-    Prepared document;
-    document.name = layout_.fileName(ticket);
-    if (!document.name) {
-        document.refusal = "ticket number \"" + ticket.ticketNumprint +
-                           "\" refused: it names no file of the " + layout_.folder + " folder";
-        return document;
+    const auto name = layout_.fileName(ticket);
+    if (!name) {
+        return TicketFile::refused("ticket number \"" + ticket.ticketNumprint +
+                                   "\" refused: it names no file of the " + layout_.folder +
+                                   " folder");
     }
-    TicketText text = layout_.document(ticket, services_.login.logedId, services_.clock.localNow());
-    document.columns = std::move(text.columns);
-    PdfWriter writer(layout_.page, services_.fontFolder);
-    for (auto& block : text.blocks) writer.add(std::move(block));
-    if (services_.ticketCode) TicketCode::place(writer, ticket.ticketNumprint, layout_.codeIndent);
-    document.pdf = writer.render();
-    return document;
+    return file_.layOut(
+        *name, ticket.ticketNumprint,
+        layout_.document(ticket, services_.login.logedId, services_.clock.localNow()));
 }
 
 std::optional<std::string> TicketDocument::write(Prepared document) {
-    if (!document.name) {
-        path_.reset();
-        Log::write("Error" + document.refusal);
-        return document.refusal;
-    }
-    path_ = (folder() / *document.name).string();
-    if (layout_.keepsColumns) columns_ = std::move(document.columns);
-    if (document.pdf.error) return document.pdf.error;
-    if (auto error = PdfWriter::write(*path_, document.pdf.bytes)) return error;
-
+    if (auto error = file_.write(std::move(document))) return error;
     if (layout_.printsAfterGenerate) PrintFiles();
     return std::nullopt;
 }
 
 void TicketDocument::PrintFiles() {
-    if (!path_) return;
-    printTicketFile(services_.printCommand, *path_, true);
+    if (!path()) return;
+    printTicketFile(services_.printCommand, *path(), true);
 }
 
 void TicketDocument::markDeleted() {
-    if (!path_) return;
+    if (!path()) return;
     std::error_code ec;
-    fs::rename(*path_, TicketLayout::renamedPath(*path_, TicketLayout::kDeletedEnding), ec);
+    fs::rename(*path(), TicketLayout::renamedPath(*path(), TicketLayout::kDeletedEnding), ec);
     if (ec) logError(ec);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "documents/ReprintPanel.h"
+#include "documents/TicketFile.h"
 #include "documents/TicketLayout.h"
 #include "documents/TicketSource.h"
 #include "documents/rePrintTwelve.h"
@@ -59,12 +60,7 @@ class TicketDocument {
 
     // The document of the current ticket, laid out in memory: nothing is written or logged
     // until it is handed to write().
-    struct Prepared {
-        std::optional<std::string> name;
-        std::string columns;
-        PdfFile pdf;
-        std::string refusal;
-    };
+    using Prepared = TicketFile::Prepared;
     Prepared prepare() const;
     // Writes a prepared document, replacing a file of the same name, and (Horse Game, Football
     // Game) prints it. A ticket number that would name a file outside the folder is refused and
@@ -82,20 +78,19 @@ class TicketDocument {
     void markDeleted();
 
     const TicketLayout& layout() const { return layout_; }
-    std::filesystem::path folder() const;
-    const std::optional<std::string>& path() const { return path_; }
+    std::filesystem::path folder() const { return file_.folder(); }
+    const std::optional<std::string>& path() const { return file_.path(); }
     const std::optional<std::string>& CurrentDataPath() const { return panel_.CurrentDataPath(); }
     const rePrintTwelve* reprintT() const { return panel_.reprintT(); }
-    const std::string& columns() const { return columns_; }
+    const std::string& columns() const { return file_.columns(); }
     const std::vector<rePrintTwelve>& reprintRows() const { return panel_.rows(); }
 
   private:
     const TicketLayout& layout_;
     Services services_;
     SourceReader wheelrotation_;
+    TicketFile file_;
     ReprintPanel panel_;
-    std::optional<std::string> path_;
-    std::string columns_;
 };
 
 }  // namespace dd

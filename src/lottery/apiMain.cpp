@@ -541,7 +541,12 @@ Task<apiMain::TicketOutcome> apiMain::sendInfoAPI(std::string ticketNumber, std:
     form.point = onetosend;
     form.setnames = onetosend;
     form.IMEIno = imei;
-    const auto saved = co_await server_.saveTicket(form);
+    auto saving = server_.saveTicket(form);
+    saving.start();
+    // Laid out from the ticket as sent while the server stores the sale; written only once
+    // the sale is accepted.
+    auto document = print_->prepare(boardTicket(ticketNumber, drawtime));
+    const auto saved = co_await std::move(saving);
     if (!saved) co_return TicketOutcome::Failed;
     if (!ticketSaved(*saved)) {
         refuseTicket();
@@ -549,16 +554,7 @@ Task<apiMain::TicketOutcome> apiMain::sendInfoAPI(std::string ticketNumber, std:
     }
     showBalance(saved->Balance);
     context_.state.lastSoldTicket = ticketNumber;
-    LotteryTicket ticket;
-    ticket.tickNum = ticketNumber;
-    ticket.time = drawtime;
-    ticket.betvalue = board.betvalue();
-    ticket.betMoney = board.betMoney();
-    ticket.betDoubleText = board.betDoubleText().text();
-    ticket.logedId = context_.state.login.logedId;
-    ticket.nextDrawText = nextDrawText_.text();
-    ticket.datevalue1 = datevalue1;
-    if (const auto error = print_->GenerateFile(ticket)) Log::write("ERROR : " + *error);
+    if (const auto error = print_->write(std::move(document))) Log::write("ERROR : " + *error);
     betSent_.setShown(true);
     oneTime = false;
     ticketNumPrint_.setText(kTicketSaved);
@@ -575,6 +571,20 @@ void apiMain::refuseTicket() {
     submitBet = false;
     advanceDate = 0;
     taskdone = true;
+}
+
+LotteryTicket apiMain::boardTicket(std::string tickNum, std::string time) const {
+    thousandmainLogic& board = *TmainLogic_;
+    LotteryTicket ticket;
+    ticket.tickNum = std::move(tickNum);
+    ticket.time = std::move(time);
+    ticket.betvalue = board.betvalue();
+    ticket.betMoney = board.betMoney();
+    ticket.betDoubleText = board.betDoubleText().text();
+    ticket.logedId = context_.state.login.logedId;
+    ticket.nextDrawText = nextDrawText_.text();
+    ticket.datevalue1 = datevalue1;
+    return ticket;
 }
 
 std::optional<std::string> apiMain::advanceDrawTime(const std::string& times) const {
@@ -610,15 +620,7 @@ Task<> apiMain::advanceEnum() {
         timeTotal += (timeTotal.empty() ? "" : ",") + ticketNumPrintstr;
     }
     require("showList").setUsable(true);
-    LotteryTicket summary;
-    summary.tickNum = timeTotal;
-    summary.betvalue = TmainLogic_->betvalue();
-    summary.betMoney = TmainLogic_->betMoney();
-    summary.betDoubleText = TmainLogic_->betDoubleText().text();
-    summary.logedId = context_.state.login.logedId;
-    summary.nextDrawText = nextDrawText_.text();
-    summary.datevalue1 = datevalue1;
-    print_->generateTextFile(summary);
+    print_->generateTextFile(boardTicket(timeTotal, {}));
     setBlocked(false);
     advanceDate = 0;
     TmainLogic_->clearFunc();

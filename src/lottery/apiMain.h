@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/LotteryTicket.h"
 #include "platform/DateTime.h"
 #include "platform/Screen.h"
 #include "platform/Task.h"
@@ -113,6 +114,8 @@ class apiMain : public Screen {
     void lockSets();
     void storeSentBet();
     std::optional<std::string> advanceDrawTime(const std::string& times) const;
+    // What the ticket document reads of the board and the controller, as they stand now.
+    LotteryTicket boardTicket(std::string tickNum, std::string time) const;
     void showBalance(float balance);
     std::filesystem::path betFile(bool names) const;
 

@@ -3,6 +3,7 @@
 
 #include "Card16Fixture.h"
 #include "documents/TicketDocument.h"
+#include "support/SaleReplies.h"
 
 namespace dd {
 namespace {
@@ -105,20 +106,8 @@ TEST_F(Card16Test, RefusedTicketIsRefundedAndSaysSo) {
 // The ticket's document is laid out while the sale is being stored, from the ticket as sent;
 // it is written, and "Ticket Saved" shown, only once the back office has accepted the sale.
 TEST_F(Card16Test, TheTicketDocumentIsWrittenOnlyOnceTheSaleIsAccepted) {
-    enum class Reply { Refused, Failed, ScreenLeft, Accepted };
-    const struct {
-        const char* name;
-        Reply reply;
-        const char* shown;
-        std::size_t documents;
-    } cases[] = {
-        {"refused", Reply::Refused, "Ticket Not Saved", 0},
-        {"transport failure", Reply::Failed, "", 0},
-        {"screen left before the reply", Reply::ScreenLeft, "", 0},
-        {"accepted", Reply::Accepted, "Ticket Saved", 1},
-    };
     const auto answering = http.responder;
-    for (const auto& c : cases) {
+    for (const auto& c : test::kSaleReplyCases) {
         SCOPED_TRACE(c.name);
         http.responder = answering;
         openGame();
@@ -133,20 +122,9 @@ TEST_F(Card16Test, TheTicketDocumentIsWrittenOnlyOnceTheSaleIsAccepted) {
         EXPECT_NE(node("lastTransaction").text(), "Ticket Saved");
         EXPECT_TRUE(documents().empty());
 
-        switch (c.reply) {
-            case Reply::Refused:
-                http.replyBody(R"({"api_result":[{"Balance":1000,"Status":"False"}]})");
-                break;
-            case Reply::Failed:
-                http.fail("timed out");
-                break;
-            case Reply::ScreenLeft:
-                runtime.openScreen(screens::kLogin);
-                break;
-            case Reply::Accepted:
-                http.replyBody(R"({"api_result":[{"Balance":900,"Status":"True"}]})");
-                break;
-        }
+        test::endSale(c.reply, http, runtime,
+                      R"({"api_result":[{"Balance":1000,"Status":"False"}]})",
+                      R"({"api_result":[{"Balance":900,"Status":"True"}]})");
         frames(2);
         EXPECT_EQ(documents().size(), c.documents);
         if (*c.shown) {

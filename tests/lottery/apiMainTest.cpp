@@ -1,8 +1,11 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "apiMainFixture.h"
+#include "documents/LotteryTicketDocument.h"
 #include "lottery/advanceBet.h"
+#include "support/SaleReplies.h"
 
 namespace dd {
 namespace {
@@ -31,6 +34,10 @@ class apiMainTest : public test::apiMainFixture {
         std::string text;
         std::getline(in, text, '\0');
         return text;
+    }
+    static std::string bytesOf(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     std::vector<fs::path> documents(const std::string& edition) const {
         std::vector<fs::path> files;
@@ -301,6 +308,56 @@ TEST_F(apiMainTest, SavedTicketSendsTheFormAndWritesItsDocument) {
     EXPECT_FALSE(node("betSent").shown());
     EXPECT_TRUE(board().blocked());
     EXPECT_EQ(node("ticketNumPrint").text(), "Ticket Saved");
+}
+
+// The ticket's document is laid out while the sale is being stored, from the ticket as sent;
+// it is written, and "Ticket Saved" shown, only once the server has accepted the sale. The file
+// is the one the document writes for the ticket the board shows after the reply.
+TEST_F(apiMainTest, TheTicketDocumentIsWrittenOnlyOnceTheSaleIsAccepted) {
+    const auto answering = http.responder;
+    for (const auto& [index, folder] :
+         {std::pair{screens::kVorla, "vorla"}, std::pair{screens::kHockey, "hockey"}}) {
+        for (const auto& c : test::kSaleReplyCases) {
+            SCOPED_TRACE(std::string(folder) + ": " + c.name);
+            http.responder = answering;
+            openBetting(index);
+            board().multipleSelect(7, 3);
+            board().multipleSelect(12, 2);
+            click("showList");
+            // The ticket number is answered; the sale stays with the server.
+            http.responder = nullptr;
+            frames(1);
+            ASSERT_EQ(http.pendingCount(), 1u);
+            ASSERT_NE(http.requests.back().url.find("SaveTicket_advance10/"), std::string::npos);
+            frames(3);
+            EXPECT_NE(node("ticketNumPrint").text(), "Ticket Saved");
+            EXPECT_FALSE(node("betSent").shown());
+            EXPECT_TRUE(documents(folder).empty());
+
+            test::endSale(c.reply, http, runtime, R"({"Balance":1000,"Status":"False"})",
+                          R"({"Balance":900,"Status":"True"})");
+            frames(2);
+            ASSERT_EQ(documents(folder).size(), c.documents);
+            if (*c.shown) {
+                EXPECT_EQ(node("ticketNumPrint").text(), c.shown);
+            }
+            if (c.documents == 0) continue;
+            const fs::path written = documents(folder)[0];
+            const std::string sold = bytesOf(written);
+            ASSERT_FALSE(sold.empty());
+            fs::remove(written);
+            LotteryTicket ticket;
+            ticket.tickNum = "7001";
+            ticket.time = "15:02";
+            ticket.betvalue = board().betvalue();
+            ticket.betMoney = board().betMoney();
+            ticket.betDoubleText = node("betDoubleText").text();
+            ticket.logedId = "1001";
+            ASSERT_EQ(game().printThousand().GenerateFile(ticket), std::nullopt);
+            ASSERT_EQ(documents(folder), std::vector<fs::path>{written});
+            EXPECT_EQ(bytesOf(written), sold) << "not the document the accepted ticket had";
+        }
+    }
 }
 
 TEST_F(apiMainTest, OnlyExactlyFalseRefusesTheTicket) {
