@@ -20,6 +20,7 @@ GroupCommit::GroupCommit(SqlConnectionPool& pool) : pool_(pool) {
     for (std::size_t i = 0; i < count; ++i) {
         auto& writer = *writers_.emplace_back(std::make_unique<Writer>());
         writer.thread = std::thread([this, &writer] { writeLoop(writer); });
+        writer.answerer = std::thread([&writer] { answerLoop(writer); });
     }
 }
 
@@ -31,6 +32,12 @@ GroupCommit::~GroupCommit() {
         }
         writer->wake.notify_one();
         writer->thread.join();
+        {
+            std::lock_guard lock(writer->answersMutex);
+            writer->answersStopping = true;
+        }
+        writer->answersReady.notify_one();
+        writer->answerer.join();
     }
 }
 
@@ -50,10 +57,13 @@ void GroupCommit::run(std::string_view retailer, const SqlWrite& write) {
 
 void GroupCommit::enqueue(Pending& pending) {
     Writer& writer = *writers_[std::hash<std::string_view>{}(pending.retailer) % writers_.size()];
-    std::unique_lock lock(writer.mutex);
-    writer.waiting.push_back(&pending);
+    std::future<void> answered = pending.answered.get_future();
+    {
+        std::lock_guard lock(writer.mutex);
+        writer.waiting.push_back(&pending);
+    }
     writer.wake.notify_one();
-    pending.finished.wait(lock, [&] { return pending.done; });
+    answered.wait();
     if (pending.failure) std::rethrow_exception(pending.failure);
 }
 
@@ -83,7 +93,7 @@ void GroupCommit::writeLoop(Writer& writer) {
                          std::chrono::steady_clock::now() - started),
                      batch.size());
         }
-        finish(writer, batch);
+        finish(writer, std::move(batch));
         lock.lock();
     }
 }
@@ -93,13 +103,30 @@ GroupCommit::CommitListener GroupCommit::commitListener() {
     return listener_;
 }
 
-void GroupCommit::finish(Writer& writer, const std::vector<Pending*>& batch) {
-    // Notified under the lock: a caller can only see `done` and leave (taking its Pending
-    // with it) once the lock is free again.
-    std::lock_guard lock(writer.mutex);
-    for (Pending* pending : batch) {
-        pending->done = true;
-        pending->finished.notify_one();
+void GroupCommit::finish(Writer& writer, std::vector<Pending*> batch) {
+    {
+        std::lock_guard lock(writer.answersMutex);
+        writer.answers.push_back(std::move(batch));
+    }
+    writer.answersReady.notify_one();
+}
+
+void GroupCommit::answerLoop(Writer& writer) {
+    pthread_setname_np(pthread_self(), "commit-answers");
+    std::unique_lock lock(writer.answersMutex);
+    for (;;) {
+        writer.answersReady.wait(lock,
+                                 [&] { return writer.answersStopping || !writer.answers.empty(); });
+        if (writer.answers.empty()) return;
+        const std::vector<Pending*> batch = std::move(writer.answers.front());
+        writer.answers.pop_front();
+        lock.unlock();
+        for (Pending* pending : batch) {
+            // Moved out first: once answered, the caller may leave with its Pending.
+            std::promise<void> answered = std::move(pending->answered);
+            answered.set_value();
+        }
+        lock.lock();
     }
 }
 

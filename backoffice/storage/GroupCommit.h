@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -53,10 +54,9 @@ class GroupCommit {
         const Work* work = nullptr;
         const SqlWrite* write = nullptr;
         std::exception_ptr failure;
-        bool done = false;
-        // Its own, so that finishing a batch wakes its callers only, not every caller waiting
-        // on the writer.
-        std::condition_variable finished;
+        // Kept when the batch is answered, so that the caller may leave (taking its Pending
+        // with it) while its answer is still being given.
+        std::promise<void> answered;
     };
 
     struct Writer {
@@ -68,14 +68,23 @@ class GroupCommit {
         // on the writer thread only.
         std::unique_ptr<SqlConnectionPool::Lease> connection;
         std::thread thread;
+        // Batches whose callers are to be let go. Waking them costs the kernel a few
+        // microseconds each: another thread does it while the writer writes the next batch.
+        std::mutex answersMutex;
+        std::condition_variable answersReady;
+        std::deque<std::vector<Pending*>> answers;
+        bool answersStopping = false;
+        std::thread answerer;
     };
 
     void enqueue(Pending& pending);
     void writeLoop(Writer& writer);
+    static void answerLoop(Writer& writer);
     void writeBatch(Writer& writer, const std::vector<Pending*>& batch);
     SqlConnection::FlightOutcome attempt(Writer& writer, const std::vector<Pending*>& members);
     SqlConnection& connectionOf(Writer& writer);
-    static void finish(Writer& writer, const std::vector<Pending*>& batch);
+    // Hands the batch to the answerer, which lets its callers go.
+    static void finish(Writer& writer, std::vector<Pending*> batch);
     CommitListener commitListener();
 
     SqlConnectionPool& pool_;

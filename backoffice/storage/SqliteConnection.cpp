@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "backoffice/storage/SqliteLogWrites.h"
 #include "backoffice/storage/SqliteWalIndex.h"
 #include "backoffice/storage/StorageError.h"
 
@@ -12,6 +13,14 @@ namespace dd::backoffice {
 namespace {
 
 constexpr auto kBusyTimeout = std::chrono::seconds(5);
+// Pages in the log from which a commit copies it back into the file: SQLite's own threshold.
+constexpr int kCheckpointOnCommitFrom = 1000;
+// Behind a checkpointer, which copies the log off the commits' way: under a steady stream of
+// commits it never catches up with the newest, so the log could never start again from its
+// beginning and would grow without end (gigabytes a minute under a full load of sales). A commit
+// that finds it past 16 MiB copies the few pages left itself; the log then starts again at the
+// next write.
+constexpr int kCheckpointBehindCheckpointerFrom = 4096;
 
 }  // namespace
 
@@ -27,14 +36,16 @@ int SqliteConnection::onBusy(void* self, int attempt) {
     return 1;
 }
 
-SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoints checkpoints) {
+SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoints checkpoints)
+    : checkpointFrom_(checkpoints == Checkpoints::OnCommit ? kCheckpointOnCommitFrom
+                                                           : kCheckpointBehindCheckpointerFrom) {
     // SQLite's memory statistics take a global mutex on every allocation, which many threads
     // reading at once fight over; nothing here reads them. Only possible before first use.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, sqliteLogWritesVfs()) != SQLITE_OK) {
         const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
@@ -42,11 +53,12 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoin
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteConnection::onBusy, this);
+    // In place of SQLite's own hook, which only checkpoints.
+    sqlite3_wal_hook(db_, &SqliteConnection::onLogged, this);
     try {
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
-        if (checkpoints == Checkpoints::ByCheckpointer) exec("PRAGMA wal_autocheckpoint=0");
     } catch (const StorageError& error) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -82,16 +94,19 @@ SqlStatement SqliteConnection::prepare(std::string_view sql) {
     return SqlStatement(*cursor);
 }
 
-int SqliteConnection::onLogged(void* self, sqlite3*, const char*, int) {
-    static_cast<SqliteConnection*>(self)->logged_ = true;
+int SqliteConnection::onLogged(void* self, sqlite3* db, const char* name, int frames) {
+    auto& connection = *static_cast<SqliteConnection*>(self);
+    connection.logged_ = true;
+    if (frames >= connection.checkpointFrom_) {
+        // Passive, as SQLite's own: a reader or another checkpoint in the way leaves it to the
+        // next commit.
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     return SQLITE_OK;
 }
 
 void SqliteConnection::recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own) {
     own_ = std::move(own);
-    // Replaces SQLite's own hook, which only checkpoints: these connections leave that to a
-    // checkpointer.
-    sqlite3_wal_hook(db_, &SqliteConnection::onLogged, this);
 }
 
 void SqliteConnection::begin(TransactionKind kind) {

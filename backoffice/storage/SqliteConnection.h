@@ -20,7 +20,7 @@ class SqliteConnection final : public SqlConnection {
   public:
     enum class Mode { CreateIfMissing, MustExist };
     // Who copies the write-ahead log back into the file: the commit that finds it long (SQLite's
-    // way), or a SqliteCheckpointer.
+    // way), or a SqliteCheckpointer, with a commit finishing its work when the log outgrows it.
     enum class Checkpoints { OnCommit, ByCheckpointer };
 
     // Throws StorageError with the file name and the reason.
@@ -56,6 +56,8 @@ class SqliteConnection final : public SqlConnection {
     bool writing_ = false;
     // Set when a commit of this connection reached the log (SQLite's WAL hook).
     bool logged_ = false;
+    // The log's length in pages from which a commit copies it back into the file.
+    const int checkpointFrom_;
     std::shared_ptr<SqliteOwnCommits> own_;
     const void* index_ = nullptr;
     std::chrono::steady_clock::time_point busySince_;
