@@ -267,24 +267,24 @@ PgCursor& PgConnection::cursor(std::string_view sql) {
     return *statements_.emplace(key, std::move(cursor)).first->second;
 }
 
+// In a transaction only once it is open: a connection whose opening failed (a lock that timed
+// out) is not taken for one, so that what it commits later on its own still tells the clock.
 void PgConnection::begin(TransactionKind kind) {
-    inTransaction_ = true;
     writing_ = kind != TransactionKind::Read;
     if (kind == TransactionKind::Read) {
         exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        return;
-    }
-    if (kind == TransactionKind::Unlocked) {
+    } else if (kind == TransactionKind::Unlocked) {
         exec("BEGIN");
-        return;
+    } else {
+        exec("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
     }
-    exec("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema()))");
+    inTransaction_ = true;
 }
 
 void PgConnection::beginFor(std::span<const std::string_view> retailers) {
-    inTransaction_ = true;
     writing_ = true;
     exec(joined(retailersOpening(retailers)).c_str());
+    inTransaction_ = true;
 }
 
 std::size_t PgConnection::parallelWrites() const {
@@ -456,7 +456,7 @@ void PgConnection::fail(const std::string& what) {
 void PgConnection::ran(pg_result* result) {
     if (inTransaction_ || changeClock() == nullptr) return;
     const std::string_view command = PQcmdStatus(result);
-    for (const std::string_view reads : {"SELECT", "SET", "ROLLBACK"}) {
+    for (const std::string_view reads : {"SELECT", "SET", "BEGIN", "ROLLBACK"}) {
         if (command.starts_with(reads)) return;
     }
     tell(Changes::everything());

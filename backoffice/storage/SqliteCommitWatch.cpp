@@ -1,9 +1,17 @@
 #include "backoffice/storage/SqliteCommitWatch.h"
 
+#include <chrono>
+#include <thread>
+
 #include "backoffice/storage/SqliteWalIndex.h"
 #include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
+namespace {
+
+constexpr int kHeaderAttempts = 10000;
+
+}  // namespace
 
 SqliteCommitWatch::SqliteCommitWatch(const std::string& path, std::shared_ptr<ChangeClock> clock,
                                      std::shared_ptr<SqliteOwnCommits> own)
@@ -15,8 +23,13 @@ SqliteCommitWatch::SqliteCommitWatch(const std::string& path, std::shared_ptr<Ch
     holder_.exec("SELECT count(*) FROM sqlite_master");
     index_ = holder_.walIndex();
     if (index_ == nullptr) throw StorageError("cannot watch '" + path + "': no WAL index");
-    const std::optional<std::uint32_t> count = walCommitCount(index_);
-    if (!count) throw StorageError("cannot watch '" + path + "': its WAL index is not built");
+    // Read between commits: one writing the header now is done within moments.
+    std::optional<std::uint32_t> count;
+    for (int attempt = 0; attempt < kHeaderAttempts && !count; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        count = walCommitCount(index_);
+    }
+    if (!count) throw StorageError("cannot watch '" + path + "': its WAL index stays unreadable");
     seen_.store(*count);
 }
 

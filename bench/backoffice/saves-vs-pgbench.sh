@@ -26,6 +26,7 @@ trap cleanup EXIT
 uri=$(bash "$here/../../scripts/pg-cluster.sh" start "$work/pg")
 host=$(readlink -f "$work/pg")
 pg=(-h "$host" -U drawdesk)
+export PGOPTIONS="-c client_min_messages=warning"
 
 ratios=()
 for run in $(seq "$runs"); do
