@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -129,25 +130,32 @@ void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
         return file.string();
     }();
     static std::mutex turn;
+    // Numbers are new across the runs the library makes of this function in one process: a
+    // number used before fails its insert, and an empty transaction commits without a sync.
+    static std::atomic<std::int64_t> next{0};
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
+    // Opening and preparing read the schema, which 64 threads starting at once may find busy for
+    // a moment; the transactions themselves never wait, taking turns.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO tickets VALUES (?1, 'R1', '0:10,3:20,', 30)", -1, &insert,
-                       nullptr);
-    std::int64_t next = 0;
+    if (sqlite3_prepare_v2(db, "INSERT INTO tickets VALUES (?1, 'R1', '0:10,3:20,', 30)", -1,
+                           &insert, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+    }
     for (auto _ : state) {
-        const std::string number = std::to_string(state.thread_index()) + "-" +
-                                   std::to_string(next++) + "-" + std::to_string(::getpid());
+        const std::string number = std::to_string(next++) + "-" + std::to_string(::getpid());
         std::lock_guard lock(turn);
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
             state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
         sqlite3_bind_text(insert, 1, number.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
+        const int inserted = sqlite3_step(insert);
         sqlite3_reset(insert);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (inserted != SQLITE_DONE ||
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
