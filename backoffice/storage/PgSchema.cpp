@@ -314,6 +314,11 @@ BEGIN
     RETURN NULL;
 END $$;
 )sql",
+    R"sql(
+-- A retailer's tickets of one draw are counted in the index of live tickets by closing time
+-- (as in the embedded schema): this one only cost every sale one more index entry to write.
+DROP INDEX tickets_by_retailer_draw;
+)sql",
 };
 
 }  // namespace

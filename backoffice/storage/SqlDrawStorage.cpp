@@ -571,11 +571,12 @@ DrawStorage::RetailerState SqlDrawStorage::readRetailerState(std::string_view ga
     SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
     RetailerState state;
     {
-        // The draw's id names its game too; asking by (retailer, draw) alone keeps the count to
-        // the draw's tickets.
+        // A ticket carries its draw's game and closing time, which name the draw: counted in the
+        // index of live tickets by closing time, which every sale writes anyway.
         auto holds = connection->prepare(
-            "SELECT COUNT(*) FROM tickets WHERE retailer = ?1 AND draw = ?2 AND deleted IS NULL");
-        holds.bind(1, retailer).bind(2, openDraw);
+            "SELECT COUNT(*) FROM tickets WHERE retailer = ?1 AND game = ?2 AND deleted IS NULL "
+            "AND closes = (SELECT closes FROM draws WHERE id = ?3)");
+        holds.bind(1, retailer).bind(2, game).bind(3, openDraw);
         holds.step();
         state.openTickets = holds.int64(0);
         state.holdsOpenTicket = state.openTickets > 0;

@@ -211,6 +211,11 @@ INSERT INTO ticket_number_key (id, secret) VALUES (1, lower(hex(randomblob(32)))
 -- and amount only cost every entry one more page to write.
 DROP INDEX ledger_by_retailer;
 )sql",
+    R"sql(
+-- A retailer's tickets of one draw are counted in the index of live tickets by closing time:
+-- this one only cost every sale one more page to write.
+DROP INDEX tickets_by_retailer_draw;
+)sql",
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/Preferences.h"
 #include "presentations/kickStart.h"
 #include "shell/GameStatusLines.h"
 #include "shell/ScreenTable.h"
@@ -458,22 +459,30 @@ void apiMain::lockSets() {
     for (int i = 0; i < board.table().setCount(); ++i) board.setToggle(i).setUsable(false);
 }
 
-void apiMain::storeSentBet() {
-    auto& prefs = context_.prefs;
+apiMain::SentBet apiMain::sentBet() const {
     thousandmainLogic& board = *TmainLogic_;
+    SentBet sent;
     if (hockey()) {
-        prefs.setString("Hbet", board.betDoubleText().text());
+        sent.preferences.emplace_back("Hbet", board.betDoubleText().text());
     } else {
         for (int i = 0; i < board.table().setCount(); ++i) {
-            prefs.setString("Trow" + std::to_string(i), board.rowText(i).text());
+            sent.preferences.emplace_back("Trow" + std::to_string(i), board.rowText(i).text());
         }
-        prefs.setString("Tbet", board.betText().text());
+        sent.preferences.emplace_back("Tbet", board.betText().text());
         // The points shown depend on the row multiplier the bet was made at.
-        prefs.setString("Tpoints", board.betDoubleText().text());
+        sent.preferences.emplace_back("Tpoints", board.betDoubleText().text());
     }
-    lockSets();
-    if (!writeWhole(betFile(true), board.betNamesText()) ||
-        !writeWhole(betFile(false), board.betValuesText())) {
+    sent.names = board.betNamesText();
+    sent.values = board.betValuesText();
+    return sent;
+}
+
+void apiMain::storeSentBet(const SentBet& sent) {
+    {
+        Preferences::Batch batch(context_.prefs);
+        for (const auto& [key, value] : sent.preferences) context_.prefs.setString(key, value);
+    }
+    if (!writeWhole(betFile(true), sent.names) || !writeWhole(betFile(false), sent.values)) {
         Log::write("ERROR : the sent bet could not be stored");
     }
 }
@@ -487,7 +496,8 @@ void apiMain::showList() {
         ticketNumPrint_.setText(kTicketNotSaved);
         return;
     }
-    storeSentBet();
+    const SentBet sent = sentBet();
+    lockSets();
     submitBet = true;
     setBlocked(true);
     if (advancebet_->selectedTimes().empty()) {
@@ -495,6 +505,8 @@ void apiMain::showList() {
     } else {
         tasks().spawn(advanceEnum());
     }
+    // Stored while the ticket-number call is on its way; any reply is handled after this.
+    storeSentBet(sent);
 }
 
 void apiMain::advanceBetSend() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/LotteryTicket.h"
@@ -112,7 +113,16 @@ class apiMain : public Screen {
     void stopAdvanceRun(std::size_t saved, std::size_t total, const std::string& why);
     // The set toggles, and in the Hockey edition `allSets` with them.
     void lockSets();
-    void storeSentBet();
+    // What the device keeps of a sent bet to show it again after a restart: the preferences
+    // (key, value) and the texts of the two bet files, as the board stands when it is sent.
+    struct SentBet {
+        std::vector<std::pair<std::string, std::string>> preferences;
+        std::string names;
+        std::string values;
+    };
+    SentBet sentBet() const;
+    // In one preferences transaction (kept whole or not at all), then the files.
+    void storeSentBet(const SentBet& sent);
     std::optional<std::string> advanceDrawTime(const std::string& times) const;
     // What the ticket document reads of the board and the controller, as they stand now.
     LotteryTicket boardTicket(std::string tickNum, std::string time) const;

@@ -128,7 +128,7 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
                  "DROP TABLE balances",
                  "DROP INDEX tickets_live_by_closes",
                  "DROP INDEX tickets_unpaid_wins",
-                 "DROP INDEX tickets_by_retailer_draw",
+                 "DROP INDEX IF EXISTS tickets_by_retailer_draw",
                  "ALTER TABLE tickets DROP COLUMN closes",
                  "CREATE TRIGGER ledger_no_overdraft BEFORE INSERT ON ledger WHEN (SELECT "
                  "COALESCE(SUM(amount), 0) FROM ledger WHERE retailer = NEW.retailer) + NEW.amount "
