@@ -28,6 +28,7 @@ LotteryTicketDocument::LotteryTicketDocument(const LotteryTicketLayout& edition,
       services_(std::move(services)),
       file_({services_.privateStorage / edition.folder, services_.fontFolder, edition.page,
              edition.codeIndent, services_.ticketCode}),
+      prints_(services_.runtime, services_.printCommand, false),
       panel_(lotteryRules(), {services_.runtime, services_.fileOpener, services_.printCommand},
              file_.folder(), rePrintObj) {}
 
@@ -44,7 +45,7 @@ LotteryTicketDocument::Prepared LotteryTicketDocument::prepare(const LotteryTick
 
 std::optional<std::string> LotteryTicketDocument::write(Prepared document) {
     if (auto error = file_.write(std::move(document))) return error;
-    PrintFiles();
+    prints_.print(*path());
     return std::nullopt;
 }
 

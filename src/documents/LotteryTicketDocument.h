@@ -9,6 +9,7 @@
 #include "documents/LotteryTicketLayout.h"
 #include "documents/ReprintPanel.h"
 #include "documents/TicketFile.h"
+#include "documents/TicketPrint.h"
 #include "platform/PdfWriter.h"
 
 namespace dd {
@@ -49,9 +50,10 @@ class LotteryTicketDocument {
     // is written or logged until it is handed to write().
     using Prepared = TicketFile::Prepared;
     Prepared prepare(const LotteryTicket& ticket) const;
-    // Writes a prepared document, replacing a file of the same name, then prints it. On failure
-    // returns what went wrong and prints nothing; a ticket whose pieces would name a file
-    // outside the folder is refused and logged, and path is unset.
+    // Writes a prepared document, replacing a file of the same name; its print starts at the
+    // next frame (NextFramePrints). On failure returns what went wrong and prints nothing; a
+    // ticket whose pieces would name a file outside the folder is refused and logged, and path
+    // is unset.
     std::optional<std::string> write(Prepared document);
     // prepare() then write().
     std::optional<std::string> GenerateFile(const LotteryTicket& ticket) {
@@ -83,6 +85,7 @@ class LotteryTicketDocument {
     const LotteryTicketLayout& edition_;
     Services services_;
     TicketFile file_;
+    NextFramePrints prints_;
     ReprintPanel panel_;
     int tickNumT_ = 0;
     std::string mainT_;

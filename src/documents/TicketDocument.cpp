@@ -34,6 +34,7 @@ TicketDocument::TicketDocument(const TicketLayout& layout, Services services,
       wheelrotation_(std::move(wheelrotation)),
       file_({services_.privateStorage / layout.folder, services_.fontFolder, layout.page,
              layout.codeIndent, services_.ticketCode, layout.keepsColumns}),
+      prints_(services_.runtime, services_.printCommand, true),
       panel_(reprintRules(layout),
              {services_.runtime, services_.fileOpener, services_.printCommand}, file_.folder(),
              reprintObj) {}
@@ -59,7 +60,7 @@ TicketDocument::Prepared TicketDocument::prepare() const {
 
 std::optional<std::string> TicketDocument::write(Prepared document) {
     if (auto error = file_.write(std::move(document))) return error;
-    if (layout_.printsAfterGenerate) PrintFiles();
+    if (layout_.printsAfterGenerate) prints_.print(*path());
     return std::nullopt;
 }
 

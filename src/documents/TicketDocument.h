@@ -10,6 +10,7 @@
 #include "documents/ReprintPanel.h"
 #include "documents/TicketFile.h"
 #include "documents/TicketLayout.h"
+#include "documents/TicketPrint.h"
 #include "documents/TicketSource.h"
 #include "documents/rePrintTwelve.h"
 #include "platform/PdfWriter.h"
@@ -62,9 +63,9 @@ class TicketDocument {
     // until it is handed to write().
     using Prepared = TicketFile::Prepared;
     Prepared prepare() const;
-    // Writes a prepared document, replacing a file of the same name, and (Horse Game, Football
-    // Game) prints it. A ticket number that would name a file outside the folder is refused and
-    // logged; path is then unset.
+    // Writes a prepared document, replacing a file of the same name; the Horse Game and the
+    // Football Game print it, from the next frame on (NextFramePrints). A ticket number that would
+    // name a file outside the folder is refused and logged; path is then unset.
     std::optional<std::string> write(Prepared document);
     // prepare() then write().
     std::optional<std::string> GenerateFile() { return write(prepare()); }
@@ -90,6 +91,7 @@ class TicketDocument {
     Services services_;
     SourceReader wheelrotation_;
     TicketFile file_;
+    NextFramePrints prints_;
     ReprintPanel panel_;
 };
 

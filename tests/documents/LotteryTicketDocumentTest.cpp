@@ -146,6 +146,10 @@ TEST_F(LotteryTicketDocumentTest, EachEditionWritesInItsFolderAndPrints) {
         const std::string path = (storage() / c.folder / "512(15_30(120(.pdf").string();
         EXPECT_EQ(doc.path(), path);
         EXPECT_EQ(doc.columns(), "1007" + spaces(6) + "9");
+        // The print starts with the next frame, not on the sale's path.
+        EXPECT_FALSE(logged(path));
+        EXPECT_EQ(printer->pending(), 0u);
+        runtime.tick(0);
         EXPECT_TRUE(logged(path));
         EXPECT_FALSE(logged("file found"));
         ASSERT_TRUE(pollUntil(*printer, [&] { return printer->pending() == 0; }));
@@ -232,6 +236,7 @@ TEST_F(LotteryTicketDocumentTest, SpoolerRefusalIsLoggedOnly) {
     auto& doc = open(LotteryTicketLayout::vorla());
 
     ASSERT_EQ(doc.GenerateFile(ticket()), std::nullopt);
+    runtime.tick(0);
     ASSERT_TRUE(pollUntil(*printer, [&] { return printer->pending() == 0; }));
 
     EXPECT_TRUE(loggedContaining("exited with status 1"));

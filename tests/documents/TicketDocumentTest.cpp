@@ -181,6 +181,9 @@ TEST_F(TicketDocumentTest, HorseAndFootballPrintWhatTheyWrote) {
 
         const std::string path = (storage() / c.layout.folder / c.name).string();
         EXPECT_EQ(doc.path(), path);
+        // The print starts with the next frame, not on the sale's path.
+        EXPECT_FALSE(logged(path));
+        runtime.tick(0);
         EXPECT_TRUE(logged(path));
         EXPECT_TRUE(logged("file found"));
         ASSERT_TRUE(pollUntil(*printer, [&] { return printer->pending() == 0; }));
@@ -476,6 +479,7 @@ TEST_F(TicketDocumentTest, MissingPrintCommandIsOnlyLogged) {
         ticket = card16Ticket();
         if (c.generate) {
             EXPECT_EQ(doc.GenerateFile(), std::nullopt);
+            runtime.tick(0);
         } else {
             makeFiles({"1(1_00(5(.pdf"});
             doc.reprint();

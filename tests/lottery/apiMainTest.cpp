@@ -360,6 +360,26 @@ TEST_F(apiMainTest, TheTicketDocumentIsWrittenOnlyOnceTheSaleIsAccepted) {
     }
 }
 
+// The print of a saved ticket starts with the frame after "Ticket Saved"; that frame comes
+// before the screen can close, so leaving the screen at once still prints the ticket.
+TEST_F(apiMainTest, ATicketSavedJustBeforeTheScreenIsLeftIsStillPrinted) {
+    openBetting(screens::kVorla);
+    board().multipleSelect(7, 5);
+    click("showList");
+    // The number's and the sale's replies arrive between frames, as the sockets wake the app.
+    ASSERT_TRUE(runtime.deliverHttpReplies());
+    ASSERT_TRUE(runtime.deliverHttpReplies());
+    ASSERT_EQ(node("ticketNumPrint").text(), "Ticket Saved");
+    const auto written = documents("vorla");
+    ASSERT_EQ(written.size(), 1u);
+    const auto printed = [&] { return loggedLine(written[0].string()); };
+    EXPECT_FALSE(printed()) << "the print is not on the sale's path";
+    runtime.openScreen(screens::kLogin);
+    frames(1);
+    EXPECT_EQ(runtime.currentScreen()->buildIndex(), screens::kLogin);
+    EXPECT_TRUE(printed());
+}
+
 TEST_F(apiMainTest, OnlyExactlyFalseRefusesTheTicket) {
     for (const auto& [status, saved] : {std::pair{"False", false}, std::pair{"false", true}}) {
         SCOPED_TRACE(status);
