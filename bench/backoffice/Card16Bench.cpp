@@ -116,19 +116,39 @@ BENCHMARK(BM_LastResultsKeepAlive)->Threads(1)->Threads(8)->Threads(32)->Threads
 // take turns on an in-process mutex around each transaction, the fastest way for raw SQLite to
 // serve many clients: left to SQLite's busy handler, 64 threads sleep in its back-off for
 // milliseconds while the write lock lies free, and the figure measures the sleeping.
-void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
-    static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("bench-raw-" + std::to_string(::getpid()) + ".db");
+// The anchor's file, removed with its log when the process ends.
+class RawDatabase {
+  public:
+    RawDatabase()
+        : path_((std::filesystem::temp_directory_path() /
+                 ("bench-raw-" + std::to_string(::getpid()) + ".db"))
+                    .string()) {
         sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
+        sqlite3_open(path_.c_str(), &db);
         sqlite3_exec(db,
                      "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS tickets (number TEXT "
                      "PRIMARY KEY, retailer TEXT, bets TEXT, stake INTEGER)",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        return file.string();
-    }();
+    }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+    ~RawDatabase() {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(path_ + suffix, ignored);
+        }
+    }
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+void BM_RawSqliteCommitPerTicket(benchmark::State& state) {
+    static const RawDatabase database;
+    const std::string& path = database.path();
     static std::mutex turn;
     // Numbers are new across the runs the library makes of this function in one process: a
     // number used before fails its insert, and an empty transaction commits without a sync.
