@@ -52,6 +52,7 @@ SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoin
         throw StorageError("cannot open database '" + path + "': " + reason);
     }
     sqlite3_extended_result_codes(db_, 1);
+    dropRolledBackLogWrites(db_);
     sqlite3_busy_handler(db_, &SqliteConnection::onBusy, this);
     // In place of SQLite's own hook, which only checkpoints.
     sqlite3_wal_hook(db_, &SqliteConnection::onLogged, this);

@@ -40,6 +40,11 @@ sqlite3_file* innerOf(sqlite3_file* file) {
     return logOf(file).inner;
 }
 
+void dropHeld(LogFile& log) {
+    log.held->clear();
+    log.headerLast = false;
+}
+
 int writeHeld(LogFile& log) {
     int rc = SQLITE_OK;
     for (std::size_t done = 0; done < log.held->size() && rc == SQLITE_OK; done += kMostWritten) {
@@ -48,8 +53,7 @@ int writeHeld(LogFile& log) {
                                          log.heldFrom + static_cast<sqlite3_int64>(done));
     }
     // On failure SQLite rolls the transaction back: what was held belongs to it.
-    log.held->clear();
-    log.headerLast = false;
+    dropHeld(log);
     return rc;
 }
 
@@ -61,11 +65,12 @@ bool commitsTransaction(const unsigned char* header) {
 
 int logClose(sqlite3_file* file) {
     LogFile& log = logOf(file);
-    const int written = writeHeld(log);
+    // Anything still held belongs to a transaction that never committed.
+    dropHeld(log);
     const int closed = log.inner->pMethods->xClose(log.inner);
     delete log.held;
     log.held = nullptr;
-    return written != SQLITE_OK ? written : closed;
+    return closed;
 }
 
 int logRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
@@ -300,7 +305,21 @@ sqlite3_vfs makeVfs() {
     return vfs;
 }
 
+void onRollback(void* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(static_cast<sqlite3*>(db), "main", SQLITE_FCNTL_JOURNAL_POINTER,
+                             &file) == SQLITE_OK &&
+        file != nullptr && file->pMethods == &kLogMethods) {
+        dropHeld(logOf(file));
+    }
+}
+
 }  // namespace
+
+void dropRolledBackLogWrites(sqlite3* db) {
+    // Called for every rollback of a whole transaction, SQLite's own after an error included.
+    sqlite3_rollback_hook(db, &onRollback, db);
+}
 
 const char* sqliteLogWritesVfs() {
     static sqlite3_vfs vfs = makeVfs();

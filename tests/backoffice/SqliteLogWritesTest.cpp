@@ -17,6 +17,7 @@ class Database {
         EXPECT_EQ(
             sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs),
             SQLITE_OK);
+        if (vfs != nullptr) dropRolledBackLogWrites(db_);
     }
     ~Database() { sqlite3_close(db_); }
     Database(const Database&) = delete;
@@ -102,6 +103,35 @@ TEST_P(SqliteLogWritesTest, EveryCommitIsInTheFilesWhenItReturns) {
             EXPECT_EQ(recovered.text(kSummary), committed) << change;
         }
     }
+}
+
+// A transaction that spilled pages to the log and was then rolled back leaves nothing behind:
+// another connection's commits land where its frames would have gone, and whatever the first
+// connection does next (read, write, close) must not put its abandoned frames over them.
+TEST(SqliteLogWritesRollbackTest, AFrameOfARolledBackTransactionNeverReachesTheFile) {
+    test::TempFolder folder;
+    const std::string path = folder.file("rollback.db");
+    Database abandoning(path, sqliteLogWritesVfs());
+    abandoning.exec("PRAGMA journal_mode=WAL");
+    abandoning.exec("PRAGMA cache_size=20");
+    abandoning.exec("PRAGMA wal_autocheckpoint=0");
+    abandoning.exec("CREATE TABLE rows (n INTEGER PRIMARY KEY, body BLOB NOT NULL)");
+    const std::string many =
+        "WITH RECURSIVE numbers(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM numbers "
+        "WHERE value < 200) INSERT INTO rows (body) SELECT randomblob(3000) FROM numbers";
+    abandoning.exec("BEGIN IMMEDIATE; " + many + "; ROLLBACK");
+    std::string committed;
+    {
+        Database other(path, sqliteLogWritesVfs());
+        other.exec("PRAGMA wal_autocheckpoint=0");
+        other.exec("BEGIN IMMEDIATE; " + many + "; COMMIT");
+        committed = other.text(kSummary);
+    }
+    EXPECT_EQ(abandoning.text(kSummary), committed);
+    abandoning.exec("BEGIN IMMEDIATE; INSERT INTO rows (body) VALUES (x'00'); ROLLBACK");
+    Database fresh(path, nullptr);
+    EXPECT_EQ(fresh.text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(fresh.text(kSummary), committed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Synchronous, SqliteLogWritesTest,
