@@ -1,5 +1,6 @@
 #include "backoffice/storage/SqlSchema.h"
 
+#include <algorithm>
 #include <string>
 
 #include "backoffice/storage/SqlTransaction.h"
@@ -20,6 +21,12 @@ SqlSchema::SqlSchema(std::span<const char* const> steps, const char* versionTabl
 
 std::int64_t SqlSchema::latestVersion() const {
     return static_cast<std::int64_t>(steps_.size());
+}
+
+SqlSchema SqlSchema::through(std::int64_t version) const {
+    const auto count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(version, 0, latestVersion()));
+    return SqlSchema(steps_.first(count), versionTableExists_, storedSale_);
 }
 
 std::int64_t SqlSchema::currentVersion(SqlConnection& connection) const {

@@ -21,6 +21,9 @@ class SqlSchema {
     bool storedSale() const { return storedSale_; }
 
     std::int64_t latestVersion() const;
+    // The first `version` steps only: the schema as a build of that version left a database
+    // (to make one that the later steps must carry on).
+    SqlSchema through(std::int64_t version) const;
     // Version of an opened database (0 when it was never migrated).
     std::int64_t currentVersion(SqlConnection& connection) const;
     // Throws StorageError when the database is newer than latestVersion() or a step fails;
