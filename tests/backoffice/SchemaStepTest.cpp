@@ -85,9 +85,8 @@ class SchemaStepTest : public ::testing::Test {
 
     DrawStorage::Saved sell(Storage& storage, const std::string& number,
                             const std::string& retailer) {
-        return storage.draws().saveTicket({"card16", number, retailer, "dev", drawId(1),
-                                           kStart + 3600, {{3, 1}}, 1},
-                                          kBetClose);
+        return storage.draws().saveTicket(
+            {"card16", number, retailer, "dev", drawId(1), kStart + 3600, {{3, 1}}, 1}, kBetClose);
     }
 
     dd::test::TempFolder dir;
