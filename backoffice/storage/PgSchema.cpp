@@ -405,8 +405,9 @@ END $$;
 }  // namespace
 
 const SqlSchema& pgSchema() {
-    static const SqlSchema instance(
-        kSteps, "SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL", true);
+    static const SqlSchema instance(kSteps,
+                                    "SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL",
+                                    true, "json_each(CAST(?1 AS JSON))");
     return instance;
 }
 

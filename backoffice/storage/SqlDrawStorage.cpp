@@ -29,18 +29,23 @@ TicketBets storedBets(std::string_view number, std::string_view text) {
     return std::move(*bets);
 }
 
-// Wins written back by one statement, well inside both databases' limits on parameters.
-constexpr std::size_t kWinsPerUpdate = 500;
-
-// One statement for the wins of `count` tickets: number and win of each, in turn.
-std::string winsUpdateSql(std::size_t count) {
-    std::string sql = "UPDATE tickets SET win = w.column2 FROM (VALUES ";
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) sql += ", ";
-        sql += "(CAST(?" + std::to_string(1 + 2 * i) + " AS TEXT), CAST(?" +
-               std::to_string(2 + 2 * i) + " AS BIGINT))";
+// A JSON string of the text: quoted, with what JSON escapes escaped.
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr const char* kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xf];
+            out += kHex[c & 0xf];
+        } else {
+            out += c;
+        }
     }
-    return sql + ") AS w WHERE tickets.number = w.column1";
+    out += '"';
 }
 
 std::string valuesText(std::span<const int> values) {
@@ -192,9 +197,9 @@ std::int64_t onDrawnCell(int cell, std::int64_t amount, std::span<const int> dra
 }
 
 // Every live ticket of the draw gets the sum of its bets' wins under the game's rule: one read
-// of the draw's tickets and a statement per few hundred of them, whatever the database.
-void settle(SqlConnection& connection, const std::string& game, const DrawStorage::Closing& closing,
-            std::span<const int> drawn) {
+// of the draw's tickets and one statement that writes all their wins.
+void settle(SqlConnection& connection, const std::string& winsUpdate, const std::string& game,
+            const DrawStorage::Closing& closing, std::span<const int> drawn) {
     std::vector<std::int64_t> payouts;
     {
         auto query =
@@ -217,25 +222,29 @@ void settle(SqlConnection& connection, const std::string& game, const DrawStorag
             wins.emplace_back(std::move(number), win);
         }
     }
-    for (std::size_t first = 0; first < wins.size(); first += kWinsPerUpdate) {
-        const std::size_t count = std::min(kWinsPerUpdate, wins.size() - first);
-        auto update = connection.prepare(winsUpdateSql(count));
-        int parameter = 1;
-        for (std::size_t i = first; i < first + count; ++i) {
-            update.bind(parameter++, wins[i].first);
-            update.bind(parameter++, wins[i].second);
-        }
-        update.run();
+    if (wins.empty()) return;
+    std::string object = "{";
+    for (const auto& [number, win] : wins) {
+        if (object.size() > 1) object += ',';
+        appendJsonString(object, number);
+        object += ':' + std::to_string(win);
     }
+    object += '}';
+    auto update = connection.prepare(winsUpdate);
+    update.bind(1, object);
+    update.run();
 }
 
 }  // namespace
 
 SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock,
-                               const ChangeClock& changes, CommitWatch* commits, bool storedSale)
+                               const ChangeClock& changes, CommitWatch* commits, bool storedSale,
+                               std::string_view jsonMembers)
     : pool_(pool),
       clock_(clock),
       storedSale_(storedSale),
+      winsUpdate_("UPDATE tickets SET win = CAST(CAST(w.value AS TEXT) AS BIGINT) FROM " +
+                  std::string(jsonMembers) + " AS w WHERE tickets.number = w.key"),
       commits_(pool),
       retailerStates_(changes, commits),
       recentResults_(changes, commits) {}
@@ -371,7 +380,7 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         store.bind(4, now);
         store.run();
     }
-    settle(*connection, game, closing, closed.values);
+    settle(*connection, winsUpdate_, game, closing, closed.values);
     {
         auto count =
             connection->prepare("SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");

@@ -15,10 +15,12 @@ class SqlSchema {
   public:
     // `versionTableExists` returns a row when the version table exists. `storedSale`: the
     // steps create sell_ticket, the sale judged and written by one statement (see PgSchema).
+    // `jsonMembers`: the database's table of the members (key, value) of the JSON object ?1.
     SqlSchema(std::span<const char* const> steps, const char* versionTableExists,
-              bool storedSale = false);
+              bool storedSale = false, const char* jsonMembers = "json_each(?1)");
 
     bool storedSale() const { return storedSale_; }
+    const char* jsonMembers() const { return jsonMembers_; }
 
     std::int64_t latestVersion() const;
     // The first `version` steps only: the schema as a build of that version left a database
@@ -34,6 +36,7 @@ class SqlSchema {
     std::span<const char* const> steps_;
     const char* versionTableExists_;
     bool storedSale_;
+    const char* jsonMembers_;
 };
 
 }  // namespace dd::backoffice

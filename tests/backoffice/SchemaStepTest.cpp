@@ -29,6 +29,7 @@ constexpr std::int64_t kBetClose = 10;
 class SchemaStepTest : public ::testing::Test {
   protected:
     static constexpr const char* kIssuedAhead = "N-ahead";
+    static constexpr const char* kOddNumber = "Q\"\\1";
 
     void SetUp() override {
         const SqlSchema& schema = database.postgres() ? pgSchema() : sqliteSchema();
@@ -51,6 +52,8 @@ class SchemaStepTest : public ::testing::Test {
         ASSERT_TRUE(database.execute("DELETE FROM tickets WHERE number = 'T0'"));
         oldSale("T1", 1, "3:5,7:2,", {{3, 5}, {7, 2}});
         oldSale("T2", 2, "1:3,2:4,", {{1, 3}, {2, 4}});
+        // Numbers recorded by older builds are any text.
+        oldSale(kOddNumber, 1, "3:2,", {{3, 2}});
         ASSERT_TRUE(database.recordTicketNumber("card16", "1001", kIssuedAhead));
         rowidOfT2 = database.number("SELECT rowid FROM tickets WHERE number = 'T2'");
         ASSERT_GT(rowidOfT2, 0);
@@ -111,12 +114,12 @@ TEST_F(SchemaStepTest, TicketsSoldBeforeTheStepKeepTheirBetsOrderAndSettlement) 
     EXPECT_EQ(sell(*storage, kIssuedAhead, "1001").outcome, Save::Repeated);
     const std::string fresh = draws.newTicketNumber("card16", "1001").value();
     EXPECT_EQ(sell(*storage, fresh, "1001").outcome, Save::Saved);
-    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 4);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 5);
     std::vector<std::string> order;
     for (const auto& ticket : draws.retailerTickets("1001", "card16")) {
         order.push_back(ticket.number);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"T1", "T2", kIssuedAhead, fresh}));
+    EXPECT_EQ(order, (std::vector<std::string>{"T1", "T2", kOddNumber, kIssuedAhead, fresh}));
     EXPECT_EQ(draws.deleteLastTicket("card16", "1001", "T2", kBetClose).outcome,
               DrawStorage::DeleteOutcome::NotLastTicket);
 
@@ -143,9 +146,8 @@ TEST_F(SchemaStepTest, TicketsSoldBeforeTheStepKeepTheirBetsOrderAndSettlement) 
         std::int64_t win;
     };
     const Case cases[] = {
-        {"T1", 5 * 4},
-        {"T2", (3 * 2 + 1000) + (4 * 3 + 1000)},
-        {kIssuedAhead, 1 * 4},
+        {"T1", 5 * 4},       {"T2", (3 * 2 + 1000) + (4 * 3 + 1000)},
+        {kOddNumber, 2 * 4}, {kIssuedAhead, 1 * 4},
         {fresh, 1 * 4},
     };
     for (const auto& c : cases) {
