@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backoffice/draws/GameCatalog.h"
+#include "backoffice/storage/TicketBets.h"
 
 namespace dd::backoffice {
 namespace {
@@ -89,17 +90,22 @@ void Verifier::tickets() {
         }
     }
     auto query = connection_.prepare(
-        "SELECT t.number, t.stake, t.deleted, t.paid, t.win, "
-        "(SELECT COALESCE(SUM(amount), 0) FROM ticket_bets b WHERE b.ticket = t.number), "
-        "t.retailer FROM tickets t ORDER BY t.number");
+        "SELECT t.number, t.stake, t.deleted, t.paid, t.win, t.bets, t.retailer FROM tickets t "
+        "ORDER BY t.number");
     while (query.step()) {
         ++summary_.tickets;
         const std::string number = query.text(0);
         const std::string which = "ticket " + number + " of " + quoted(query.text(6));
         const std::int64_t stake = query.int64(1);
-        if (query.int64(5) != stake) {
-            disagree(which + ": stake " + std::to_string(stake) + ", its bets sum to " +
-                     std::to_string(query.int64(5)));
+        if (const auto bets = parseBets(query.text(5)); !bets) {
+            disagree(which + ": its bets " + quoted(query.text(5)) + " cannot be read");
+        } else {
+            std::int64_t sum = 0;
+            for (const auto& bet : *bets) sum += bet.second;
+            if (sum != stake) {
+                disagree(which + ": stake " + std::to_string(stake) + ", its bets sum to " +
+                         std::to_string(sum));
+            }
         }
         std::map<std::string, std::int64_t> expected{{"stake", -stake}};
         if (!query.isNull(2)) expected["refund"] = stake;
@@ -158,23 +164,21 @@ void Verifier::settlements() {
         const auto& table = payouts[draw.game];
         std::map<std::string, std::int64_t> wins;
         std::map<std::string, std::int64_t> stored;
-        auto bets = connection_.prepare(
-            "SELECT t.number, t.win, b.cell, b.amount FROM tickets t "
-            "LEFT JOIN ticket_bets b ON b.ticket = t.number "
-            "WHERE t.draw = ?1 AND t.deleted IS NULL");
-        bets.bind(1, draw.id);
-        while (bets.step()) {
-            const std::string number = bets.text(0);
-            stored[number] = bets.isNull(1) ? -1 : bets.int64(1);
+        auto tickets = connection_.prepare(
+            "SELECT number, win, bets FROM tickets WHERE draw = ?1 AND deleted IS NULL");
+        tickets.bind(1, draw.id);
+        while (tickets.step()) {
+            const std::string number = tickets.text(0);
+            stored[number] = tickets.isNull(1) ? -1 : tickets.int64(1);
             auto& win = wins[number];
-            if (bets.isNull(2)) continue;
-            const int cell = static_cast<int>(bets.int64(2));
-            const std::int64_t amount = bets.int64(3);
-            if (game->lottery) {
-                win += game->lottery->win(cell, amount, draw.values, table);
-            } else if (cell == draw.values.front()) {
-                const auto index = static_cast<std::size_t>(cell);
-                win += amount * (index < table.size() ? table[index] : 0);
+            // A text that cannot be read is reported with the ticket's stake.
+            for (const auto& [cell, amount] : parseBets(tickets.text(2)).value_or(TicketBets{})) {
+                if (game->lottery) {
+                    win += game->lottery->win(cell, amount, draw.values, table);
+                } else if (cell == draw.values.front()) {
+                    const auto index = static_cast<std::size_t>(cell);
+                    win += amount * (index < table.size() ? table[index] : 0);
+                }
             }
         }
         for (const auto& [number, win] : wins) {

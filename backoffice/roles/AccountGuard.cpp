@@ -9,9 +9,9 @@ AccountGuard::AccountGuard(SessionGuard& guard, AccessLog& log) : guard_(guard),
 bool AccountGuard::admit(const RoleRequest& request, std::string_view retailer) {
     if (request.storageFailed) return false;
     if (guard_.admit(retailer, request)) return true;
-    log_.notice("refused " + std::string(request.role.name()) + "/" +
-                std::string(request.endpoint) + " from " + std::string(request.clientAddress) +
-                ": no session of the retailer it names");
+    log_.gatheredNotice(
+        "refused " + std::string(request.role.name()) + "/" + std::string(request.endpoint) +
+        " from " + std::string(request.clientAddress) + ": no session of the retailer it names");
     return false;
 }
 

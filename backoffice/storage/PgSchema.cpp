@@ -319,13 +319,95 @@ END $$;
 -- (as in the embedded schema): this one only cost every sale one more index entry to write.
 DROP INDEX tickets_by_retailer_draw;
 )sql",
+    R"sql(
+-- A ticket's row holds its bets ("cell:amount," each), which ticket_bets only repeated at a row
+-- and an index entry per bet of every sale. It goes once it is seen to hold exactly what the
+-- tickets hold: as many bets as each ticket's text, each of them in the text.
+DO $$
+BEGIN
+    IF EXISTS (
+        SELECT 1 FROM tickets t
+        WHERE (SELECT COUNT(*) FROM ticket_bets b WHERE b.ticket = t.number)
+                  <> length(t.bets) - length(replace(t.bets, ',', ''))
+           OR EXISTS (SELECT 1 FROM ticket_bets b WHERE b.ticket = t.number
+                      AND strpos(',' || t.bets, ',' || b.cell || ':' || b.amount || ',') = 0)) THEN
+        RAISE EXCEPTION 'ticket_bets holds bets that the tickets do not';
+    END IF;
+END $$;
+DROP TABLE ticket_bets;
+-- A number is unique by the tickets' key; one that carries its check has no ticket_numbers row
+-- (which keeps the numbers issued ahead by older builds).
+ALTER TABLE tickets DROP CONSTRAINT tickets_number_fkey;
+DROP FUNCTION sell_ticket(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT, TEXT, BIGINT[], BIGINT[], TEXT,
+                          TEXT, BIGINT, BIGINT, BOOLEAN);
+-- The sale as before, writing the ticket's row and its ledger entry only.
+CREATE FUNCTION sell_ticket(
+    p_retailer TEXT, p_number TEXT, p_game TEXT, p_draw BIGINT, p_closes BIGINT,
+    p_stake BIGINT, p_bets TEXT, p_device TEXT, p_reason TEXT, p_now BIGINT, p_bet_close BIGINT,
+    p_carries_issue BOOLEAN, OUT outcome TEXT, OUT balance BIGINT)
+LANGUAGE plpgsql AS $$
+DECLARE
+    stored tickets%ROWTYPE;
+    issued ticket_numbers%ROWTYPE;
+    recorded BOOLEAN;
+    target draws%ROWTYPE;
+BEGIN
+    SELECT points INTO balance FROM balances WHERE retailer = p_retailer;
+    IF NOT FOUND THEN
+        balance := 0;
+        outcome := 'UnknownRetailer';
+        RETURN;
+    END IF;
+    SELECT * INTO stored FROM tickets WHERE number = p_number;
+    IF FOUND THEN
+        IF stored.retailer = p_retailer AND stored.game = p_game AND stored.draw = p_draw
+           AND stored.bets = p_bets AND stored.stake = p_stake THEN
+            -- A retry must not make the terminal print a ticket that is no longer live.
+            outcome := CASE WHEN stored.deleted IS NULL THEN 'Repeated' ELSE 'Deleted' END;
+        ELSE
+            outcome := 'NumberUsed';
+        END IF;
+        RETURN;
+    END IF;
+    -- A number recorded ahead holds whom it was issued to; any other carries its own check
+    -- (p_carries_issue, worked out by the caller with the key).
+    SELECT * INTO issued FROM ticket_numbers WHERE number = p_number;
+    recorded := FOUND;
+    IF (recorded AND (issued.retailer <> p_retailer OR issued.game <> p_game))
+       OR (NOT recorded AND NOT p_carries_issue) THEN
+        outcome := 'NumberNotIssued';
+        RETURN;
+    END IF;
+    SELECT * INTO target FROM draws WHERE id = p_draw;
+    IF NOT FOUND OR target.game <> p_game OR target.closes <> p_closes OR target.result IS NOT NULL
+       OR p_now >= target.closes THEN
+        outcome := 'DrawNotOpen';
+        RETURN;
+    END IF;
+    IF p_now >= target.closes - p_bet_close THEN
+        outcome := 'BettingClosed';
+        RETURN;
+    END IF;
+    IF p_stake <= 0 OR p_stake > balance THEN
+        outcome := 'InsufficientBalance';
+        RETURN;
+    END IF;
+    INSERT INTO ledger (retailer, amount, reason, created)
+    VALUES (p_retailer, -p_stake, p_reason, p_now);
+    INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, closes)
+    VALUES (p_number, p_game, p_draw, p_retailer, p_stake, p_bets, p_device, p_now, p_closes);
+    balance := balance - p_stake;
+    outcome := 'Saved';
+END $$;
+)sql",
 };
 
 }  // namespace
 
 const SqlSchema& pgSchema() {
-    static const SqlSchema instance(
-        kSteps, "SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL", true);
+    static const SqlSchema instance(kSteps,
+                                    "SELECT 1 WHERE to_regclass('schema_version') IS NOT NULL",
+                                    true, "json_each(CAST(?1 AS JSON))");
     return instance;
 }
 

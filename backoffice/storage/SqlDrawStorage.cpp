@@ -6,37 +6,46 @@
 #include "backoffice/storage/SqlLedger.h"
 #include "backoffice/storage/SqlTransaction.h"
 #include "backoffice/storage/StorageError.h"
+#include "backoffice/storage/TicketBets.h"
 
 namespace dd::backoffice {
 namespace {
 
 using Lease = SqlConnectionPool::Lease;
 
-// The form a ticket's bets are compared in when its number is saved again.
-std::string betsText(const std::vector<std::pair<int, std::int64_t>>& bets) {
-    std::string text;
-    for (const auto& [cell, amount] : bets) {
-        text += std::to_string(cell) + ':' + std::to_string(amount) + ',';
-    }
-    return text;
-}
-
 // The ledger's reason for a ticket's stake.
 std::string stakeReason(std::string_view number) {
     return "stake ticket " + std::string(number);
 }
 
-// Bets written by one statement, well inside both databases' limits on parameters.
-constexpr std::size_t kBetsPerInsert = 100;
-
-// One statement for `count` bets of a ticket: ?1 the ticket, then cell and amount of each.
-std::string betsInsertSql(std::size_t count) {
-    std::string sql = "INSERT INTO ticket_bets (ticket, cell, amount) VALUES ";
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) sql += ", ";
-        sql += "(?1, ?" + std::to_string(2 + 2 * i) + ", ?" + std::to_string(3 + 2 * i) + ")";
+// A ticket's bets as its row holds them; a text not in their form is a fault of the record,
+// never settled or shown as if the ticket held no bets.
+TicketBets storedBets(std::string_view number, std::string_view text) {
+    auto bets = parseBets(text);
+    if (!bets) {
+        throw StorageError("ticket " + std::string(number) + " holds bets that cannot be read: '" +
+                           std::string(text) + "'");
     }
-    return sql;
+    return std::move(*bets);
+}
+
+// A JSON string of the text: quoted, with what JSON escapes escaped.
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            constexpr const char* kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xf];
+            out += kHex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
 }
 
 std::string valuesText(std::span<const int> values) {
@@ -180,9 +189,17 @@ std::int64_t pay(SqlConnection& connection, std::string_view retailer,
     return total;
 }
 
-// Every live ticket of the draw gets the sum of its bets' wins under the game's rule.
-void settleByRule(SqlConnection& connection, const std::string& game,
-                  const DrawStorage::Closing& closing, std::span<const int> drawn) {
+// A bet on the drawn cell wins its amount times the cell's multiplier.
+std::int64_t onDrawnCell(int cell, std::int64_t amount, std::span<const int> drawn,
+                         std::span<const std::int64_t> payouts) {
+    const auto index = static_cast<std::size_t>(cell);
+    return cell == drawn.front() && index < payouts.size() ? amount * payouts[index] : 0;
+}
+
+// Every live ticket of the draw gets the sum of its bets' wins under the game's rule: one read
+// of the draw's tickets and one statement that writes all their wins.
+void settle(SqlConnection& connection, const std::string& winsUpdate, const std::string& game,
+            const DrawStorage::Closing& closing, std::span<const int> drawn) {
     std::vector<std::int64_t> payouts;
     {
         auto query =
@@ -190,35 +207,44 @@ void settleByRule(SqlConnection& connection, const std::string& game,
         query.bind(1, std::string_view(game));
         while (query.step()) payouts.push_back(query.int64(0));
     }
+    const DrawStorage::WinRule rule = closing.winRule ? closing.winRule : onDrawnCell;
     std::vector<std::pair<std::string, std::int64_t>> wins;
     {
-        auto bets = connection.prepare(
-            "SELECT t.number, b.cell, b.amount FROM tickets t "
-            "LEFT JOIN ticket_bets b ON b.ticket = t.number "
-            "WHERE t.draw = ?1 AND t.deleted IS NULL ORDER BY t.number");
-        bets.bind(1, closing.draw);
-        while (bets.step()) {
-            std::string number = bets.text(0);
-            if (wins.empty() || wins.back().first != number) wins.emplace_back(number, 0);
-            if (bets.isNull(1)) continue;
-            wins.back().second +=
-                closing.winRule(static_cast<int>(bets.int64(1)), bets.int64(2), drawn, payouts);
+        auto tickets = connection.prepare(
+            "SELECT number, bets FROM tickets WHERE draw = ?1 AND deleted IS NULL");
+        tickets.bind(1, closing.draw);
+        while (tickets.step()) {
+            std::string number = tickets.text(0);
+            std::int64_t win = 0;
+            for (const auto& [cell, amount] : storedBets(number, tickets.text(1))) {
+                win += rule(cell, amount, drawn, payouts);
+            }
+            wins.emplace_back(std::move(number), win);
         }
     }
+    if (wins.empty()) return;
+    std::string object = "{";
     for (const auto& [number, win] : wins) {
-        auto update = connection.prepare("UPDATE tickets SET win = ?2 WHERE number = ?1");
-        update.bind(1, number).bind(2, win);
-        update.run();
+        if (object.size() > 1) object += ',';
+        appendJsonString(object, number);
+        object += ':' + std::to_string(win);
     }
+    object += '}';
+    auto update = connection.prepare(winsUpdate);
+    update.bind(1, object);
+    update.run();
 }
 
 }  // namespace
 
 SqlDrawStorage::SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock,
-                               const ChangeClock& changes, CommitWatch* commits, bool storedSale)
+                               const ChangeClock& changes, CommitWatch* commits, bool storedSale,
+                               std::string_view jsonMembers)
     : pool_(pool),
       clock_(clock),
       storedSale_(storedSale),
+      winsUpdate_("UPDATE tickets SET win = CAST(CAST(w.value AS TEXT) AS BIGINT) FROM " +
+                  std::string(jsonMembers) + " AS w WHERE tickets.number = w.key"),
       commits_(pool),
       retailerStates_(changes, commits),
       recentResults_(changes, commits) {}
@@ -354,23 +380,7 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         store.bind(4, now);
         store.run();
     }
-    if (closing.winRule) {
-        settleByRule(*connection, game, closing, closed.values);
-    } else {
-        std::int64_t multiplier = 0;
-        {
-            auto payout = connection->prepare(
-                "SELECT multiplier FROM game_payouts WHERE game = ?1 AND cell = ?2");
-            payout.bind(1, game).bind(2, result);
-            if (payout.step()) multiplier = payout.int64(0);
-        }
-        auto settle = connection->prepare(
-            "UPDATE tickets SET win = COALESCE((SELECT amount FROM ticket_bets "
-            "WHERE ticket = tickets.number AND cell = ?2), 0) * ?3 "
-            "WHERE draw = ?1 AND deleted IS NULL");
-        settle.bind(1, closing.draw).bind(2, result).bind(3, multiplier);
-        settle.run();
-    }
+    settle(*connection, winsUpdate_, game, closing, closed.values);
     {
         auto count =
             connection->prepare("SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");
@@ -439,7 +449,10 @@ std::optional<std::string> SqlDrawStorage::newTicketNumber(std::string_view game
     auto connection = pool_.acquire();
     for (int attempt = 0; attempt < kNumberDraws; ++attempt) {
         std::string number = numbers_.draw(game, retailer);
-        auto taken = connection->prepare("SELECT 1 FROM ticket_numbers WHERE number = ?1");
+        // Held by a ticket, or recorded as issued by a build that kept every number it issued.
+        auto taken = connection->prepare(
+            "SELECT 1 FROM tickets WHERE number = ?1 UNION ALL "
+            "SELECT 1 FROM ticket_numbers WHERE number = ?1");
         taken.bind(1, number);
         if (!taken.step()) return number;
     }
@@ -448,26 +461,19 @@ std::optional<std::string> SqlDrawStorage::newTicketNumber(std::string_view game
 
 DrawStorage::Saved SqlDrawStorage::saveByStoredSale(const NewTicket& ticket, bool carriesIssue,
                                                     std::int64_t betCloseSeconds) {
-    std::string cells;
-    std::string amounts;
-    for (const auto& [cell, amount] : ticket.bets) {
-        cells += (cells.empty() ? "" : ",") + std::to_string(cell);
-        amounts += (amounts.empty() ? "" : ",") + std::to_string(amount);
-    }
     const std::string bets = betsText(ticket.bets);
     std::string outcome;
     Saved saved;
     commits_.run(
         ticket.retailer,
-        SqlWrite{"SELECT outcome, balance FROM sell_ticket(?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-                 "CAST(?8 AS BIGINT[]), CAST(?9 AS BIGINT[]), ?10, ?11, ?12, ?13, ?14 <> 0)",
+        SqlWrite{"SELECT outcome, balance FROM sell_ticket(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                 "?10, ?11, ?12 <> 0)",
                  [&](SqlStatement& sale) {
                      sale.bind(1, ticket.retailer).bind(2, ticket.number).bind(3, ticket.game);
                      sale.bind(4, ticket.draw).bind(5, ticket.drawCloses).bind(6, ticket.stake);
-                     sale.bind(7, bets).bind(8, '{' + cells + '}').bind(9, '{' + amounts + '}');
-                     sale.bind(10, ticket.device).bind(11, stakeReason(ticket.number));
-                     sale.bind(12, nowSeconds());
-                     sale.bind(13, betCloseSeconds).bind(14, std::int64_t{carriesIssue});
+                     sale.bind(7, bets).bind(8, ticket.device);
+                     sale.bind(9, stakeReason(ticket.number)).bind(10, nowSeconds());
+                     sale.bind(11, betCloseSeconds).bind(12, std::int64_t{carriesIssue});
                  },
                  [&](const SqlStatement* row) {
                      if (row == nullptr) return;
@@ -515,14 +521,8 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
         }
         SqlLedger::record(connection, {ticket.retailer, -ticket.stake, stakeReason(ticket.number)},
                           now);
-        if (!facts.recorded) {
-            auto record = connection.prepare(
-                "INSERT INTO ticket_numbers (number, game, retailer, issued) VALUES (?1, ?2, ?3, "
-                "?4)");
-            record.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.retailer);
-            record.bind(4, now);
-            record.run();
-        }
+        // The tickets' key keeps the number unique; a number that carries its check needs no
+        // row of its own.
         {
             auto insert = connection.prepare(
                 "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
@@ -530,17 +530,6 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
             insert.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.draw);
             insert.bind(4, ticket.retailer).bind(5, ticket.stake).bind(6, bets);
             insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
-            insert.run();
-        }
-        for (std::size_t first = 0; first < ticket.bets.size(); first += kBetsPerInsert) {
-            const std::size_t count = std::min(kBetsPerInsert, ticket.bets.size() - first);
-            auto insert = connection.prepare(betsInsertSql(count));
-            insert.bind(1, ticket.number);
-            int parameter = 2;
-            for (std::size_t i = first; i < first + count; ++i) {
-                insert.bind(parameter++, static_cast<std::int64_t>(ticket.bets[i].first));
-                insert.bind(parameter++, ticket.bets[i].second);
-            }
             insert.run();
         }
         return {SaveOutcome::Saved, balance - ticket.stake};
@@ -673,7 +662,7 @@ namespace {
 
 constexpr const char* kTicketColumns =
     "SELECT t.number, t.game, t.retailer, t.draw, d.closes, t.stake, d.result, t.win, "
-    "t.deleted, t.paid FROM tickets t JOIN draws d ON d.id = t.draw ";
+    "t.deleted, t.paid, t.bets FROM tickets t JOIN draws d ON d.id = t.draw ";
 
 DrawStorage::Ticket ticketRow(const SqlStatement& row) {
     DrawStorage::Ticket ticket;
@@ -687,16 +676,9 @@ DrawStorage::Ticket ticketRow(const SqlStatement& row) {
     ticket.win = row.isNull(7) ? 0 : row.int64(7);
     ticket.deleted = !row.isNull(8);
     if (!row.isNull(9)) ticket.paidAt = row.int64(9);
+    ticket.bets = storedBets(ticket.number, row.text(10));
+    std::sort(ticket.bets.begin(), ticket.bets.end());
     return ticket;
-}
-
-void loadBets(SqlConnection& connection, DrawStorage::Ticket& ticket) {
-    auto query =
-        connection.prepare("SELECT cell, amount FROM ticket_bets WHERE ticket = ?1 ORDER BY cell");
-    query.bind(1, ticket.number);
-    while (query.step()) {
-        ticket.bets.emplace_back(static_cast<int>(query.int64(0)), query.int64(1));
-    }
 }
 
 }  // namespace
@@ -712,7 +694,6 @@ std::optional<DrawStorage::Ticket> SqlDrawStorage::findTicket(std::string_view g
         if (!query.step()) return std::nullopt;
         ticket = ticketRow(query);
     }
-    loadBets(*connection, *ticket);
     return ticket;
 }
 
@@ -733,7 +714,6 @@ std::vector<DrawStorage::Ticket> SqlDrawStorage::retailerTickets(
         }
         while (query.step()) tickets.push_back(ticketRow(query));
     }
-    for (Ticket& ticket : tickets) loadBets(*connection, ticket);
     return tickets;
 }
 

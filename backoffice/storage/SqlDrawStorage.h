@@ -17,9 +17,9 @@ namespace dd::backoffice {
 class SqlDrawStorage final : public DrawStorage {
   public:
     // `storedSale`: the schema judges and writes a sale in one statement of its own
-    // (SqlSchema::storedSale).
+    // (SqlSchema::storedSale). `jsonMembers`: SqlSchema::jsonMembers.
     SqlDrawStorage(SqlConnectionPool& pool, const Clock& clock, const ChangeClock& changes,
-                   CommitWatch* commits, bool storedSale);
+                   CommitWatch* commits, bool storedSale, std::string_view jsonMembers);
 
     void ensurePayouts(std::string_view game, std::span<const std::int64_t> table) override;
     std::vector<std::int64_t> payouts(std::string_view game) override;
@@ -76,6 +76,8 @@ class SqlDrawStorage final : public DrawStorage {
     SqlConnectionPool& pool_;
     const Clock& clock_;
     const bool storedSale_;
+    // Writes a draw's wins, given as a JSON object of ticket number to win.
+    const std::string winsUpdate_;
     SqlTicketNumbers numbers_;
     GroupCommit commits_;
     ReadCache<StateOnDraw> retailerStates_;

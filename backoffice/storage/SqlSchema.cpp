@@ -1,5 +1,6 @@
 #include "backoffice/storage/SqlSchema.h"
 
+#include <algorithm>
 #include <string>
 
 #include "backoffice/storage/SqlTransaction.h"
@@ -15,11 +16,20 @@ void ensureVersionTable(SqlConnection& connection) {
 }  // namespace
 
 SqlSchema::SqlSchema(std::span<const char* const> steps, const char* versionTableExists,
-                     bool storedSale)
-    : steps_(steps), versionTableExists_(versionTableExists), storedSale_(storedSale) {}
+                     bool storedSale, const char* jsonMembers)
+    : steps_(steps),
+      versionTableExists_(versionTableExists),
+      storedSale_(storedSale),
+      jsonMembers_(jsonMembers) {}
 
 std::int64_t SqlSchema::latestVersion() const {
     return static_cast<std::int64_t>(steps_.size());
+}
+
+SqlSchema SqlSchema::through(std::int64_t version) const {
+    const auto count =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(version, 0, latestVersion()));
+    return SqlSchema(steps_.first(count), versionTableExists_, storedSale_, jsonMembers_);
 }
 
 std::int64_t SqlSchema::currentVersion(SqlConnection& connection) const {

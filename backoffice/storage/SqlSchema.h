@@ -15,12 +15,17 @@ class SqlSchema {
   public:
     // `versionTableExists` returns a row when the version table exists. `storedSale`: the
     // steps create sell_ticket, the sale judged and written by one statement (see PgSchema).
+    // `jsonMembers`: the database's table of the members (key, value) of the JSON object ?1.
     SqlSchema(std::span<const char* const> steps, const char* versionTableExists,
-              bool storedSale = false);
+              bool storedSale = false, const char* jsonMembers = "json_each(?1)");
 
     bool storedSale() const { return storedSale_; }
+    const char* jsonMembers() const { return jsonMembers_; }
 
     std::int64_t latestVersion() const;
+    // The first `version` steps only: the schema as a build of that version left a database
+    // (to make one that the later steps must carry on).
+    SqlSchema through(std::int64_t version) const;
     // Version of an opened database (0 when it was never migrated).
     std::int64_t currentVersion(SqlConnection& connection) const;
     // Throws StorageError when the database is newer than latestVersion() or a step fails;
@@ -31,6 +36,7 @@ class SqlSchema {
     std::span<const char* const> steps_;
     const char* versionTableExists_;
     bool storedSale_;
+    const char* jsonMembers_;
 };
 
 }  // namespace dd::backoffice

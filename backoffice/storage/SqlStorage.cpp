@@ -34,7 +34,7 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::
       retailers_(*changes_, commits_.get()),
       balances_(*changes_, commits_.get()),
       pool_(std::move(first), std::move(open)),
-      draws_(pool_, clock, *changes_, commits_.get(), schema.storedSale()),
+      draws_(pool_, clock, *changes_, commits_.get(), schema.storedSale(), schema.jsonMembers()),
       accounts_(pool_, clock),
       sessions_(pool_, *changes_, commits_.get()) {
     auto connection = pool_.acquire();

@@ -216,6 +216,53 @@ DROP INDEX ledger_by_retailer;
 -- this one only cost every sale one more page to write.
 DROP INDEX tickets_by_retailer_draw;
 )sql",
+    R"sql(
+-- A ticket's row holds its bets ("cell:amount," each), which ticket_bets only repeated at a row
+-- and an index entry per bet of every sale. It goes once it is seen to hold exactly what the
+-- tickets hold: as many bets as each ticket's text, each of them in the text.
+CREATE TEMP TABLE bets_agree (
+    agree INTEGER NOT NULL CONSTRAINT ticket_bets_repeat_the_tickets_bets CHECK (agree)
+);
+INSERT INTO bets_agree SELECT NOT EXISTS (
+    SELECT 1 FROM tickets t
+    WHERE (SELECT COUNT(*) FROM ticket_bets b WHERE b.ticket = t.number)
+              <> length(t.bets) - length(replace(t.bets, ',', ''))
+       OR EXISTS (SELECT 1 FROM ticket_bets b WHERE b.ticket = t.number
+                  AND instr(',' || t.bets, ',' || b.cell || ':' || b.amount || ',') = 0));
+DROP TABLE temp.bets_agree;
+DROP TABLE ticket_bets;
+-- A number is unique by the tickets' key; one that carries its check has no ticket_numbers row
+-- (which keeps the numbers issued ahead by older builds), so the foreign key goes. The table is
+-- rebuilt without it, keeping every row's rowid (the order of a retailer's tickets), its
+-- indexes made again; nothing refers to tickets once ticket_bets is gone.
+CREATE TABLE tickets_rebuilt (
+    number TEXT PRIMARY KEY NOT NULL,
+    game TEXT NOT NULL,
+    draw INTEGER NOT NULL REFERENCES draws(id),
+    retailer TEXT NOT NULL REFERENCES retailers(id),
+    stake INTEGER NOT NULL CHECK (stake > 0),
+    bets TEXT NOT NULL,
+    device TEXT NOT NULL,
+    created INTEGER NOT NULL,
+    deleted INTEGER,
+    win INTEGER,
+    paid INTEGER,
+    paid_by TEXT,
+    closes INTEGER
+);
+INSERT INTO tickets_rebuilt (rowid, number, game, draw, retailer, stake, bets, device, created,
+                             deleted, win, paid, paid_by, closes)
+SELECT rowid, number, game, draw, retailer, stake, bets, device, created, deleted, win, paid,
+       paid_by, closes
+FROM tickets ORDER BY rowid;
+DROP TABLE tickets;
+ALTER TABLE tickets_rebuilt RENAME TO tickets;
+CREATE INDEX tickets_by_retailer ON tickets(retailer, game);
+CREATE INDEX tickets_by_draw ON tickets(draw);
+CREATE INDEX tickets_live_by_closes ON tickets(retailer, game, closes) WHERE deleted IS NULL;
+CREATE INDEX tickets_unpaid_wins ON tickets(retailer, draw)
+WHERE deleted IS NULL AND paid IS NULL AND win > 0;
+)sql",
 };
 
 }  // namespace

@@ -46,16 +46,12 @@ void seedHistory(const std::string& path, std::int64_t tickets, std::int64_t fir
          first + " + (i / " + per + ") * 300, (i / " + per + ") % 16, 0 FROM seq WHERE i % " + per +
          " = 0");
     exec(
-        "INSERT INTO ticket_numbers (number, game, retailer, issued) "
-        "SELECT 'H' || i, 'card16', 'R1', 0 FROM seq");
-    exec(
         "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, win, "
         "closes) SELECT 'H' || i, 'card16', i / " +
         per +
         " + 1, 'R1', 10, '0:10,', 'bench', 0, "
         "CASE WHEN (i / " +
         per + ") % 16 = 0 THEN 140 ELSE 0 END, " + first + " + (i / " + per + ") * 300 FROM seq");
-    exec("INSERT INTO ticket_bets (ticket, cell, amount) SELECT 'H' || i, 0, 10 FROM seq");
     exec(
         "INSERT INTO ledger (retailer, amount, reason, created) "
         "SELECT 'R1', -10, 'stake ticket H' || i, 0 FROM seq");

@@ -181,7 +181,8 @@ TEST_F(GroupCommitTest, ANumberIsSavedOnlyForTheRetailerAndGameItWasIssuedTo) {
         EXPECT_EQ(other->draws().saveTicket(ticket, kBetClose).outcome, c.outcome);
     }
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), 1);
-    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 1);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 0)
+        << "a number that carries its check is kept by its ticket only";
     EXPECT_EQ(storage->balance("1001"), 1'000'000 - 5);
     EXPECT_EQ(storage->balance("2002"), 1000);
 }
@@ -281,8 +282,8 @@ TEST_F(GroupCommitTest, ASaleTheDatabaseFailsAmongOthersLeavesNothingAndTheOther
     EXPECT_EQ(saved.load(), (kSellers - 1) * kSales);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), saved.load());
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE number LIKE 'X%'"), 0);
-    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_bets WHERE ticket LIKE 'X%'"), 0);
-    EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_bets"), 2 * saved.load());
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE bets = '0:1,5:2,'"),
+              saved.load());
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM ledger WHERE reason LIKE 'stake ticket %'"),
               saved.load());
     EXPECT_EQ(storage->balance("1001"), 1'000'000 - 3 * saved.load());

@@ -133,8 +133,11 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
                  "CREATE TRIGGER ledger_no_overdraft BEFORE INSERT ON ledger WHEN (SELECT "
                  "COALESCE(SUM(amount), 0) FROM ledger WHERE retailer = NEW.retailer) + NEW.amount "
                  "< 0 BEGIN SELECT RAISE(ABORT, 'overdraft'); END",
+                 "CREATE TABLE ticket_bets (ticket TEXT NOT NULL REFERENCES tickets(number), "
+                 "cell INTEGER NOT NULL, amount INTEGER NOT NULL, PRIMARY KEY (ticket, cell))",
                  "INSERT INTO ticket_numbers VALUES ('T1', 'card16', '1001', 0)",
                  insertTicket.c_str(),
+                 "INSERT INTO ticket_bets VALUES ('T1', 0, 5)",
                  "UPDATE schema_version SET version = 3",
              }) {
             ASSERT_EQ(raw.query(sql), "") << sql;

@@ -8,6 +8,9 @@
 #include "SqlProbe.h"
 #include "backoffice/storage/OpenStorage.h"
 #include "backoffice/storage/PgConnection.h"
+#include "backoffice/storage/PgSchema.h"
+#include "backoffice/storage/SqliteConnection.h"
+#include "backoffice/storage/SqliteSchema.h"
 
 namespace dd::backoffice::test {
 
@@ -43,6 +46,16 @@ std::int64_t TestDatabase::number(const std::string& sql) const {
 
 bool TestDatabase::execute(const std::string& sql) const {
     return sqlExecute(db_, sql);
+}
+
+void TestDatabase::migrateThrough(std::int64_t version) const {
+    if (postgres()) {
+        PgConnection connection(db_);
+        pgSchema().through(version).migrate(connection);
+    } else {
+        SqliteConnection connection(db_, SqliteConnection::Mode::CreateIfMissing);
+        sqliteSchema().through(version).migrate(connection);
+    }
 }
 
 bool TestDatabase::recordTicketNumber(const std::string& game, const std::string& retailer,

@@ -33,6 +33,9 @@ class TestDatabase {
     // back office recorded every number before numbers carried their own check: a save judges
     // such a number by its row. False when the number is recorded already. The values are
     // written into the SQL: test values only.
+    // Brings a fresh database to the given schema version only, as a build of that version
+    // would have left it; opening the storage then runs the later steps.
+    void migrateThrough(std::int64_t version) const;
     bool recordTicketNumber(const std::string& game, const std::string& retailer,
                             const std::string& number) const;
 
