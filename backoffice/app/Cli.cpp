@@ -17,6 +17,7 @@
 #include "backoffice/core/FileClock.h"
 #include "backoffice/core/SystemClock.h"
 #include "backoffice/draws/GameCatalog.h"
+#include "backoffice/http/HttpServer.h"
 #include "backoffice/roles/ReportEndpoints.h"
 #include "backoffice/storage/LedgerReason.h"
 #include "backoffice/storage/OpenStorage.h"
@@ -542,7 +543,8 @@ int Cli::serve(std::span<const std::string> args) {
         const auto threads = CommandLine::integer(*text);
         if (!threads || *threads < 1 || *threads > 64) return usage("--threads must be 1 to 64");
         settings.http.ioThreads = static_cast<int>(*threads);
-        settings.http.workerThreads = std::max(32, static_cast<int>(*threads) * 2);
+        settings.http.workerThreads =
+            std::max(HttpServer::Options::kWorkers, static_cast<int>(*threads) * 2);
     }
     if (const auto text = line.value("session-hours")) {
         const auto hours = CommandLine::integer(*text);

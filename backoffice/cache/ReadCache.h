@@ -7,10 +7,10 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "backoffice/cache/ChangeClock.h"
 #include "backoffice/cache/CommitWatch.h"
+#include "backoffice/core/TextKeyedMap.h"
 
 namespace dd::backoffice {
 
@@ -63,15 +63,9 @@ class ReadCache {
         ChangeClock::Mark mark;
         Value value;
     };
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
     struct Shard {
         std::shared_mutex mutex;
-        std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> entries;
+        TextKeyedMap<Entry> entries;
     };
 
     const ChangeClock& clock_;

@@ -46,9 +46,13 @@ class HttpServer {
         unsigned short port = 0;
         // One per usable core by default (at least 2): each runs its own connections.
         int ioThreads = std::max(2, usableCores());
-        // Workers mostly wait (on a batch's commit, on a place to hash a password), so there
-        // are enough for a batch to gather many sales at once.
-        int workerThreads = 32;
+        // Workers mostly wait (on a batch's commit, on a place to hash a password). A batch
+        // gathers only the sales whose workers wait for it, while the workers of the batch
+        // being committed wait for that one: with 32, 64 busy terminals' sales went about 16 to
+        // a commit, with 64 about 30 (a quarter more sales a second). Each costs about 200 KB
+        // resident once it has served.
+        static constexpr int kWorkers = 64;
+        int workerThreads = kWorkers;
         std::size_t bodyLimit = 64 * 1024;
         std::size_t headerLimit = 8 * 1024;
         // Covers the wait for a request on an idle connection as well as a slow sender.

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "backoffice/core/TextKeyedMap.h"
 #include "backoffice/http/Reply.h"
 #include "backoffice/http/RoleRequest.h"
 #include "backoffice/roles/Role.h"
@@ -58,13 +58,7 @@ class Router {
     const Route* find(std::string_view target) const;
 
     // Found by a view of the request's path, without a copy of it.
-    struct PathHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view path) const {
-            return std::hash<std::string_view>{}(path);
-        }
-    };
-    std::unordered_map<std::string, Route, PathHash, std::equal_to<>> routes_;
+    TextKeyedMap<Route> routes_;
     StorageFaults* faults_ = nullptr;
 };
 

@@ -258,13 +258,12 @@ SqlStatement PgConnection::prepare(std::string_view sql) {
 }
 
 PgCursor& PgConnection::cursor(std::string_view sql) {
-    const std::string key(sql);
-    if (const auto found = statements_.find(key); found != statements_.end()) {
+    if (const auto found = statements_.find(sql); found != statements_.end()) {
         return *found->second;
     }
     auto cursor = std::make_unique<PgCursor>(*this, "s" + std::to_string(statements_.size()),
                                              dollarParameters(sql));
-    return *statements_.emplace(key, std::move(cursor)).first->second;
+    return *statements_.emplace(std::string(sql), std::move(cursor)).first->second;
 }
 
 // In a transaction only once it is open: a connection whose opening failed (a lock that timed

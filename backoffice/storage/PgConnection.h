@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "backoffice/core/TextKeyedMap.h"
 #include "backoffice/storage/PgOwnSessions.h"
 #include "backoffice/storage/SqlConnection.h"
 
@@ -121,7 +121,7 @@ class PgConnection final : public SqlConnection {
     int pid_ = 0;
     bool inTransaction_ = false;
     bool writing_ = false;
-    std::unordered_map<std::string, std::unique_ptr<PgCursor>> statements_;
+    TextKeyedMap<std::unique_ptr<PgCursor>> statements_;
 };
 
 }  // namespace dd::backoffice

@@ -81,17 +81,16 @@ void SqliteConnection::exec(const char* sql) {
 }
 
 SqlStatement SqliteConnection::prepare(std::string_view sql) {
-    const std::string key(sql);
-    if (const auto found = statements_.find(key); found != statements_.end()) {
+    if (const auto found = statements_.find(sql); found != statements_.end()) {
         return SqlStatement(*found->second);
     }
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement, nullptr) !=
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
         SQLITE_OK) {
         throw StorageError(std::string("cannot prepare statement: ") + sqlite3_errmsg(db_));
     }
-    auto& cursor =
-        statements_.emplace(key, std::make_unique<SqliteCursor>(statement)).first->second;
+    auto& cursor = statements_.emplace(std::string(sql), std::make_unique<SqliteCursor>(statement))
+                       .first->second;
     return SqlStatement(*cursor);
 }
 

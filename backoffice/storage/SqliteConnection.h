@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "backoffice/core/TextKeyedMap.h"
 #include "backoffice/storage/SqlConnection.h"
 #include "backoffice/storage/SqliteCursor.h"
 #include "backoffice/storage/SqliteOwnCommits.h"
@@ -61,7 +61,8 @@ class SqliteConnection final : public SqlConnection {
     std::shared_ptr<SqliteOwnCommits> own_;
     const void* index_ = nullptr;
     std::chrono::steady_clock::time_point busySince_;
-    std::unordered_map<std::string, std::unique_ptr<SqliteCursor>> statements_;
+    // Found by a view of the statement's text: preparing a cached statement copies nothing.
+    TextKeyedMap<std::unique_ptr<SqliteCursor>> statements_;
 };
 
 }  // namespace dd::backoffice

@@ -62,6 +62,16 @@ constexpr std::int64_t kBetClose = 10;
     _exit(0);
 }
 
+// Whether lines of acknowledged numbers hold both kinds: recorded ahead ("N...") and drawn.
+bool holdsBothKinds(const std::string& lines) {
+    bool ahead = false;
+    bool drawn = false;
+    for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+        (lines[at] == 'N' ? ahead : drawn) = true;
+    }
+    return ahead && drawn;
+}
+
 class GroupCommitTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,7 +90,10 @@ class GroupCommitTest : public ::testing::Test {
 TEST_F(GroupCommitTest, KillingTheWriterLosesNoAcknowledgedTicket) {
     storage.reset();
     std::set<std::string> acknowledged;
-    for (const int afterAcks : {1, 40, 200}) {
+    // A seller of numbers recorded ahead writes twice a sale and may not have been answered by
+    // the time of an early kill: the last run goes on until both kinds were acknowledged.
+    constexpr int kLastRun = 200;
+    for (const int afterAcks : {1, 40, kLastRun}) {
         SCOPED_TRACE(afterAcks);
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
@@ -95,7 +108,8 @@ TEST_F(GroupCommitTest, KillingTheWriterLosesNoAcknowledgedTicket) {
         int lines = 0;
         char buffer[4096];
         const auto deadline = std::chrono::steady_clock::now() + seconds(60);
-        while (lines < afterAcks && std::chrono::steady_clock::now() < deadline) {
+        while ((lines < afterAcks || (afterAcks == kLastRun && !holdsBothKinds(text))) &&
+               std::chrono::steady_clock::now() < deadline) {
             const auto n = read(pipeEnds[0], buffer, sizeof buffer);
             if (n <= 0) break;
             for (ssize_t i = 0; i < n; ++i) lines += buffer[i] == '\n' ? 1 : 0;
