@@ -227,24 +227,25 @@ int Cli::run(std::span<const std::string> args) {
     return usage("unknown command '" + command + " " + sub + "'");
 }
 
-namespace {
+std::unique_ptr<Storage> Cli::open(const std::string& db, const Clock& clock, OpenMode mode) {
+    return openStorage(db, clock, mode, [this](std::string_view notice) {
+        err_ << "notice: " << notice << std::endl;
+    });
+}
 
-// Management commands other than `agent add` never create a database by accident.
-std::unique_ptr<Storage> openExisting(const std::string& db, std::string& problem) {
+std::unique_ptr<Storage> Cli::openExisting(const std::string& db, std::string& problem) {
     if (!PgConnection::isUri(db) && !std::filesystem::exists(db)) {
         problem = "database '" + db + "' does not exist (`agent add` or `serve` creates it)";
         return nullptr;
     }
-    return openStorage(db, systemClock(), OpenMode::MustExist);
+    return open(db, systemClock(), OpenMode::MustExist);
 }
-
-}  // namespace
 
 int Cli::agentAdd(std::span<const std::string> args) {
     std::string problem;
     auto parsed = parseWithDbAndId(args, {}, problem);
     if (!parsed) return usage(problem);
-    auto storage = openStorage(parsed->db, systemClock());
+    auto storage = open(parsed->db, systemClock());
     if (storage->addAgent(parsed->id) == Storage::AddOutcome::AlreadyExists) {
         return refuse("agent " + inQuotes(parsed->id) + " already exists");
     }
@@ -630,7 +631,7 @@ int Cli::serve(std::span<const std::string> args) {
     const Clock& clock = fileClock ? static_cast<const Clock&>(*fileClock) : systemClock();
 
     try {
-        const auto opened = openStorage(*db, clock);
+        const auto opened = open(*db, clock);
         Storage& storage = *opened;
         if (line.has("demo")) {
             if (storage.retailerCount() == 0) {

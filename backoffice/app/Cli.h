@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
 
+#include "backoffice/core/Clock.h"
 #include "backoffice/core/PasswordHasher.h"
+#include "backoffice/storage/OpenStorage.h"
 
 namespace dd::backoffice {
 
@@ -53,6 +56,11 @@ class Cli {
     int usage(const std::string& problem);
     int refuse(const std::string& problem);
     bool readPassword(std::string& password);
+    // The storage --db names, its schema brought up to date with notices on the error stream.
+    std::unique_ptr<Storage> open(const std::string& db, const Clock& clock,
+                                  OpenMode mode = OpenMode::CreateIfMissing);
+    // Management commands other than `agent add` never create a database by accident.
+    std::unique_ptr<Storage> openExisting(const std::string& db, std::string& problem);
 
     std::istream& in_;
     std::ostream& out_;

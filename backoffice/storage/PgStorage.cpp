@@ -17,16 +17,17 @@ std::unique_ptr<SqlConnection> connect(const std::string& uri,
 
 }  // namespace
 
-PgStorage::PgStorage(const std::string& uri, const Clock& clock, Records records)
-    : PgStorage(uri, clock, records, std::make_shared<ChangeClock>(),
+PgStorage::PgStorage(const std::string& uri, const Clock& clock, Records records,
+                     const SchemaNotices& notices)
+    : PgStorage(uri, clock, records, notices, std::make_shared<ChangeClock>(),
                 std::make_shared<PgOwnSessions>()) {}
 
 PgStorage::PgStorage(const std::string& uri, const Clock& clock, Records records,
-                     const std::shared_ptr<ChangeClock>& changes,
+                     const SchemaNotices& notices, const std::shared_ptr<ChangeClock>& changes,
                      const std::shared_ptr<PgOwnSessions>& own)
     : SqlStorage(
           connect(uri, changes, own), [uri, changes, own] { return connect(uri, changes, own); },
-          pgSchema(), records, clock,
+          pgSchema(), records, clock, notices,
           [uri, changes, own] { return std::make_unique<PgCommitWatch>(uri, changes, own); },
           changes) {}
 

@@ -13,15 +13,15 @@ namespace dd::backoffice {
 class PgStorage final : public SqlStorage {
   public:
     // Throws StorageError when the server cannot be reached, the records are missing (MustExist)
-    // or the schema is newer than known.
+    // or the schema is newer than known. `notices` hears of an upgrade of the schema.
     PgStorage(const std::string& uri, const Clock& clock,
-              Records records = Records::CreateIfMissing);
+              Records records = Records::CreateIfMissing, const SchemaNotices& notices = {});
 
   private:
     // `changes` is told what this storage's connections commit; `own` knows them, for the
     // commit watch.
     PgStorage(const std::string& uri, const Clock& clock, Records records,
-              const std::shared_ptr<ChangeClock>& changes,
+              const SchemaNotices& notices, const std::shared_ptr<ChangeClock>& changes,
               const std::shared_ptr<PgOwnSessions>& own);
 };
 

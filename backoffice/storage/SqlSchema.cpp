@@ -1,6 +1,8 @@
 #include "backoffice/storage/SqlSchema.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "backoffice/storage/SqlTransaction.h"
@@ -11,6 +13,13 @@ namespace {
 
 void ensureVersionTable(SqlConnection& connection) {
     connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+}
+
+std::string secondsSince(std::chrono::steady_clock::time_point start) {
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", taken.count());
+    return text;
 }
 
 }  // namespace
@@ -39,7 +48,7 @@ std::int64_t SqlSchema::currentVersion(SqlConnection& connection) const {
     return query.int64(0);
 }
 
-void SqlSchema::migrate(SqlConnection& connection) const {
+void SqlSchema::migrate(SqlConnection& connection, const SchemaNotices& notices) const {
     SqlTransaction transaction(connection);
     ensureVersionTable(connection);
     const std::int64_t current = currentVersion(connection);
@@ -50,6 +59,12 @@ void SqlSchema::migrate(SqlConnection& connection) const {
                            "); use a newer drawdesk-backoffice");
     }
     if (current == latest) return;
+    const bool upgrading = current > 0 && notices;
+    const auto start = std::chrono::steady_clock::now();
+    if (upgrading) {
+        notices("upgrading the database from schema version " + std::to_string(current) + " to " +
+                std::to_string(latest));
+    }
     for (std::int64_t version = current + 1; version <= latest; ++version) {
         try {
             connection.exec(steps_[static_cast<std::size_t>(version - 1)]);
@@ -63,6 +78,10 @@ void SqlSchema::migrate(SqlConnection& connection) const {
     record.bind(1, latest);
     record.run();
     transaction.commit();
+    if (upgrading) {
+        notices("database upgraded to schema version " + std::to_string(latest) + " in " +
+                secondsSince(start));
+    }
 }
 
 }  // namespace dd::backoffice

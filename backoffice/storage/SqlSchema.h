@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string_view>
 
 #include "backoffice/storage/SqlConnection.h"
 
 namespace dd::backoffice {
+
+// Where a migration tells the operator what it is doing, a line at a time.
+using SchemaNotices = std::function<void(std::string_view)>;
 
 // Brings a database up to the newest schema this program knows, one ordered step at a time,
 // all in one transaction, and refuses a database that a newer program has already moved on.
@@ -29,8 +34,10 @@ class SqlSchema {
     // Version of an opened database (0 when it was never migrated).
     std::int64_t currentVersion(SqlConnection& connection) const;
     // Throws StorageError when the database is newer than latestVersion() or a step fails;
-    // a failed step leaves the database as it was.
-    void migrate(SqlConnection& connection) const;
+    // a failed step leaves the database as it was. Upgrading a database that holds a schema
+    // already (a step may rebuild a large table) tells `notices` before and after, with the
+    // time taken; creating the schema, or finding it up to date, tells nothing.
+    void migrate(SqlConnection& connection, const SchemaNotices& notices = {}) const;
 
   private:
     std::span<const char* const> steps_;

@@ -27,7 +27,8 @@ constexpr std::string_view kRetailerExists = "SELECT 1 FROM retailers WHERE id =
 
 SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
                        const SqlSchema& schema, Records records, const Clock& clock,
-                       const WatchOpener& watch, std::shared_ptr<ChangeClock> changes)
+                       const SchemaNotices& notices, const WatchOpener& watch,
+                       std::shared_ptr<ChangeClock> changes)
     : clock_(clock),
       changes_(changes ? std::move(changes) : std::make_shared<ChangeClock>()),
       commits_(watch ? watch() : nullptr),
@@ -41,7 +42,7 @@ SqlStorage::SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::
     if (records == Records::MustExist && schema.currentVersion(*connection) == 0) {
         throw StorageError("the database holds no back-office records yet");
     }
-    schema.migrate(*connection);
+    schema.migrate(*connection, notices);
     draws_.readTicketNumberKey(*connection);
 }
 

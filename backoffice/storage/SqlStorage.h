@@ -28,10 +28,11 @@ class SqlStorage : public Storage {
     using WatchOpener = std::function<std::unique_ptr<CommitWatch>()>;
 
     // Throws StorageError when the schema cannot be brought up to date, or has never been
-    // created and `records` says it must exist.
+    // created and `records` says it must exist. `notices` hears of an upgrade of the schema.
     SqlStorage(std::unique_ptr<SqlConnection> first, SqlConnectionPool::Opener open,
                const SqlSchema& schema, Records records, const Clock& clock,
-               const WatchOpener& watch = {}, std::shared_ptr<ChangeClock> changes = nullptr);
+               const SchemaNotices& notices = {}, const WatchOpener& watch = {},
+               std::shared_ptr<ChangeClock> changes = nullptr);
 
     AddOutcome addAgent(const std::string& id) override;
     bool agentExists(std::string_view id) override;

@@ -20,12 +20,12 @@ std::unique_ptr<SqlConnection> connect(const std::string& path, SqliteConnection
 }  // namespace
 
 SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
-                             SqliteConnection::Mode mode)
-    : SqliteStorage(path, clock, mode, std::make_shared<ChangeClock>(),
+                             SqliteConnection::Mode mode, const SchemaNotices& notices)
+    : SqliteStorage(path, clock, mode, notices, std::make_shared<ChangeClock>(),
                     std::make_shared<SqliteOwnCommits>()) {}
 
 SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
-                             SqliteConnection::Mode mode,
+                             SqliteConnection::Mode mode, const SchemaNotices& notices,
                              const std::shared_ptr<ChangeClock>& changes,
                              const std::shared_ptr<SqliteOwnCommits>& own)
     : SqlStorage(
@@ -34,7 +34,7 @@ SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
           [path, changes, own] {
               return connect(path, SqliteConnection::Mode::MustExist, changes, own);
           },
-          sqliteSchema(), Records::CreateIfMissing, clock,
+          sqliteSchema(), Records::CreateIfMissing, clock, notices,
           // Without a watch (a file system that cannot share the index) every read goes to the
           // file.
           [path, changes, own]() -> std::unique_ptr<CommitWatch> {

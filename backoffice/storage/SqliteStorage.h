@@ -14,14 +14,16 @@ namespace dd::backoffice {
 class SqliteStorage final : public SqlStorage {
   public:
     // Throws StorageError when the file cannot be opened or its schema is newer than known.
+    // `notices` hears of an upgrade of the file's schema.
     SqliteStorage(const std::string& path, const Clock& clock,
-                  SqliteConnection::Mode mode = SqliteConnection::Mode::CreateIfMissing);
+                  SqliteConnection::Mode mode = SqliteConnection::Mode::CreateIfMissing,
+                  const SchemaNotices& notices = {});
 
   private:
     // `changes` is told what this storage's connections commit; `own` numbers those commits,
     // for the commit watch.
     SqliteStorage(const std::string& path, const Clock& clock, SqliteConnection::Mode mode,
-                  const std::shared_ptr<ChangeClock>& changes,
+                  const SchemaNotices& notices, const std::shared_ptr<ChangeClock>& changes,
                   const std::shared_ptr<SqliteOwnCommits>& own);
 
     SqliteCheckpointer checkpointer_;

@@ -18,6 +18,8 @@
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/PasswordHasher.h"
 #include "backoffice/storage/OpenStorage.h"
+#include "backoffice/storage/PgSchema.h"
+#include "backoffice/storage/SqliteSchema.h"
 #include "platform/ClockFile.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificates.h"
@@ -375,6 +377,30 @@ TEST_F(CliTest, CommandsOnAMissingDatabaseDoNotCreateIt) {
         EXPECT_NE(result.err.find("does not exist"), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(missing));
     }
+}
+
+// A command that finds an older schema says on standard error, where the operator looks, that
+// it is upgrading it and when it has; the next one, finding it up to date, says nothing.
+TEST_F(CliTest, UpgradingTheSchemaIsToldOnStandardError) {
+    dd::test::TempFolder olderDir;
+    test::TestDatabase older{olderDir};
+    const std::int64_t latest = (older.postgres() ? pgSchema() : sqliteSchema()).latestVersion();
+    older.migrateThrough(latest - 1);
+
+    const CliRun upgraded = run({"agent", "add", "--db", older.db(), "--id", "A1"});
+    EXPECT_EQ(upgraded.code, Cli::kOk);
+    EXPECT_EQ(upgraded.out, "agent added: A1\n");
+    EXPECT_TRUE(std::regex_match(
+        upgraded.err, std::regex("notice: upgrading the database from schema version " +
+                                 std::to_string(latest - 1) + " to " + std::to_string(latest) +
+                                 "\nnotice: database upgraded to schema version " +
+                                 std::to_string(latest) + " in [0-9.]+ s\n")))
+        << upgraded.err;
+
+    const CliRun next =
+        run({"retailer", "add", "--db", older.db(), "--id", "1001", "--agent", "A1"}, "pw\n");
+    EXPECT_EQ(next.code, Cli::kOk);
+    EXPECT_EQ(next.err, "");
 }
 
 TEST(CliServeTest, DemoCreatesOneRetailerWithAFreshPasswordOnce) {

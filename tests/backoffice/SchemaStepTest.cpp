@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <span>
 #include <string>
 #include <vector>
@@ -185,6 +186,42 @@ TEST_F(SchemaStepTest, BetsTheTicketsDoNotHoldStopTheStep) {
     const auto storage = database.open(clock);
     EXPECT_GT(database.number("SELECT version FROM schema_version"), version);
     EXPECT_EQ(storage->draws().findTicket("card16", "T2")->bets, (Bets{{1, 3}, {2, 4}}));
+}
+
+// An upgrade, which can take long on a large database, says what it does before it starts and
+// how long it took once done; a step that fails says nothing more. Creating the schema, or
+// finding it up to date, says nothing.
+TEST_F(SchemaStepTest, AnUpgradeTellsTheOperatorBeforeAndAfter) {
+    std::vector<std::string> notices;
+    const SchemaNotices collect = [&notices](std::string_view notice) {
+        notices.emplace_back(notice);
+    };
+    const std::int64_t latest = (database.postgres() ? pgSchema() : sqliteSchema()).latestVersion();
+    const std::string before = "upgrading the database from schema version " +
+                               std::to_string(latest - 1) + " to " + std::to_string(latest);
+
+    ASSERT_TRUE(database.execute("DELETE FROM ticket_bets WHERE ticket = 'T1' AND cell = 3"));
+    EXPECT_THROW(database.open(clock, collect), StorageError);
+    EXPECT_EQ(notices, std::vector<std::string>{before});
+    ASSERT_TRUE(
+        database.execute("INSERT INTO ticket_bets (ticket, cell, amount) VALUES "
+                         "('T1', 3, 5)"));
+
+    notices.clear();
+    database.open(clock, collect);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], before);
+    EXPECT_TRUE(std::regex_match(
+        notices[1], std::regex("database upgraded to schema version " + std::to_string(latest) +
+                               " in [0-9]+\\.[0-9]{2} s")))
+        << notices[1];
+
+    notices.clear();
+    database.open(clock, collect);
+    dd::test::TempFolder freshDir;
+    test::TestDatabase fresh{freshDir};
+    fresh.open(clock, collect);
+    EXPECT_EQ(notices, std::vector<std::string>{});
 }
 
 }  // namespace

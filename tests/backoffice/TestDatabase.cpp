@@ -36,8 +36,9 @@ TestDatabase::~TestDatabase() {
     connection.exec(("DROP SCHEMA " + schema_ + " CASCADE").c_str());
 }
 
-std::unique_ptr<Storage> TestDatabase::open(const Clock& clock) const {
-    return openStorage(db_, clock);
+std::unique_ptr<Storage> TestDatabase::open(const Clock& clock,
+                                            const SchemaNotices& notices) const {
+    return openStorage(db_, clock, OpenMode::CreateIfMissing, notices);
 }
 
 std::int64_t TestDatabase::number(const std::string& sql) const {

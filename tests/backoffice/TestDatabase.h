@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backoffice/core/Clock.h"
+#include "backoffice/storage/SqlSchema.h"
 #include "backoffice/storage/Storage.h"
 #include "support/TempFolder.h"
 
@@ -24,7 +25,7 @@ class TestDatabase {
     // What --db takes for it.
     const std::string& db() const { return db_; }
     bool postgres() const { return !schema_.empty(); }
-    std::unique_ptr<Storage> open(const Clock& clock) const;
+    std::unique_ptr<Storage> open(const Clock& clock, const SchemaNotices& notices = {}) const;
     // One number read behind the storage's back; -1 when the query fails.
     std::int64_t number(const std::string& sql) const;
     // Runs SQL behind the storage's back, as an operator could; false when it is refused.
