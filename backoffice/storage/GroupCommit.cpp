@@ -94,6 +94,8 @@ void GroupCommit::writeLoop(Writer& writer) {
                      batch.size());
         }
         finish(writer, std::move(batch));
+        // While the answerer lets the callers go, and the next batch gathers.
+        if (writer.connection) (**writer.connection).finishCommits();
         lock.lock();
     }
 }
@@ -133,7 +135,10 @@ void GroupCommit::answerLoop(Writer& writer) {
 SqlConnection& GroupCommit::connectionOf(Writer& writer) {
     // A connection that lost its server is given back (and dropped) for a new one.
     if (writer.connection && !(**writer.connection).alive()) writer.connection.reset();
-    if (!writer.connection) writer.connection.reset(new SqlConnectionPool::Lease(pool_.acquire()));
+    if (!writer.connection) {
+        writer.connection.reset(new SqlConnectionPool::Lease(pool_.acquire()));
+        (**writer.connection).holdCommitWork();
+    }
     return **writer.connection;
 }
 

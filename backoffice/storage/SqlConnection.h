@@ -77,6 +77,11 @@ class SqlConnection {
     }
     // Commits or rolls back the transaction begin() opened.
     virtual void end(bool commit) { exec(commit ? "COMMIT" : "ROLLBACK"); }
+    // Work that commits leave for later (SQLite: copying a long log back into the file), done
+    // at the end of each commit unless the connection holds it for finishCommits(): a writer
+    // that answers others holds it, so that they are not kept waiting for it.
+    void holdCommitWork() { holdsCommitWork_ = true; }
+    virtual void finishCommits() {}
     // False once the connection is lost; the pool then opens another.
     virtual bool usable() const { return true; }
     // False when the server went away while the connection lay idle (a restart), found out
@@ -100,11 +105,13 @@ class SqlConnection {
 
   protected:
     ChangeClock* changeClock() const { return clock_.get(); }
+    bool holdsCommitWork() const { return holdsCommitWork_; }
     // What the write committing now declared, and from then on everything again.
     Changes takeChanges() { return std::exchange(changes_, Changes::everything()); }
 
   private:
     StorageFaults* faults_ = nullptr;
+    bool holdsCommitWork_ = false;
     std::shared_ptr<ChangeClock> clock_;
     Changes changes_ = Changes::everything();
 };

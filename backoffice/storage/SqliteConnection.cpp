@@ -37,7 +37,8 @@ int SqliteConnection::onBusy(void* self, int attempt) {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, Mode mode, Checkpoints checkpoints)
-    : checkpointFrom_(checkpoints == Checkpoints::OnCommit ? kCheckpointOnCommitFrom
+    : checkpoints_(checkpoints),
+      checkpointFrom_(checkpoints == Checkpoints::OnCommit ? kCheckpointOnCommitFrom
                                                            : kCheckpointBehindCheckpointerFrom) {
     // SQLite's memory statistics take a global mutex on every allocation, which many threads
     // reading at once fight over; nothing here reads them. Only possible before first use.
@@ -97,12 +98,22 @@ SqlStatement SqliteConnection::prepare(std::string_view sql) {
 int SqliteConnection::onLogged(void* self, sqlite3* db, const char* name, int frames) {
     auto& connection = *static_cast<SqliteConnection*>(self);
     connection.logged_ = true;
-    if (frames >= connection.checkpointFrom_) {
-        // Passive, as SQLite's own: a reader or another checkpoint in the way leaves it to the
-        // next commit.
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (frames < connection.checkpointFrom_) return SQLITE_OK;
+    if (connection.checkpoints_ == Checkpoints::ByCheckpointer) {
+        // A copy takes milliseconds: done once the commit has returned (finishCommits).
+        connection.logLong_ = true;
+        return SQLITE_OK;
     }
+    // Passive, as SQLite's own: a reader or another checkpoint in the way leaves it to the next
+    // commit.
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
+}
+
+void SqliteConnection::finishCommits() {
+    if (!logLong_) return;
+    logLong_ = false;
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void SqliteConnection::recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own) {
@@ -119,6 +130,11 @@ void SqliteConnection::begin(TransactionKind kind) {
 }
 
 void SqliteConnection::end(bool commit) {
+    endTransaction(commit);
+    if (!holdsCommitWork()) finishCommits();
+}
+
+void SqliteConnection::endTransaction(bool commit) {
     const bool write = commit && writing_ && own_ && changeClock() != nullptr;
     writing_ = false;
     if (write) {

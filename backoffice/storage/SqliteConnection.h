@@ -20,7 +20,8 @@ class SqliteConnection final : public SqlConnection {
   public:
     enum class Mode { CreateIfMissing, MustExist };
     // Who copies the write-ahead log back into the file: the commit that finds it long (SQLite's
-    // way), or a SqliteCheckpointer, with a commit finishing its work when the log outgrows it.
+    // way), or a SqliteCheckpointer, with a commit finishing its work when the log outgrows it
+    // (at the end of the commit, or in finishCommits() when the connection holds that work).
     enum class Checkpoints { OnCommit, ByCheckpointer };
 
     // Throws StorageError with the file name and the reason.
@@ -37,6 +38,7 @@ class SqliteConnection final : public SqlConnection {
     // A write's commit is numbered in `own` (recordCommitsIn) and, once in the log, told to
     // the change clock (reportChangesTo).
     void end(bool commit) override;
+    void finishCommits() override;
 
     // Where the commits of its write transactions are numbered, for the commit watch.
     void recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own);
@@ -51,13 +53,17 @@ class SqliteConnection final : public SqlConnection {
     static int onBusy(void* self, int attempt);
     static int onLogged(void* self, sqlite3* db, const char* name, int frames);
     void commitWrite();
+    void endTransaction(bool commit);
 
     sqlite3* db_ = nullptr;
     bool writing_ = false;
     // Set when a commit of this connection reached the log (SQLite's WAL hook).
     bool logged_ = false;
+    const Checkpoints checkpoints_;
     // The log's length in pages from which a commit copies it back into the file.
     const int checkpointFrom_;
+    // Set when a commit found the log that long, behind a checkpointer; cleared by the copy.
+    bool logLong_ = false;
     std::shared_ptr<SqliteOwnCommits> own_;
     const void* index_ = nullptr;
     std::chrono::steady_clock::time_point busySince_;

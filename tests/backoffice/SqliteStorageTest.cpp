@@ -86,6 +86,32 @@ TEST_F(SqliteStorageTest, TheLogIsCopiedIntoTheFileWhileTheStorageIsOpen) {
     EXPECT_GT(fileSize(), before);
 }
 
+// Behind a checkpointer, a commit that finds the log long copies it back into the file at the
+// end of the commit, or, on a connection that holds that work (the batch writer, whose callers
+// are answered first), only when finishCommits() is called.
+TEST(SqliteConnectionTest, ACommitThatFindsTheLogLongCopiesItOnceItsWorkIsFinished) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "at the end of the commit");
+        dd::test::TempFolder dir;
+        const std::string path = dir.file("log.db");
+        SqliteConnection connection(path, SqliteConnection::Mode::CreateIfMissing,
+                                    SqliteConnection::Checkpoints::ByCheckpointer);
+        if (held) connection.holdCommitWork();
+        connection.exec("CREATE TABLE rows (body BLOB NOT NULL)");
+        const auto fileSize = [&] { return std::filesystem::file_size(path); };
+        const auto before = fileSize();
+        connection.begin(SqlConnection::TransactionKind::Write);
+        // A page a row, 17 MiB: past the length from which a commit copies the log.
+        connection.exec(
+            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 4400) "
+            "INSERT INTO rows SELECT zeroblob(4000) FROM n");
+        connection.end(true);
+        EXPECT_EQ(fileSize() > before, !held);
+        connection.finishCommits();
+        EXPECT_GT(fileSize(), before + 4000 * 4096);
+    }
+}
+
 TEST_F(SqliteStorageTest, EmptyFileIsMigratedToTheLatestSchemaInWalMode) {
     RawDatabase raw(path);
     EXPECT_EQ(raw.query("SELECT version FROM schema_version"),
