@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 port="${DRAWDESK_PORT:-8470}"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/drawdesk-demo"
 mkdir -p "$data"
+# The folder holds the database and the server's log, which shows the demo password: the
+# user's own.
+chmod 700 "$data"
 # One demo per user: the lock is held until this script ends (a terminal started some other
 # way is refused by the terminal itself, with the same words).
 exec 9>"$data/run.lock"
