@@ -94,6 +94,10 @@ void DrawEngine::close(const GameDefinition& game, const DrawStorage::Draw& draw
     if (!closed) return;
     if (metrics_) metrics_->drawClosed(game.id, closed->ticketsSettled);
     const std::string which = std::string(game.id) + " draw " + std::to_string(draw.id);
+    for (const std::string& number : closed->unreadable) {
+        log_.problem("ticket " + number + " of " + which +
+                     " holds bets that cannot be read: left unsettled (see `verify`)");
+    }
     if (closed->testResult == DrawStorage::TestResult::Used) {
         log_.notice("test result " + std::to_string(closed->result) + " used for " + which);
     } else if (closed->testResult == DrawStorage::TestResult::Discarded) {

@@ -55,6 +55,9 @@ class DrawStorage {
         std::vector<int> values;
         TestResult testResult = TestResult::None;
         std::int64_t ticketsSettled = 0;
+        // Live tickets whose bets could not be read (a damaged record): left unsettled, with
+        // no win, for the operator to see to, while the draw closes and the others settle.
+        std::vector<std::string> unreadable;
     };
 
     struct NewTicket {

@@ -197,9 +197,11 @@ std::int64_t onDrawnCell(int cell, std::int64_t amount, std::span<const int> dra
 }
 
 // Every live ticket of the draw gets the sum of its bets' wins under the game's rule: one read
-// of the draw's tickets and one statement that writes all their wins.
+// of the draw's tickets and one statement that writes all their wins. A ticket whose bets
+// cannot be read keeps no win and is named in `unreadable`.
 void settle(SqlConnection& connection, const std::string& winsUpdate, const std::string& game,
-            const DrawStorage::Closing& closing, std::span<const int> drawn) {
+            const DrawStorage::Closing& closing, std::span<const int> drawn,
+            std::vector<std::string>& unreadable) {
     std::vector<std::int64_t> payouts;
     {
         auto query =
@@ -215,10 +217,13 @@ void settle(SqlConnection& connection, const std::string& winsUpdate, const std:
         tickets.bind(1, closing.draw);
         while (tickets.step()) {
             std::string number = tickets.text(0);
-            std::int64_t win = 0;
-            for (const auto& [cell, amount] : storedBets(number, tickets.text(1))) {
-                win += rule(cell, amount, drawn, payouts);
+            const auto bets = parseBets(tickets.text(1));
+            if (!bets) {
+                unreadable.push_back(std::move(number));
+                continue;
             }
+            std::int64_t win = 0;
+            for (const auto& [cell, amount] : *bets) win += rule(cell, amount, drawn, payouts);
             wins.emplace_back(std::move(number), win);
         }
     }
@@ -342,7 +347,7 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         cells = count.int64(0);
     }
     const bool several = !closing.randomValues.empty();
-    Closed closed{closing.randomResult, {}, TestResult::None, 0};
+    Closed closed{closing.randomResult, {}, TestResult::None, 0, {}};
     closed.values = several ? closing.randomValues : std::vector<int>{closing.randomResult};
     {
         auto stored = connection->prepare("SELECT cell, numbers FROM test_results WHERE game = ?1");
@@ -380,13 +385,14 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         store.bind(4, now);
         store.run();
     }
-    settle(*connection, winsUpdate_, game, closing, closed.values);
+    settle(*connection, winsUpdate_, game, closing, closed.values, closed.unreadable);
     {
         auto count =
             connection->prepare("SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");
         count.bind(1, closing.draw);
         count.step();
-        closed.ticketsSettled = count.int64(0);
+        closed.ticketsSettled =
+            count.int64(0) - static_cast<std::int64_t>(closed.unreadable.size());
     }
     transaction.commit();
     return closed;

@@ -159,6 +159,25 @@ TEST_F(SchemaStepTest, TicketsSoldBeforeTheStepKeepTheirBetsOrderAndSettlement) 
     }
 }
 
+// A ticket whose bets text was damaged after the step cannot hold up its draw (nor, through
+// the draw engine, every game's): it keeps no win and is named, and the others settle.
+TEST_F(SchemaStepTest, ATicketWhoseBetsCannotBeReadIsLeftUnsettledWhileItsDrawCloses) {
+    const auto storage = database.open(clock);
+    ASSERT_TRUE(database.execute("UPDATE tickets SET bets = '3:five,' WHERE number = 'T1'"));
+    DrawStorage& draws = storage->draws();
+    draws.ensurePayouts("card16", std::vector<std::int64_t>(16, 4));
+    DrawStorage::Closing closing;
+    closing.draw = drawId(1);
+    closing.randomResult = 3;
+    const auto closed = draws.closeDraw(closing);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->unreadable, (std::vector<std::string>{"T1"}));
+    EXPECT_EQ(closed->ticketsSettled, 1);
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets WHERE number = 'T1' AND win IS NULL"),
+              1);
+    EXPECT_EQ(draws.findTicket("card16", kOddNumber)->win, 2 * 4);
+}
+
 // The bets' table goes only when it holds nothing the tickets do not: a step that finds
 // otherwise fails, and the database stays as it was until the bets agree.
 TEST_F(SchemaStepTest, BetsTheTicketsDoNotHoldStopTheStep) {
