@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/storage/LastTickets.h"
 #include "backoffice/storage/SaveOutcomeNames.h"
 #include "backoffice/storage/SqlLedger.h"
 #include "backoffice/storage/SqlTransaction.h"
@@ -27,6 +28,32 @@ TicketBets storedBets(std::string_view number, std::string_view text) {
                            std::string(text) + "'");
     }
     return std::move(*bets);
+}
+
+// A retailer's last tickets as their balances row keeps them; a text not in that form is a fault
+// of the record, never read as "no ticket".
+LastTickets keptLastTickets(std::string_view retailer, std::string_view text) {
+    auto kept = LastTickets::parse(text);
+    if (!kept) {
+        throw StorageError("retailer " + std::string(retailer) +
+                           " has last tickets that cannot be read: '" + std::string(text) + "'");
+    }
+    return std::move(*kept);
+}
+
+// nullopt for a retailer with no balance.
+std::optional<LastTickets> readLastTickets(SqlConnection& connection, std::string_view retailer) {
+    auto query = connection.prepare("SELECT last_tickets FROM balances WHERE retailer = ?1");
+    query.bind(1, retailer);
+    if (!query.step()) return std::nullopt;
+    return keptLastTickets(retailer, query.text(0));
+}
+
+void writeLastTickets(SqlConnection& connection, std::string_view retailer,
+                      const LastTickets& kept) {
+    auto update = connection.prepare("UPDATE balances SET last_tickets = ?2 WHERE retailer = ?1");
+    update.bind(1, retailer).bind(2, kept.text());
+    update.run();
 }
 
 // A JSON string of the text: quoted, with what JSON escapes escaped.
@@ -120,6 +147,7 @@ struct SaleFacts {
         bool deleted = false;
     };
     std::optional<std::int64_t> balance;
+    std::string lastTickets;
     // The ticket already stored under the number.
     std::optional<Stored> stored;
     // Whether ticket_numbers holds the number (saved, or issued ahead), and for whom.
@@ -134,7 +162,7 @@ struct SaleFacts {
 SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& ticket) {
     auto query = connection.prepare(
         "SELECT b.points, t.retailer, t.game, t.draw, t.bets, t.stake, t.deleted, n.retailer, "
-        "n.game, d.game, d.closes, d.result FROM (SELECT 1 AS one) AS one "
+        "n.game, d.game, d.closes, d.result, b.last_tickets FROM (SELECT 1 AS one) AS one "
         "LEFT JOIN balances b ON b.retailer = ?1 LEFT JOIN tickets t ON t.number = ?2 "
         "LEFT JOIN ticket_numbers n ON n.number = ?2 LEFT JOIN draws d ON d.id = ?3");
     query.bind(1, ticket.retailer).bind(2, ticket.number).bind(3, ticket.draw);
@@ -151,6 +179,7 @@ SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& tic
     facts.drawGame = query.text(9);
     facts.drawCloses = query.int64(10);
     facts.drawn = !query.isNull(11);
+    facts.lastTickets = query.text(12);
     return facts;
 }
 
@@ -538,6 +567,10 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
             insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
             insert.run();
         }
+        // Its balances row, written by the ledger entry above: no page more.
+        auto kept = keptLastTickets(ticket.retailer, facts.lastTickets);
+        kept.sold(ticket.game, ticket.number);
+        writeLastTickets(connection, ticket.retailer, kept);
         return {SaveOutcome::Saved, balance - ticket.stake};
     });
 }
@@ -583,11 +616,9 @@ DrawStorage::RetailerState SqlDrawStorage::readRetailerState(std::string_view ga
         if (!wins.empty()) state.lastTicket = wins.front().number;
     }
     if (state.lastTicket.empty()) {
-        auto last = connection->prepare(
-            "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 AND deleted IS NULL "
-            "ORDER BY rowid DESC LIMIT 1");
-        last.bind(1, retailer).bind(2, game);
-        if (last.step()) state.lastTicket = last.text(0);
+        if (const auto kept = readLastTickets(*connection, retailer)) {
+            state.lastTicket = kept->of(game).live.value_or("");
+        }
     }
     return state;
 }
@@ -627,6 +658,8 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
                                                        std::int64_t betCloseSeconds) {
     return inBatch<Deletion>(retailer, [&](SqlConnection& connection) -> Deletion {
         const std::int64_t balance = SqlLedger::balance(connection, retailer);
+        // Only the newest ticket sold, deleted or not, may be taken back.
+        auto kept = readLastTickets(connection, retailer).value_or(LastTickets{});
         std::int64_t stake = 0;
         {
             auto ticket = connection.prepare(
@@ -643,14 +676,7 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
             }
             stake = ticket.int64(0);
         }
-        {
-            auto last = connection.prepare(
-                "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 "
-                "ORDER BY rowid DESC LIMIT 1");
-            last.bind(1, retailer).bind(2, game);
-            if (!last.step() || last.text(0) != number)
-                return {DeleteOutcome::NotLastTicket, balance};
-        }
+        if (kept.of(game).newest != number) return {DeleteOutcome::NotLastTicket, balance};
         const std::int64_t now = nowSeconds();
         {
             auto mark = connection.prepare("UPDATE tickets SET deleted = ?2 WHERE number = ?1");
@@ -660,6 +686,8 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
         const Storage::Entry refund{std::string(retailer), stake,
                                     "refund ticket " + std::string(number)};
         SqlLedger::apply(connection, std::span(&refund, 1), now);
+        kept.newestDeleted(game);
+        writeLastTickets(connection, retailer, kept);
         return {DeleteOutcome::Deleted, balance + stake};
     });
 }

@@ -152,7 +152,8 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
                  "DROP TRIGGER ledger_moves_balance",
                  "DROP TRIGGER retailers_open_balance",
                  "DROP TABLE balances",
-                 "DROP INDEX tickets_live_by_closes",
+                 "DROP INDEX tickets_by_retailer_closes",
+                 "CREATE INDEX tickets_by_retailer ON tickets(retailer, game)",
                  "DROP INDEX tickets_unpaid_wins",
                  "DROP INDEX IF EXISTS tickets_by_retailer_draw",
                  "ALTER TABLE tickets DROP COLUMN closes",
@@ -174,6 +175,7 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
     EXPECT_EQ(raw.query("SELECT points FROM balances WHERE retailer = '1001'"), "210");
     EXPECT_EQ(raw.query("SELECT points FROM balances WHERE retailer = '1002'"), "0");
     EXPECT_EQ(raw.query("SELECT closes FROM tickets WHERE number = 'T1'"), "5000");
+    EXPECT_EQ(storage->draws().retailerState("card16", "1001", draw.id).lastTicket, "T1");
     EXPECT_EQ(storage->debit("1001", 211, "too much"), Move::InsufficientBalance);
     EXPECT_EQ(storage->debit("1001", 210, "all"), Move::Applied);
     EXPECT_EQ(storage->balance("1001"), 0);
