@@ -227,10 +227,10 @@ std::int64_t onDrawnCell(int cell, std::int64_t amount, std::span<const int> dra
 
 // Every live ticket of the draw gets the sum of its bets' wins under the game's rule: one read
 // of the draw's tickets and one statement that writes all their wins. A ticket whose bets
-// cannot be read keeps no win and is named in `unreadable`.
-void settle(SqlConnection& connection, const std::string& winsUpdate, const std::string& game,
-            const DrawStorage::Closing& closing, std::span<const int> drawn,
-            std::vector<std::string>& unreadable) {
+// cannot be read keeps no win and is named in `unreadable`. Returns how many were settled.
+std::int64_t settle(SqlConnection& connection, const std::string& winsUpdate,
+                    const std::string& game, const DrawStorage::Closing& closing,
+                    std::span<const int> drawn, std::vector<std::string>& unreadable) {
     std::vector<std::int64_t> payouts;
     {
         auto query =
@@ -256,7 +256,7 @@ void settle(SqlConnection& connection, const std::string& winsUpdate, const std:
             wins.emplace_back(std::move(number), win);
         }
     }
-    if (wins.empty()) return;
+    if (wins.empty()) return 0;
     std::string object = "{";
     for (const auto& [number, win] : wins) {
         if (object.size() > 1) object += ',';
@@ -267,6 +267,7 @@ void settle(SqlConnection& connection, const std::string& winsUpdate, const std:
     auto update = connection.prepare(winsUpdate);
     update.bind(1, object);
     update.run();
+    return static_cast<std::int64_t>(wins.size());
 }
 
 }  // namespace
@@ -414,15 +415,8 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         store.bind(4, now);
         store.run();
     }
-    settle(*connection, winsUpdate_, game, closing, closed.values, closed.unreadable);
-    {
-        auto count =
-            connection->prepare("SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");
-        count.bind(1, closing.draw);
-        count.step();
-        closed.ticketsSettled =
-            count.int64(0) - static_cast<std::int64_t>(closed.unreadable.size());
-    }
+    closed.ticketsSettled =
+        settle(*connection, winsUpdate_, game, closing, closed.values, closed.unreadable);
     transaction.commit();
     return closed;
 }

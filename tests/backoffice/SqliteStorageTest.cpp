@@ -101,14 +101,16 @@ TEST(SqliteConnectionTest, ACommitThatFindsTheLogLongCopiesItOnceItsWorkIsFinish
         const auto fileSize = [&] { return std::filesystem::file_size(path); };
         const auto before = fileSize();
         connection.begin(SqlConnection::TransactionKind::Write);
-        // A page a row, 17 MiB: past the length from which a commit copies the log.
+        // A page a row, past the length from which a commit copies the log.
+        const int rows = SqliteConnection::kCheckpointBehindCheckpointerFrom + 300;
         connection.exec(
-            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 4400) "
-            "INSERT INTO rows SELECT zeroblob(4000) FROM n");
+            ("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < " +
+             std::to_string(rows) + ") INSERT INTO rows SELECT zeroblob(4000) FROM n")
+                .c_str());
         connection.end(true);
         EXPECT_EQ(fileSize() > before, !held);
         connection.finishCommits();
-        EXPECT_GT(fileSize(), before + 4000 * 4096);
+        EXPECT_GT(fileSize(), before + std::uintmax_t{4000} * (rows - 300));
     }
 }
 
