@@ -60,6 +60,12 @@ LastTickets::OfGame LastTickets::of(std::string_view game) const {
     return found == games_.end() ? OfGame{} : found->second;
 }
 
+std::vector<std::string> LastTickets::games() const {
+    std::vector<std::string> names;
+    for (const auto& [game, kept] : games_) names.push_back(game);
+    return names;
+}
+
 void LastTickets::sold(std::string_view game, std::string_view number) {
     auto& kept = games_[std::string(game)];
     kept.previousLive = std::move(kept.live);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dd::backoffice {
 
@@ -26,6 +27,8 @@ class LastTickets {
     std::string text() const;
 
     OfGame of(std::string_view game) const;
+    // Every game the retailer has sold a ticket of.
+    std::vector<std::string> games() const;
     // A ticket sold: the newest, and the newest live one.
     void sold(std::string_view game, std::string_view number);
     // The newest ticket, which was live, taken back: the live one before it is the newest live

@@ -745,4 +745,33 @@ std::vector<DrawStorage::Ticket> SqlDrawStorage::retailerTickets(
     return tickets;
 }
 
+std::vector<DrawStorage::Ticket> SqlDrawStorage::retailerTicketsClosing(std::string_view retailer,
+                                                                        std::int64_t from,
+                                                                        std::int64_t to) {
+    auto connection = pool_.acquire();
+    // The games and their tickets from one snapshot: a sale adds its game with its ticket.
+    SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
+    const auto kept = readLastTickets(*connection, retailer);
+    if (!kept) return {};
+    const std::vector<std::string> games = kept->games();
+    if (games.empty()) return {};
+    // One range of the index by retailer, game and closing time per game.
+    std::string names;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (i > 0) names += ", ";
+        names += '?' + std::to_string(i + 4);
+    }
+    auto query = connection->prepare(std::string(kTicketColumns) +
+                                     "WHERE t.retailer = ?1 AND t.game IN (" + names +
+                                     ") AND t.closes >= ?2 AND t.closes < ?3 "
+                                     "ORDER BY t.created, t.rowid");
+    query.bind(1, retailer).bind(2, from).bind(3, to);
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        query.bind(static_cast<int>(i + 4), std::string_view(games[i]));
+    }
+    std::vector<Ticket> tickets;
+    while (query.step()) tickets.push_back(ticketRow(query));
+    return tickets;
+}
+
 }  // namespace dd::backoffice

@@ -148,6 +148,68 @@ TEST_F(LastTicketTest, LastTicketsThatCannotBeReadFailTheCallAndSellNothing) {
     EXPECT_EQ(storage->balance("1001"), 10'000 - 1);
 }
 
+// A retailer's tickets by their draws' closing time (the shift's report), from the same fixture.
+using RetailerTicketsTest = LastTicketTest;
+
+TEST_F(RetailerTicketsTest, ASpanOfClosingTimesHoldsEveryGamesTicketsOfItInTheOrderSold) {
+    addRetailer("1001");
+    addRetailer("2002");
+    addRetailer("3003");
+    DrawStorage& tickets = storage->draws();
+    const auto sellFor = [&](const std::string& game, const std::string& retailer,
+                             std::int64_t closes) {
+        const auto draw = tickets.openDraw(game, closes);
+        const std::string number = tickets.newTicketNumber(game, retailer).value();
+        EXPECT_EQ(tickets
+                      .saveTicket({game, number, retailer, "dev", draw.id, closes, {{3, 1}}, 1},
+                                  kBetClose)
+                      .outcome,
+                  DrawStorage::SaveOutcome::Saved);
+        return number;
+    };
+    const std::int64_t t1 = kStart + 600, t2 = kStart + 1200, t3 = kStart + 1800;
+    const std::string early = sellFor("card16", "1001", t1);
+    const std::string late = sellFor("card16", "1001", t3);
+    const std::string first = sellFor("card16", "1001", t2);
+    const std::string lottery = sellFor("lottery", "1001", t2);
+    const std::string other = sellFor("card16", "2002", t2);
+    const std::string takenBack = sellFor("lottery", "1001", t2);
+    ASSERT_EQ(takeBack("lottery", "1001", takenBack), Delete::Deleted);
+
+    struct Case {
+        const char* what;
+        std::string retailer;
+        std::int64_t from, to;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {"one closing time, both games, deleted included",
+         "1001",
+         t2,
+         t3,
+         {first, lottery, takenBack}},
+        {"from is in, to is not", "1001", t1, t2, {early}},
+        {"everything, in the order sold",
+         "1001",
+         t1,
+         t3 + 1,
+         {early, late, first, lottery, takenBack}},
+        {"an empty span", "1001", t2, t2, {}},
+        {"another retailer's own", "2002", t1, t3 + 1, {other}},
+        {"a retailer who sold nothing", "3003", t1, t3 + 1, {}},
+        {"an unknown retailer", "9999", t1, t3 + 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> numbers;
+        for (const auto& ticket : tickets.retailerTicketsClosing(c.retailer, c.from, c.to)) {
+            numbers.push_back(ticket.number);
+            EXPECT_EQ(ticket.deleted, ticket.number == takenBack);
+        }
+        EXPECT_EQ(numbers, c.numbers);
+    }
+}
+
 // A database as the build before the last tickets moved into the balances rows left it, with
 // tickets of two games sold in turns, a newest ticket taken back, and a retailer who sold
 // none. Opening the storage must find the same last tickets as the tickets' order did.
