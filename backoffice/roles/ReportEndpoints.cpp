@@ -55,8 +55,7 @@ nlohmann::ordered_json ReportEndpoints::shift(Storage& storage, TimeZone zone,
     const std::int64_t from = zone.dayStart(days.front()).value_or(0);
     const std::int64_t last = zone.dayStart(days.back()).value_or(0);
     const std::int64_t to = zone.fromLocal(TimeZone::nextLocalMidnight(zone.toLocal(last)));
-    for (const auto& ticket : storage.draws().retailerTickets(retailer, std::nullopt)) {
-        if (ticket.drawCloses < from || ticket.drawCloses >= to) continue;
+    for (const auto& ticket : storage.draws().retailerTicketsClosing(retailer, from, to)) {
         rows.push_back({{"number", ticket.number},
                         {"game", ticket.game},
                         {"draw", std::to_string(ticket.draw)},

@@ -182,6 +182,10 @@ class DrawStorage {
     // The retailer's tickets of every game (or of one), oldest first, deleted ones included.
     virtual std::vector<Ticket> retailerTickets(std::string_view retailer,
                                                 std::optional<std::string_view> game) = 0;
+    // The same, of every game, for the tickets whose draws close in [from, to): read by closing
+    // time, so that they cost what the span holds, not the retailer's whole history.
+    virtual std::vector<Ticket> retailerTicketsClosing(std::string_view retailer, std::int64_t from,
+                                                       std::int64_t to) = 0;
 
     // Tells `listener` of each durable commit of ticket writes (saves, takes, claims,
     // deletions, which are committed in batches): how long the batch took, how many writes.

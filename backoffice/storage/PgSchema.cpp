@@ -400,6 +400,112 @@ BEGIN
     outcome := 'Saved';
 END $$;
 )sql",
+    R"sql(
+-- Each retailer's newest tickets of each game are kept in their balances row, which every sale
+-- writes anyway through its ledger entry (as in the embedded schema: a JSON object of game to
+-- [newest, newest live, the live one before it]), so that a sale no longer writes an index of
+-- every ticket by retailer. Filled from the tickets stored, by the order they were sold in.
+ALTER TABLE balances ADD COLUMN last_tickets TEXT NOT NULL DEFAULT '{}';
+UPDATE balances b SET last_tickets = kept.tickets
+FROM (
+    SELECT g.retailer, CAST(json_object_agg(g.game, json_build_array(
+        (SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+         ORDER BY rowid DESC LIMIT 1),
+        (SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+         AND t.deleted IS NULL ORDER BY rowid DESC LIMIT 1),
+        (SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+         AND t.deleted IS NULL ORDER BY rowid DESC LIMIT 1 OFFSET 1))) AS TEXT) AS tickets
+    FROM (SELECT DISTINCT retailer, game FROM tickets) g
+    GROUP BY g.retailer) kept
+WHERE b.retailer = kept.retailer;
+-- Every retailer and game of the tickets must be found kept, by its newest ticket; the step
+-- fails otherwise (a ticket whose retailer has no balance, say), leaving the database as it was.
+DO $$
+BEGIN
+    IF EXISTS (
+        SELECT 1 FROM (SELECT DISTINCT retailer, game FROM tickets) g
+        WHERE NOT EXISTS (
+            SELECT 1 FROM balances b
+            WHERE b.retailer = g.retailer
+              AND CAST(b.last_tickets AS JSONB) -> g.game ->> 0 = (
+                  SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+                  ORDER BY rowid DESC LIMIT 1))) THEN
+        RAISE EXCEPTION 'the last tickets of a retailer could not be kept';
+    END IF;
+END $$;
+-- A retailer's tickets (the shift's report, the tickets command) and their live ones by
+-- closing time are both read through one index by retailer, game and closing time.
+CREATE INDEX tickets_by_retailer_closes ON tickets(retailer, game, closes, deleted);
+DROP INDEX tickets_live_by_closes;
+DROP INDEX tickets_by_retailer;
+DROP FUNCTION sell_ticket(TEXT, TEXT, TEXT, BIGINT, BIGINT, BIGINT, TEXT, TEXT, TEXT, BIGINT,
+                          BIGINT, BOOLEAN);
+-- The sale as before, keeping the retailer's last tickets in their balances row too: the
+-- ledger entry's trigger has locked that row, and the update reads what it changes under it.
+CREATE FUNCTION sell_ticket(
+    p_retailer TEXT, p_number TEXT, p_game TEXT, p_draw BIGINT, p_closes BIGINT,
+    p_stake BIGINT, p_bets TEXT, p_device TEXT, p_reason TEXT, p_now BIGINT, p_bet_close BIGINT,
+    p_carries_issue BOOLEAN, OUT outcome TEXT, OUT balance BIGINT)
+LANGUAGE plpgsql AS $$
+DECLARE
+    stored tickets%ROWTYPE;
+    issued ticket_numbers%ROWTYPE;
+    recorded BOOLEAN;
+    target draws%ROWTYPE;
+BEGIN
+    SELECT points INTO balance FROM balances WHERE retailer = p_retailer;
+    IF NOT FOUND THEN
+        balance := 0;
+        outcome := 'UnknownRetailer';
+        RETURN;
+    END IF;
+    SELECT * INTO stored FROM tickets WHERE number = p_number;
+    IF FOUND THEN
+        IF stored.retailer = p_retailer AND stored.game = p_game AND stored.draw = p_draw
+           AND stored.bets = p_bets AND stored.stake = p_stake THEN
+            -- A retry must not make the terminal print a ticket that is no longer live.
+            outcome := CASE WHEN stored.deleted IS NULL THEN 'Repeated' ELSE 'Deleted' END;
+        ELSE
+            outcome := 'NumberUsed';
+        END IF;
+        RETURN;
+    END IF;
+    -- A number recorded ahead holds whom it was issued to; any other carries its own check
+    -- (p_carries_issue, worked out by the caller with the key).
+    SELECT * INTO issued FROM ticket_numbers WHERE number = p_number;
+    recorded := FOUND;
+    IF (recorded AND (issued.retailer <> p_retailer OR issued.game <> p_game))
+       OR (NOT recorded AND NOT p_carries_issue) THEN
+        outcome := 'NumberNotIssued';
+        RETURN;
+    END IF;
+    SELECT * INTO target FROM draws WHERE id = p_draw;
+    IF NOT FOUND OR target.game <> p_game OR target.closes <> p_closes OR target.result IS NOT NULL
+       OR p_now >= target.closes THEN
+        outcome := 'DrawNotOpen';
+        RETURN;
+    END IF;
+    IF p_now >= target.closes - p_bet_close THEN
+        outcome := 'BettingClosed';
+        RETURN;
+    END IF;
+    IF p_stake <= 0 OR p_stake > balance THEN
+        outcome := 'InsufficientBalance';
+        RETURN;
+    END IF;
+    INSERT INTO ledger (retailer, amount, reason, created)
+    VALUES (p_retailer, -p_stake, p_reason, p_now);
+    INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, closes)
+    VALUES (p_number, p_game, p_draw, p_retailer, p_stake, p_bets, p_device, p_now, p_closes);
+    -- The newest and the newest live ticket become this one; the live one before it is kept.
+    UPDATE balances SET last_tickets = CAST(jsonb_set(CAST(last_tickets AS JSONB), ARRAY[p_game],
+        jsonb_build_array(p_number, p_number, CAST(last_tickets AS JSONB) -> p_game -> 1))
+        AS TEXT)
+    WHERE retailer = p_retailer;
+    balance := balance - p_stake;
+    outcome := 'Saved';
+END $$;
+)sql",
 };
 
 }  // namespace

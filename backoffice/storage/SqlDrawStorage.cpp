@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/storage/LastTickets.h"
 #include "backoffice/storage/SaveOutcomeNames.h"
 #include "backoffice/storage/SqlLedger.h"
 #include "backoffice/storage/SqlTransaction.h"
@@ -27,6 +28,32 @@ TicketBets storedBets(std::string_view number, std::string_view text) {
                            std::string(text) + "'");
     }
     return std::move(*bets);
+}
+
+// A retailer's last tickets as their balances row keeps them; a text not in that form is a fault
+// of the record, never read as "no ticket".
+LastTickets keptLastTickets(std::string_view retailer, std::string_view text) {
+    auto kept = LastTickets::parse(text);
+    if (!kept) {
+        throw StorageError("retailer " + std::string(retailer) +
+                           " has last tickets that cannot be read: '" + std::string(text) + "'");
+    }
+    return std::move(*kept);
+}
+
+// nullopt for a retailer with no balance.
+std::optional<LastTickets> readLastTickets(SqlConnection& connection, std::string_view retailer) {
+    auto query = connection.prepare("SELECT last_tickets FROM balances WHERE retailer = ?1");
+    query.bind(1, retailer);
+    if (!query.step()) return std::nullopt;
+    return keptLastTickets(retailer, query.text(0));
+}
+
+void writeLastTickets(SqlConnection& connection, std::string_view retailer,
+                      const LastTickets& kept) {
+    auto update = connection.prepare("UPDATE balances SET last_tickets = ?2 WHERE retailer = ?1");
+    update.bind(1, retailer).bind(2, kept.text());
+    update.run();
 }
 
 // A JSON string of the text: quoted, with what JSON escapes escaped.
@@ -120,6 +147,7 @@ struct SaleFacts {
         bool deleted = false;
     };
     std::optional<std::int64_t> balance;
+    std::string lastTickets;
     // The ticket already stored under the number.
     std::optional<Stored> stored;
     // Whether ticket_numbers holds the number (saved, or issued ahead), and for whom.
@@ -134,7 +162,7 @@ struct SaleFacts {
 SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& ticket) {
     auto query = connection.prepare(
         "SELECT b.points, t.retailer, t.game, t.draw, t.bets, t.stake, t.deleted, n.retailer, "
-        "n.game, d.game, d.closes, d.result FROM (SELECT 1 AS one) AS one "
+        "n.game, d.game, d.closes, d.result, b.last_tickets FROM (SELECT 1 AS one) AS one "
         "LEFT JOIN balances b ON b.retailer = ?1 LEFT JOIN tickets t ON t.number = ?2 "
         "LEFT JOIN ticket_numbers n ON n.number = ?2 LEFT JOIN draws d ON d.id = ?3");
     query.bind(1, ticket.retailer).bind(2, ticket.number).bind(3, ticket.draw);
@@ -151,6 +179,7 @@ SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& tic
     facts.drawGame = query.text(9);
     facts.drawCloses = query.int64(10);
     facts.drawn = !query.isNull(11);
+    facts.lastTickets = query.text(12);
     return facts;
 }
 
@@ -198,10 +227,10 @@ std::int64_t onDrawnCell(int cell, std::int64_t amount, std::span<const int> dra
 
 // Every live ticket of the draw gets the sum of its bets' wins under the game's rule: one read
 // of the draw's tickets and one statement that writes all their wins. A ticket whose bets
-// cannot be read keeps no win and is named in `unreadable`.
-void settle(SqlConnection& connection, const std::string& winsUpdate, const std::string& game,
-            const DrawStorage::Closing& closing, std::span<const int> drawn,
-            std::vector<std::string>& unreadable) {
+// cannot be read keeps no win and is named in `unreadable`. Returns how many were settled.
+std::int64_t settle(SqlConnection& connection, const std::string& winsUpdate,
+                    const std::string& game, const DrawStorage::Closing& closing,
+                    std::span<const int> drawn, std::vector<std::string>& unreadable) {
     std::vector<std::int64_t> payouts;
     {
         auto query =
@@ -227,7 +256,7 @@ void settle(SqlConnection& connection, const std::string& winsUpdate, const std:
             wins.emplace_back(std::move(number), win);
         }
     }
-    if (wins.empty()) return;
+    if (wins.empty()) return 0;
     std::string object = "{";
     for (const auto& [number, win] : wins) {
         if (object.size() > 1) object += ',';
@@ -238,6 +267,7 @@ void settle(SqlConnection& connection, const std::string& winsUpdate, const std:
     auto update = connection.prepare(winsUpdate);
     update.bind(1, object);
     update.run();
+    return static_cast<std::int64_t>(wins.size());
 }
 
 }  // namespace
@@ -385,15 +415,8 @@ std::optional<DrawStorage::Closed> SqlDrawStorage::closeDraw(const Closing& clos
         store.bind(4, now);
         store.run();
     }
-    settle(*connection, winsUpdate_, game, closing, closed.values, closed.unreadable);
-    {
-        auto count =
-            connection->prepare("SELECT COUNT(*) FROM tickets WHERE draw = ?1 AND deleted IS NULL");
-        count.bind(1, closing.draw);
-        count.step();
-        closed.ticketsSettled =
-            count.int64(0) - static_cast<std::int64_t>(closed.unreadable.size());
-    }
+    closed.ticketsSettled =
+        settle(*connection, winsUpdate_, game, closing, closed.values, closed.unreadable);
     transaction.commit();
     return closed;
 }
@@ -538,6 +561,10 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
             insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
             insert.run();
         }
+        // Its balances row, written by the ledger entry above: no page more.
+        auto kept = keptLastTickets(ticket.retailer, facts.lastTickets);
+        kept.sold(ticket.game, ticket.number);
+        writeLastTickets(connection, ticket.retailer, kept);
         return {SaveOutcome::Saved, balance - ticket.stake};
     });
 }
@@ -583,11 +610,9 @@ DrawStorage::RetailerState SqlDrawStorage::readRetailerState(std::string_view ga
         if (!wins.empty()) state.lastTicket = wins.front().number;
     }
     if (state.lastTicket.empty()) {
-        auto last = connection->prepare(
-            "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 AND deleted IS NULL "
-            "ORDER BY rowid DESC LIMIT 1");
-        last.bind(1, retailer).bind(2, game);
-        if (last.step()) state.lastTicket = last.text(0);
+        if (const auto kept = readLastTickets(*connection, retailer)) {
+            state.lastTicket = kept->of(game).live.value_or("");
+        }
     }
     return state;
 }
@@ -627,6 +652,8 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
                                                        std::int64_t betCloseSeconds) {
     return inBatch<Deletion>(retailer, [&](SqlConnection& connection) -> Deletion {
         const std::int64_t balance = SqlLedger::balance(connection, retailer);
+        // Only the newest ticket sold, deleted or not, may be taken back.
+        auto kept = readLastTickets(connection, retailer).value_or(LastTickets{});
         std::int64_t stake = 0;
         {
             auto ticket = connection.prepare(
@@ -643,14 +670,7 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
             }
             stake = ticket.int64(0);
         }
-        {
-            auto last = connection.prepare(
-                "SELECT number FROM tickets WHERE retailer = ?1 AND game = ?2 "
-                "ORDER BY rowid DESC LIMIT 1");
-            last.bind(1, retailer).bind(2, game);
-            if (!last.step() || last.text(0) != number)
-                return {DeleteOutcome::NotLastTicket, balance};
-        }
+        if (kept.of(game).newest != number) return {DeleteOutcome::NotLastTicket, balance};
         const std::int64_t now = nowSeconds();
         {
             auto mark = connection.prepare("UPDATE tickets SET deleted = ?2 WHERE number = ?1");
@@ -660,6 +680,8 @@ DrawStorage::Deletion SqlDrawStorage::deleteLastTicket(std::string_view game,
         const Storage::Entry refund{std::string(retailer), stake,
                                     "refund ticket " + std::string(number)};
         SqlLedger::apply(connection, std::span(&refund, 1), now);
+        kept.newestDeleted(game);
+        writeLastTickets(connection, retailer, kept);
         return {DeleteOutcome::Deleted, balance + stake};
     });
 }
@@ -720,6 +742,35 @@ std::vector<DrawStorage::Ticket> SqlDrawStorage::retailerTickets(
         }
         while (query.step()) tickets.push_back(ticketRow(query));
     }
+    return tickets;
+}
+
+std::vector<DrawStorage::Ticket> SqlDrawStorage::retailerTicketsClosing(std::string_view retailer,
+                                                                        std::int64_t from,
+                                                                        std::int64_t to) {
+    auto connection = pool_.acquire();
+    // The games and their tickets from one snapshot: a sale adds its game with its ticket.
+    SqlTransaction transaction(*connection, SqlTransaction::Kind::Read);
+    const auto kept = readLastTickets(*connection, retailer);
+    if (!kept) return {};
+    const std::vector<std::string> games = kept->games();
+    if (games.empty()) return {};
+    // One range of the index by retailer, game and closing time per game.
+    std::string names;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (i > 0) names += ", ";
+        names += '?' + std::to_string(i + 4);
+    }
+    auto query = connection->prepare(std::string(kTicketColumns) +
+                                     "WHERE t.retailer = ?1 AND t.game IN (" + names +
+                                     ") AND t.closes >= ?2 AND t.closes < ?3 "
+                                     "ORDER BY t.created, t.rowid");
+    query.bind(1, retailer).bind(2, from).bind(3, to);
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        query.bind(static_cast<int>(i + 4), std::string_view(games[i]));
+    }
+    std::vector<Ticket> tickets;
+    while (query.step()) tickets.push_back(ticketRow(query));
     return tickets;
 }
 

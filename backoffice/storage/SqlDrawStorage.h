@@ -48,6 +48,8 @@ class SqlDrawStorage final : public DrawStorage {
     std::optional<Ticket> findTicket(std::string_view game, std::string_view number) override;
     std::vector<Ticket> retailerTickets(std::string_view retailer,
                                         std::optional<std::string_view> game) override;
+    std::vector<Ticket> retailerTicketsClosing(std::string_view retailer, std::int64_t from,
+                                               std::int64_t to) override;
     void onCommit(CommitListener listener) override { commits_.onCommit(std::move(listener)); }
     // Once the schema is up to date, before any number is issued or saved.
     void readTicketNumberKey(SqlConnection& connection) { numbers_.readKey(connection); }

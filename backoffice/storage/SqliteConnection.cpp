@@ -15,13 +15,6 @@ namespace {
 constexpr auto kBusyTimeout = std::chrono::seconds(5);
 // Pages in the log from which a commit copies it back into the file: SQLite's own threshold.
 constexpr int kCheckpointOnCommitFrom = 1000;
-// Behind a checkpointer, which copies the log off the commits' way: under a steady stream of
-// commits it never catches up with the newest, so the log could never start again from its
-// beginning and would grow without end (gigabytes a minute under a full load of sales). A commit
-// that finds it past 16 MiB copies the few pages left itself; the log then starts again at the
-// next write.
-constexpr int kCheckpointBehindCheckpointerFrom = 4096;
-
 }  // namespace
 
 // SQLite's own busy timeout sleeps in steps of up to 100 ms; a writer waiting behind a commit

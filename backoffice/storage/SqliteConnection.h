@@ -23,6 +23,14 @@ class SqliteConnection final : public SqlConnection {
     // way), or a SqliteCheckpointer, with a commit finishing its work when the log outgrows it
     // (at the end of the commit, or in finishCommits() when the connection holds that work).
     enum class Checkpoints { OnCommit, ByCheckpointer };
+    // Behind a checkpointer, which copies the log off the commits' way: under a steady stream of
+    // commits it never catches up with the newest, so the log could never start again from its
+    // beginning and would grow without end (gigabytes a minute under a full load of sales). A
+    // commit that finds it this many pages long (64 MiB) copies what is left itself; the log
+    // then starts again at the next write. At 25,000 sales a second the log grows by ~130k pages
+    // a second: at 4096 pages the batch writer copied most of it itself, every ~30 ms, its next
+    // batch waiting each time; at this length the checkpointer's turns copy most of it.
+    static constexpr int kCheckpointBehindCheckpointerFrom = 16384;
 
     // Throws StorageError with the file name and the reason.
     SqliteConnection(const std::string& path, Mode mode,

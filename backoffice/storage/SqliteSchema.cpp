@@ -263,6 +263,42 @@ CREATE INDEX tickets_live_by_closes ON tickets(retailer, game, closes) WHERE del
 CREATE INDEX tickets_unpaid_wins ON tickets(retailer, draw)
 WHERE deleted IS NULL AND paid IS NULL AND win > 0;
 )sql",
+    R"sql(
+-- Each retailer's newest tickets of each game are kept in their balances row, which every sale
+-- writes anyway through its ledger entry (see LastTickets: a JSON object of game to [newest,
+-- newest live, the live one before it]), so that a sale no longer writes an index of every
+-- ticket by retailer. Filled from the tickets stored, by the order they were sold in.
+ALTER TABLE balances ADD COLUMN last_tickets TEXT NOT NULL DEFAULT '{}';
+UPDATE balances SET last_tickets = (
+    SELECT json_group_object(g.game, json_array(
+        (SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+         ORDER BY rowid DESC LIMIT 1),
+        (SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+         AND t.deleted IS NULL ORDER BY rowid DESC LIMIT 1),
+        (SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+         AND t.deleted IS NULL ORDER BY rowid DESC LIMIT 1 OFFSET 1)))
+    FROM (SELECT DISTINCT retailer, game FROM tickets WHERE retailer = balances.retailer) g)
+WHERE EXISTS (SELECT 1 FROM tickets WHERE retailer = balances.retailer);
+-- Every retailer and game of the tickets must be found kept, by its newest ticket; the step
+-- fails otherwise (a ticket whose retailer has no balance, say), leaving the database as it was.
+CREATE TEMP TABLE last_tickets_agree (
+    agree INTEGER NOT NULL CONSTRAINT every_retailers_last_tickets_are_kept CHECK (agree)
+);
+INSERT INTO last_tickets_agree SELECT NOT EXISTS (
+    SELECT 1 FROM (SELECT DISTINCT retailer, game FROM tickets) g
+    WHERE NOT EXISTS (
+        SELECT 1 FROM balances b, json_each(b.last_tickets) kept
+        WHERE b.retailer = g.retailer AND kept.key = g.game
+          AND json_extract(kept.value, '$[0]') = (
+              SELECT number FROM tickets t WHERE t.retailer = g.retailer AND t.game = g.game
+              ORDER BY rowid DESC LIMIT 1)));
+DROP TABLE temp.last_tickets_agree;
+-- A retailer's tickets (the shift's report, the tickets command) and their live ones by
+-- closing time are both read through one index by retailer, game and closing time.
+CREATE INDEX tickets_by_retailer_closes ON tickets(retailer, game, closes, deleted);
+DROP INDEX tickets_live_by_closes;
+DROP INDEX tickets_by_retailer;
+)sql",
 };
 
 }  // namespace

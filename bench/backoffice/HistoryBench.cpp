@@ -55,6 +55,11 @@ void seedHistory(const std::string& path, std::int64_t tickets, std::int64_t fir
     exec(
         "INSERT INTO ledger (retailer, amount, reason, created) "
         "SELECT 'R1', -10, 'stake ticket H' || i, 0 FROM seq");
+    // As the sales would have kept them: the newest ticket, live, and the one before it.
+    const std::string last = std::to_string(tickets - 1);
+    exec("UPDATE balances SET last_tickets = json_object('card16', json_array('H" + last + "', 'H" +
+         last + "', " + (tickets > 1 ? "'H" + std::to_string(tickets - 2) + "'" : "NULL") +
+         ")) WHERE retailer = 'R1'");
     exec("DROP TABLE seq");
     exec("COMMIT");
     sqlite3_close(db);

@@ -33,8 +33,7 @@ class SchemaStepTest : public ::testing::Test {
     static constexpr const char* kOddNumber = "Q\"\\1";
 
     void SetUp() override {
-        const SqlSchema& schema = database.postgres() ? pgSchema() : sqliteSchema();
-        database.migrateThrough(schema.latestVersion() - 1);
+        database.migrateThrough(betsStep() - 1);
         for (const std::string& sql : {
                  std::string("INSERT INTO agents (id, created) VALUES ('A1', 0)"),
                  std::string("INSERT INTO retailers (id, agent, password_hash, created) VALUES "
@@ -59,6 +58,9 @@ class SchemaStepTest : public ::testing::Test {
         rowidOfT2 = database.number("SELECT rowid FROM tickets WHERE number = 'T2'");
         ASSERT_GT(rowidOfT2, 0);
     }
+
+    // The step that moved the bets into the tickets' rows, on this database.
+    std::int64_t betsStep() const { return database.postgres() ? 8 : 10; }
 
     static std::string closes(int draw) { return std::to_string(kSchemaStart + 3600 * draw); }
 
@@ -218,7 +220,7 @@ TEST_F(SchemaStepTest, AnUpgradeTellsTheOperatorBeforeAndAfter) {
     };
     const std::int64_t latest = (database.postgres() ? pgSchema() : sqliteSchema()).latestVersion();
     const std::string before = "upgrading the database from schema version " +
-                               std::to_string(latest - 1) + " to " + std::to_string(latest);
+                               std::to_string(betsStep() - 1) + " to " + std::to_string(latest);
 
     ASSERT_TRUE(database.execute("DELETE FROM ticket_bets WHERE ticket = 'T1' AND cell = 3"));
     EXPECT_THROW(database.open(clock, collect), StorageError);

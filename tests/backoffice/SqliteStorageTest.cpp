@@ -101,14 +101,16 @@ TEST(SqliteConnectionTest, ACommitThatFindsTheLogLongCopiesItOnceItsWorkIsFinish
         const auto fileSize = [&] { return std::filesystem::file_size(path); };
         const auto before = fileSize();
         connection.begin(SqlConnection::TransactionKind::Write);
-        // A page a row, 17 MiB: past the length from which a commit copies the log.
+        // A page a row, past the length from which a commit copies the log.
+        const int rows = SqliteConnection::kCheckpointBehindCheckpointerFrom + 300;
         connection.exec(
-            "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 4400) "
-            "INSERT INTO rows SELECT zeroblob(4000) FROM n");
+            ("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < " +
+             std::to_string(rows) + ") INSERT INTO rows SELECT zeroblob(4000) FROM n")
+                .c_str());
         connection.end(true);
         EXPECT_EQ(fileSize() > before, !held);
         connection.finishCommits();
-        EXPECT_GT(fileSize(), before + 4000 * 4096);
+        EXPECT_GT(fileSize(), before + std::uintmax_t{4000} * (rows - 300));
     }
 }
 
@@ -152,7 +154,8 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
                  "DROP TRIGGER ledger_moves_balance",
                  "DROP TRIGGER retailers_open_balance",
                  "DROP TABLE balances",
-                 "DROP INDEX tickets_live_by_closes",
+                 "DROP INDEX tickets_by_retailer_closes",
+                 "CREATE INDEX tickets_by_retailer ON tickets(retailer, game)",
                  "DROP INDEX tickets_unpaid_wins",
                  "DROP INDEX IF EXISTS tickets_by_retailer_draw",
                  "ALTER TABLE tickets DROP COLUMN closes",
@@ -174,6 +177,7 @@ TEST_F(SqliteStorageTest, OlderFileGetsStoredBalancesFromItsLedger) {
     EXPECT_EQ(raw.query("SELECT points FROM balances WHERE retailer = '1001'"), "210");
     EXPECT_EQ(raw.query("SELECT points FROM balances WHERE retailer = '1002'"), "0");
     EXPECT_EQ(raw.query("SELECT closes FROM tickets WHERE number = 'T1'"), "5000");
+    EXPECT_EQ(storage->draws().retailerState("card16", "1001", draw.id).lastTicket, "T1");
     EXPECT_EQ(storage->debit("1001", 211, "too much"), Move::InsufficientBalance);
     EXPECT_EQ(storage->debit("1001", 210, "all"), Move::Applied);
     EXPECT_EQ(storage->balance("1001"), 0);
