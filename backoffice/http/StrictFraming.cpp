@@ -5,7 +5,7 @@
 namespace dd::backoffice {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedValue(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t");
@@ -30,7 +30,7 @@ bool StrictFraming::accepted(const boost::beast::http::fields& headers) {
     if (first == end) return true;
     if (std::next(first) != end) return false;
     const auto value = first->value();
-    return equalsIgnoringCase(trimmed({value.data(), value.size()}), "chunked");
+    return equalsIgnoringCase(trimmedValue({value.data(), value.size()}), "chunked");
 }
 
 }  // namespace dd::backoffice

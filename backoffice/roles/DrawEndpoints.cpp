@@ -8,8 +8,8 @@ namespace {
 constexpr std::size_t kResultsInRecord = 12;
 // The terminal takes the open draw to close this long after element 0's `drawtimeFULL`.
 constexpr std::int64_t kTerminalPeriod = 300;
-constexpr const char* kApiResult = "api_result";
-constexpr const char* kClaimKey = "Get_ClaimDetails_Result";
+constexpr const char* kDrawApiResult = "api_result";
+constexpr const char* kDrawClaimKey = "Get_ClaimDetails_Result";
 
 }  // namespace
 
@@ -80,7 +80,7 @@ std::string DrawEndpoints::twoDigits(int value) {
 Reply DrawEndpoints::bareLastResult(const RoleRequest& request, bool withClockTimes) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
-    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kDrawApiResult));
     const auto [open, now, state, results] = drawState(retailer);
     const auto& recent = *results;
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
@@ -117,7 +117,7 @@ Reply DrawEndpoints::bareLastResult(const RoleRequest& request, bool withClockTi
         row["DrawID"] = std::to_string(draw.id);
         rows.push_back(std::move(row));
     }
-    return Reply::json(style.list(kApiResult, std::move(rows)));
+    return Reply::json(style.list(kDrawApiResult, std::move(rows)));
 }
 
 Reply DrawEndpoints::plainTicketNumber(const RoleRequest& request) {
@@ -134,12 +134,13 @@ Reply DrawEndpoints::plainTicketNumber(const RoleRequest& request) {
 Reply DrawEndpoints::claimWinnings(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("retailerid");
-    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kClaimKey));
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kDrawClaimKey));
     engine_.catchUp();
     // `winval` is what the terminal shows; the stored wins are what is paid.
     const auto credit = draws_.takeWin(game_.id, retailer);
-    return Reply::json(style.list(kClaimKey, Json{{"Status", credit.amount > 0 ? "True" : "False"},
-                                                  {"Balance", credit.balance}}));
+    return Reply::json(style.list(
+        kDrawClaimKey,
+        Json{{"Status", credit.amount > 0 ? "True" : "False"}, {"Balance", credit.balance}}));
 }
 
 DrawEndpoints::SaveAnswer DrawEndpoints::save(const DrawStorage::NewTicket& ticket) {

@@ -6,7 +6,7 @@
 namespace dd::backoffice {
 namespace {
 
-constexpr const char* kDetailsKey = "Get_TICKETDETAILS_Result";
+constexpr const char* kFootballDetailsKey = "Get_TICKETDETAILS_Result";
 
 }  // namespace
 
@@ -69,12 +69,13 @@ Reply FootballEndpoints::claim(const RoleRequest& request) {
 Reply FootballEndpoints::ticketDetails(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("retailerid");
-    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kDetailsKey));
+    if (!admitted(request, retailer)) return Reply::json(style.emptyList(kFootballDetailsKey));
     engine_.catchUp();
     const auto ticket = draws_.findTicket(game_.id, request.query.value("ticketnumber"));
     const auto answer = [&](const char* message, const char* status) {
-        return Reply::json(style.list(
-            kDetailsKey, Json{{"Message", message}, {"Winning_points", 0}, {"STATUS", status}}));
+        return Reply::json(
+            style.list(kFootballDetailsKey,
+                       Json{{"Message", message}, {"Winning_points", 0}, {"STATUS", status}}));
     };
     if (!ticket) return answer("Invalid Ticket.", "INVALID");
     if (ticket->retailer != retailer) return answer("Invalid Counter.", "INVALID");
@@ -83,11 +84,12 @@ Reply FootballEndpoints::ticketDetails(const RoleRequest& request) {
     if (ticket->paidAt) return answer("Ticket is already Claimed.", "CLAIMED");
     if (ticket->win <= 0) return answer("No Winning.", "LOSE");
     // A winning ticket is the one without a message.
-    return Reply::json(style.list(kDetailsKey, Json{{"Winning_points", ticket->win},
-                                                    {"STATUS", "WIN"},
-                                                    {"NARRATION", "YOU WIN"},
-                                                    {"number", std::to_string(*ticket->result)},
-                                                    {"winningpoints", ticket->win}}));
+    return Reply::json(
+        style.list(kFootballDetailsKey, Json{{"Winning_points", ticket->win},
+                                             {"STATUS", "WIN"},
+                                             {"NARRATION", "YOU WIN"},
+                                             {"number", std::to_string(*ticket->result)},
+                                             {"winningpoints", ticket->win}}));
 }
 
 }  // namespace dd::backoffice

@@ -3,7 +3,7 @@
 namespace dd::backoffice {
 namespace {
 
-constexpr const char* kListKey = "api_result";
+constexpr const char* kGamesListKey = "api_result";
 
 }  // namespace
 
@@ -19,10 +19,11 @@ void GameEndpoints::install(Router& router, Role::Id role) {
 Reply GameEndpoints::balance(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("username");
-    if (!guard_.admit(retailer, request)) return Reply::json(style.emptyList(kListKey));
+    if (!guard_.admit(retailer, request)) return Reply::json(style.emptyList(kGamesListKey));
     const auto points = storage_.balance(retailer);
-    if (!points) return Reply::json(style.emptyList(kListKey));
-    return Reply::json(style.list(kListKey, nlohmann::ordered_json{{"BALANCE_POINTS", *points}}));
+    if (!points) return Reply::json(style.emptyList(kGamesListKey));
+    return Reply::json(
+        style.list(kGamesListKey, nlohmann::ordered_json{{"BALANCE_POINTS", *points}}));
 }
 
 }  // namespace dd::backoffice

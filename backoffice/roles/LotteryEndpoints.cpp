@@ -7,7 +7,7 @@
 namespace dd::backoffice {
 namespace {
 
-constexpr const char* kApiResult = "api_result";
+constexpr const char* kLotteryApiResult = "api_result";
 
 const LotteryEdition& editionOf(const GameDefinition& game) {
     if (game.lottery == nullptr) throw std::invalid_argument("not a lottery game");
@@ -73,7 +73,7 @@ Reply LotteryEndpoints::claim(const RoleRequest& request) {
 Reply LotteryEndpoints::resultsByDate(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const auto day = drawsOfDay(request, request.query.value("DRAWDATE1"));
-    if (!day) return Reply::json(style.emptyList(kApiResult));
+    if (!day) return Reply::json(style.emptyList(kLotteryApiResult));
     auto rows = Json::array();
     for (const auto& draw : *day) {
         std::string number;
@@ -91,7 +91,7 @@ Reply LotteryEndpoints::resultsByDate(const RoleRequest& request) {
         rows.push_back(dateRow(draw, std::string(game_.resultPrefix) + resultText(draw),
                                std::move(narration), std::move(number)));
     }
-    return Reply::json(style.list(kApiResult, std::move(rows)));
+    return Reply::json(style.list(kLotteryApiResult, std::move(rows)));
 }
 
 }  // namespace dd::backoffice

@@ -8,8 +8,8 @@
 namespace dd::backoffice {
 namespace {
 
-constexpr std::size_t kMaxDeviceLength = 256;
-constexpr std::int64_t kDay = 24 * 3600;
+constexpr std::size_t kMaxLotteryDeviceLength = 256;
+constexpr std::int64_t kDaySeconds = 24 * 3600;
 constexpr std::int64_t kHalfDay = 12 * 3600;
 
 std::optional<int> twoDigits(std::string_view text) {
@@ -35,11 +35,11 @@ std::optional<std::int64_t> LotteryTicketForm::closingTime(std::string_view text
     const auto minute = twoDigits(text.substr(3));
     if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
     const std::int64_t localNow = zone.toLocal(now);
-    const std::int64_t dayStart = localNow - ((localNow % kDay) + kDay) % kDay;
+    const std::int64_t dayStart = localNow - ((localNow % kDaySeconds) + kDaySeconds) % kDaySeconds;
     std::int64_t local = dayStart + *hour * 3600 + *minute * 60;
     // Round the clock, 00:05 sent at 23:58 is tomorrow's; a time just past stays today's (and
     // is refused as closed) rather than moving a late ticket a day ahead.
-    if (local < localNow - kHalfDay) local += kDay;
+    if (local < localNow - kHalfDay) local += kDaySeconds;
     return zone.fromLocal(local);
 }
 
@@ -55,7 +55,7 @@ std::optional<DrawStorage::NewTicket> LotteryTicketForm::parse(const QueryParams
     ticket.number = form.value("ticketnumber");
     ticket.device = form.value("IMEIno");
     if (ticket.retailer.empty() || ticket.number.empty() ||
-        ticket.device.size() > kMaxDeviceLength) {
+        ticket.device.size() > kMaxLotteryDeviceLength) {
         return std::nullopt;
     }
     // The open draw's id when the run began; the draw itself is found by its time.

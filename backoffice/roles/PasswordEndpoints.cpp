@@ -5,7 +5,7 @@
 namespace dd::backoffice {
 namespace {
 
-constexpr const char* kListKey = "Items";
+constexpr const char* kItemsKey = "Items";
 
 }  // namespace
 
@@ -23,7 +23,7 @@ void PasswordEndpoints::install(Router& router) {
 Reply PasswordEndpoints::changePassword(const RoleRequest& request) {
     const auto answer = [&](const char* text) {
         return Reply::json(
-            request.role.style().list(kListKey, nlohmann::ordered_json{{"Column1", text}}));
+            request.role.style().list(kItemsKey, nlohmann::ordered_json{{"Column1", text}}));
     };
     const std::string retailer = request.query.value("retailerid");
     if (!guard_.admit(request, retailer)) return answer("Session Expired");

@@ -8,7 +8,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kListKey = "get_POINT_LIST_CREDIT_DEBIT_Result";
+constexpr const char* kTransfersKey = "get_POINT_LIST_CREDIT_DEBIT_Result";
 constexpr const char* kInsertKey = "get_insert_points_Result";
 constexpr std::size_t kListedTransfers = 100;
 constexpr const char* kSuccess = "Operation Success";
@@ -91,7 +91,7 @@ Reply TransferEndpoints::pointsList(const RoleRequest& request) {
     const std::string kind = request.query.value("TRANSTYPE");
     const bool received = kind == "credit";
     if (!guard_.admit(request, retailer) || (!received && kind != "debit"))
-        return Reply::json(style.emptyList(kListKey));
+        return Reply::json(style.emptyList(kTransfersKey));
     auto& accounts = storage_.accounts();
     const auto transfers = received ? accounts.transfersReceived(retailer, kListedTransfers)
                                     : accounts.transfersSent(retailer, kListedTransfers);
@@ -121,7 +121,7 @@ Reply TransferEndpoints::pointsList(const RoleRequest& request) {
                             {"Status", ""},
                             {"Message", "No Record Found"}});
     }
-    return Reply::json(style.list(kListKey, std::move(rows)));
+    return Reply::json(style.list(kTransfersKey, std::move(rows)));
 }
 
 Reply TransferEndpoints::decide(const RoleRequest& request) {

@@ -11,11 +11,11 @@ namespace {
 // Scopes of table signin_failures; the key column a scope does not use holds ''.
 enum Scope : std::int64_t { kPair = 0, kAddress = 1, kRetailer = 2 };
 
-std::int64_t toSeconds(SessionStorage::TimePoint at) {
+std::int64_t toUnixSeconds(SessionStorage::TimePoint at) {
     return std::chrono::duration_cast<std::chrono::seconds>(at.time_since_epoch()).count();
 }
 
-SessionStorage::TimePoint fromSeconds(std::int64_t seconds) {
+SessionStorage::TimePoint fromUnixSeconds(std::int64_t seconds) {
     return SessionStorage::TimePoint(std::chrono::seconds(seconds));
 }
 
@@ -55,8 +55,8 @@ void SqlSessionStorage::openSession(const Session& session) {
             "address = excluded.address, signed_in = excluded.signed_in, "
             "last_seen = excluded.last_seen");
         upsert.bind(1, session.retailer).bind(2, session.tokenHash).bind(3, session.device);
-        upsert.bind(4, session.address).bind(5, toSeconds(session.signedIn));
-        upsert.bind(6, toSeconds(session.lastSeen));
+        upsert.bind(4, session.address).bind(5, toUnixSeconds(session.signedIn));
+        upsert.bind(6, toUnixSeconds(session.lastSeen));
         upsert.run();
     });
 }
@@ -74,8 +74,8 @@ std::optional<SessionStorage::Session> SqlSessionStorage::findSession(std::strin
                            query.text(0),
                            query.text(1),
                            query.text(2),
-                           fromSeconds(query.int64(3)),
-                           fromSeconds(query.int64(4))};
+                           fromUnixSeconds(query.int64(3)),
+                           fromUnixSeconds(query.int64(4))};
         });
 }
 
@@ -88,7 +88,7 @@ void SqlSessionStorage::touchSession(std::string_view retailer, std::string_view
             auto update = connection.prepare(
                 "UPDATE live_sessions SET last_seen = ?3 "
                 "WHERE retailer = ?1 AND token_hash = ?2 AND last_seen < ?3");
-            update.bind(1, retailer).bind(2, tokenHash).bind(3, toSeconds(at));
+            update.bind(1, retailer).bind(2, tokenHash).bind(3, toUnixSeconds(at));
             update.run();
         });
     } catch (const StorageError& error) {
@@ -114,7 +114,7 @@ bool SqlSessionStorage::countSignInAttempt(
     {
         // Guessed ids must not fill the database: counts nobody is slowed by any more go.
         auto sweep = connection->prepare("DELETE FROM signin_failures WHERE last_failure < ?1");
-        sweep.bind(1, toSeconds(forgetBefore));
+        sweep.bind(1, toUnixSeconds(forgetBefore));
         sweep.run();
     }
     FailureCounts counts;
@@ -125,7 +125,7 @@ bool SqlSessionStorage::countSignInAttempt(
             "SELECT failures, last_failure FROM signin_failures "
             "WHERE scope = ?1 AND retailer = ?2 AND address = ?3");
         query.bind(1, std::int64_t{key.scope}).bind(2, key.retailer).bind(3, key.address);
-        if (query.step()) *slots[slot] = {query.int64(0), fromSeconds(query.int64(1))};
+        if (query.step()) *slots[slot] = {query.int64(0), fromUnixSeconds(query.int64(1))};
         ++slot;
     }
     if (refuse(counts)) return false;
@@ -135,7 +135,7 @@ bool SqlSessionStorage::countSignInAttempt(
             "VALUES (?1, ?2, ?3, 1, ?4) ON CONFLICT (scope, retailer, address) DO UPDATE SET "
             "failures = signin_failures.failures + 1, last_failure = excluded.last_failure");
         upsert.bind(1, std::int64_t{key.scope}).bind(2, key.retailer).bind(3, key.address);
-        upsert.bind(4, toSeconds(at));
+        upsert.bind(4, toUnixSeconds(at));
         upsert.run();
     }
     transaction.commit();

@@ -7,7 +7,7 @@ namespace {
 
 // Step N brings the schema from version N-1 to N. Steps are never edited once released;
 // changes come as new steps.
-constexpr std::array kSteps = {
+constexpr std::array kSqliteSteps = {
     R"sql(
 CREATE TABLE agents (
     id TEXT PRIMARY KEY NOT NULL,
@@ -305,7 +305,8 @@ DROP INDEX tickets_by_retailer;
 
 const SqlSchema& sqliteSchema() {
     static const SqlSchema instance(
-        kSteps, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+        kSqliteSteps,
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
     return instance;
 }
 

@@ -7,9 +7,9 @@
 namespace dd::backoffice {
 namespace {
 
-std::unique_ptr<SqlConnection> connect(const std::string& path, SqliteConnection::Mode mode,
-                                       const std::shared_ptr<ChangeClock>& changes,
-                                       const std::shared_ptr<SqliteOwnCommits>& own) {
+std::unique_ptr<SqlConnection> connectSqlite(const std::string& path, SqliteConnection::Mode mode,
+                                             const std::shared_ptr<ChangeClock>& changes,
+                                             const std::shared_ptr<SqliteOwnCommits>& own) {
     auto connection = std::make_unique<SqliteConnection>(
         path, mode, SqliteConnection::Checkpoints::ByCheckpointer);
     connection->reportChangesTo(changes);
@@ -29,10 +29,10 @@ SqliteStorage::SqliteStorage(const std::string& path, const Clock& clock,
                              const std::shared_ptr<ChangeClock>& changes,
                              const std::shared_ptr<SqliteOwnCommits>& own)
     : SqlStorage(
-          connect(path, mode, changes, own),
+          connectSqlite(path, mode, changes, own),
           // The file exists by now: the first connection created it.
           [path, changes, own] {
-              return connect(path, SqliteConnection::Mode::MustExist, changes, own);
+              return connectSqlite(path, SqliteConnection::Mode::MustExist, changes, own);
           },
           sqliteSchema(), Records::CreateIfMissing, clock, notices,
           // Without a watch (a file system that cannot share the index) every read goes to the

@@ -43,7 +43,7 @@ class Card16Server {
     BenchBackOffice backOffice_;
 };
 
-Card16Server& server() {
+Card16Server& card16Server() {
     static Card16Server instance;
     return instance;
 }
@@ -59,7 +59,7 @@ std::string list(const std::string& item, int count) {
 void BM_SaveTicketKeepAlive(benchmark::State& state) {
     const std::string retailer =
         Card16Server::retailer(state.thread_index() % Card16Server::kRetailers);
-    test::TestHttpClient client(server().port());
+    test::TestHttpClient client(card16Server().port());
     const auto drawState = nlohmann::json::parse(
         client.get("/card16/Home/Fun_sp_last5result_Mobile/?RETAILERID=" + retailer)
             .body)["api_result"][0];
@@ -98,7 +98,7 @@ void BM_LastResultsKeepAlive(benchmark::State& state) {
     const std::string target =
         "/card16/Home/Fun_sp_last5result_Mobile/?RETAILERID=" +
         Card16Server::retailer(state.thread_index() % Card16Server::kRetailers);
-    test::TestHttpClient client(server().port());
+    test::TestHttpClient client(card16Server().port());
     for (auto _ : state) {
         const auto response = client.get(target);
         if (response.status != 200 || response.body.find("CURRENTDRAWID") == std::string::npos) {

@@ -8,16 +8,16 @@
 namespace dd {
 namespace {
 
-std::string spaces(int count) {
+std::string lotterySpaces(int count) {
     return std::string(static_cast<std::size_t>(count), ' ');
 }
-std::string hyphens(int count) {
+std::string lotteryHyphens(int count) {
     return std::string(static_cast<std::size_t>(count), '-');
 }
 
 // Built in a named paragraph: GCC 12 sees the vector inside a temporary variant as
 // maybe-uninitialized.
-void addParagraph(std::vector<PdfBlock>& blocks, std::string value, const PdfFont& font) {
+void addLotteryParagraph(std::vector<PdfBlock>& blocks, std::string value, const PdfFont& font) {
     PdfParagraph paragraph;
     paragraph.phrases.push_back({std::move(value), font});
     blocks.emplace_back(std::move(paragraph));
@@ -80,31 +80,31 @@ std::optional<std::string> LotteryTicketLayout::fileName(const LotteryTicket& ti
 std::string LotteryTicketLayout::pointsLine(int betMoney) const {
     const std::string points = "Points  : " + std::to_string(betMoney * pointsPerQuantity);
     if (!pointsShowQuantity) return points;
-    return "Qty  : " + std::to_string(betMoney) + spaces(10) + points;
+    return "Qty  : " + std::to_string(betMoney) + lotterySpaces(10) + points;
 }
 
 TicketText LotteryTicketLayout::document(const LotteryTicket& ticket, const DateTime& now) const {
     TicketText out;
     const auto add = [&](std::string value) {
-        addParagraph(out.blocks, std::move(value), headerFont);
+        addLotteryParagraph(out.blocks, std::move(value), headerFont);
     };
     add("Draw Time :" + ticket.time + " Date: " + today(now));
     add("Ticket Number  : " + ticket.tickNum);
     add("DOP    :   " + format(now, TicketLayout::kGeneralDateTime));
     add("Retailer ID  : " + ticket.logedId + title);
-    add(hyphens(48));
+    add(lotteryHyphens(48));
     add("Num   Qty    Num   Qty    Num   Qty");
 
     PdfTable table{3, 65, true, {}};
     for (const auto& [number, quantity] : ticket.betvalue) {
-        out.columns = number + spaces(6) + std::to_string(quantity);
+        out.columns = number + lotterySpaces(6) + std::to_string(quantity);
         table.cells.push_back({out.columns, betFont});
     }
-    for (int i = 0; i < 2; ++i) table.cells.push_back({spaces(3), betFont});
+    for (int i = 0; i < 2; ++i) table.cells.push_back({lotterySpaces(3), betFont});
     out.blocks.emplace_back(std::move(table));
 
     add(pointsLine(ticket.betMoney));
-    add(spaces(36));
+    add(lotterySpaces(36));
     add("FOR AMUSEMENT PURPOSE ONLY.");
     return out;
 }
@@ -124,21 +124,21 @@ std::string LotteryTicketLayout::textTicket(const LotteryTicket& ticket,
     }
     line("DOP    :   " + format(now, TicketLayout::kGeneralDateTime));
     line("Retailer ID  : " + ticket.logedId);
-    line(hyphens(14));
-    line(spaces(6) + "Num   Qty");
-    line(hyphens(12));
+    line(lotteryHyphens(14));
+    line(lotterySpaces(6) + "Num   Qty");
+    line(lotteryHyphens(12));
     for (const auto& [number, quantity] : ticket.betvalue) {
-        line(spaces(6) + number + spaces(3) + std::to_string(quantity));
+        line(lotterySpaces(6) + number + lotterySpaces(3) + std::to_string(quantity));
     }
-    line(hyphens(59));
+    line(lotteryHyphens(59));
     line("Points  : " + std::to_string(ticket.betMoney * pointsPerQuantity));
     line("FOR AMUSEMENT PURPOSE ONLY.");
     return out;
 }
 
 std::string LotteryTicketLayout::summary(const LotteryTicket& ticket) {
-    return ticket.tickNum + spaces(6) + format(ticket.datevalue1, "HH:mm") + spaces(6) +
-           std::to_string(ticket.betMoney);
+    return ticket.tickNum + lotterySpaces(6) + format(ticket.datevalue1, "HH:mm") +
+           lotterySpaces(6) + std::to_string(ticket.betMoney);
 }
 
 std::string LotteryTicketLayout::historyKey(int slot) {

@@ -40,7 +40,7 @@ Listed timesOf(fs::path file) {
     return {std::move(file), born ? nanoseconds(info.stx_btime) : written, written};
 }
 
-void logError(const std::error_code& ec) {
+void logReprintError(const std::error_code& ec) {
     Log::write("ERROR : " + ec.message());
 }
 
@@ -49,7 +49,7 @@ std::optional<std::vector<fs::path>> listFiles(const fs::path& folder, bool pdfO
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) {
-        logError(ec);
+        logReprintError(ec);
         return std::nullopt;
     }
     std::vector<fs::path> files;
@@ -60,7 +60,7 @@ std::optional<std::vector<fs::path>> listFiles(const fs::path& folder, bool pdfO
         files.push_back(it->path());
     }
     if (ec) {
-        logError(ec);
+        logReprintError(ec);
         return std::nullopt;
     }
     return files;
@@ -84,7 +84,7 @@ std::vector<fs::path> newestFirst(std::vector<fs::path> files) {
 bool removeFile(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
-    if (ec) logError(ec);
+    if (ec) logReprintError(ec);
     return !ec;
 }
 
@@ -174,7 +174,7 @@ void ReprintPanel::ReprintButton() {
         std::error_code renameError;
         fs::rename(file, TicketLayout::renamedPath(file, TicketLayout::kReprintedEnding),
                    renameError);
-        if (renameError) logError(renameError);
+        if (renameError) logReprintError(renameError);
     };
     services_.printCommand.print(file, nullptr, renameWhenPrinted);
 }

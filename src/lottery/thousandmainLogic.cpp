@@ -14,7 +14,7 @@ std::string quantityText(int quantity) {
     return quantity > 0 ? std::to_string(quantity) : std::string();
 }
 
-std::string twoDigits(int cell) {
+std::string cellDigits(int cell) {
     return std::string(1, static_cast<char>('0' + cell / 10)) + static_cast<char>('0' + cell % 10);
 }
 
@@ -229,7 +229,7 @@ std::optional<int> thousandmainLogic::chosenNumber() const {
 }
 
 std::string thousandmainLogic::cellName(const std::string& setName, int cell) const {
-    return setName + twoDigits(cell);
+    return setName + cellDigits(cell);
 }
 
 std::string thousandmainLogic::pairKey(const buttonHoldTripleFun& cell, Kind kind) const {

@@ -10,10 +10,10 @@ namespace {
 
 constexpr double kHoldStepSeconds = 0.2;
 constexpr int kRunningCap = 1000;
-constexpr const char* kWhite = "#ffffff";
+constexpr const char* kEntryWhite = "#ffffff";
 constexpr const char* kYellow = "#ffff00";
 
-std::string quantityText(int quantity) {
+std::string entryQuantityText(int quantity) {
     return quantity > 0 ? std::to_string(quantity) : std::string();
 }
 
@@ -114,7 +114,7 @@ void thousandmainLogic::assignMoneyFunc(int i) {
     cell.middleMoney = cell.Money;
     if (cell.Money < kRunningCap) {
         cell.thisVal = cell.Money;
-        cell.qty->setText(quantityText(cell.Money));
+        cell.qty->setText(entryQuantityText(cell.Money));
     } else {
         cell.middleMoney = cell.thisVal;
     }
@@ -133,7 +133,7 @@ void thousandmainLogic::assignMoneyFuncOut(int i, int mon) {
 
 void thousandmainLogic::noHighlight(int i) {
     for (const int member : allTarget_.at(static_cast<std::size_t>(i)).inputFieldArray) {
-        allTarget_.at(static_cast<std::size_t>(member)).myImage->setColor(kWhite);
+        allTarget_.at(static_cast<std::size_t>(member)).myImage->setColor(kEntryWhite);
     }
 }
 
@@ -153,7 +153,7 @@ void thousandmainLogic::lineFrame(int l, double dt) {
     if (!line.isPressed || line.Money >= limit - chips_) return;
     line.preview->setShown(true);
     line.previewText->setText(std::to_string(line.Money));
-    line.qty->setText(quantityText(line.Money));
+    line.qty->setText(entryQuantityText(line.Money));
     line.invokeHelp += dt;
     if (line.invokeHelp <= kHoldStepSeconds) return;
     line.hold = true;
@@ -177,9 +177,9 @@ void thousandmainLogic::lineUp(int l) {
             }
         }
     }
-    line.qty->setText(quantityText(line.Money));
+    line.qty->setText(entryQuantityText(line.Money));
     for (const int cell : line.rows) {
-        allTarget_.at(static_cast<std::size_t>(cell)).myImage->setColor(kWhite);
+        allTarget_.at(static_cast<std::size_t>(cell)).myImage->setColor(kEntryWhite);
     }
     line.isPressed = false;
     line.hold = false;

@@ -71,7 +71,7 @@ class Scanner {
     std::size_t pos_ = 0;
 };
 
-std::string_view trim(std::string_view text) {
+std::string_view trimSpaces(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
         text.remove_prefix(1);
     }
@@ -256,7 +256,7 @@ std::chrono::system_clock::time_point DateTime::toTimePoint(std::chrono::seconds
 }
 
 std::optional<DateTime> DateTime::parse(std::string_view text) {
-    Scanner s(trim(text));
+    Scanner s(trimSpaces(text));
     if (s.peek() == '/') return parseMicrosoftJson(s);
     DateTime out;
     bool iso = false;

@@ -24,7 +24,7 @@ fs::path makeScratchFolder() {
     return pattern;
 }
 
-std::string trimmed(std::string text) {
+std::string trimmedLine(std::string text) {
     const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!text.empty() && isSpace(text.back())) text.pop_back();
     std::size_t start = 0;
@@ -47,7 +47,7 @@ std::string spoolerWords(const std::string& program, const std::string& output) 
     std::string last;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (!trimmed(line).empty()) last = trimmed(line);
+        if (!trimmedLine(line).empty()) last = trimmedLine(line);
     }
     // A wrapper script passes on lp's own words.
     for (const std::string& name : {fs::path(program).filename().string(), std::string("lp")}) {
@@ -216,7 +216,7 @@ void PrintCommand::read(const std::string& statusOutput) {
     for (std::string line; std::getline(lines, line);) {
         constexpr std::string_view kDefault = "system default destination: ";
         if (destination.empty() && line.starts_with(kDefault)) {
-            destination = trimmed(line.substr(kDefault.size()));
+            destination = trimmedLine(line.substr(kDefault.size()));
         }
     }
     lines = std::istringstream(statusOutput);

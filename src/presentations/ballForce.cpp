@@ -9,7 +9,7 @@
 namespace dd {
 namespace {
 
-Vec3 at(const Node& node) {
+Vec3 positionOf(const Node& node) {
     return {node.x(), node.y(), node.z()};
 }
 
@@ -20,9 +20,9 @@ ballForce::ballForce(kickStart& ks, Node& ballTr, Node& resultBig, float speed, 
 
 void ballForce::update(double dt) {
     if (!startMove_ || !target_) return;
-    const Vec3 from = at(ballTr_);
+    const Vec3 from = positionOf(ballTr_);
     // The target is read every frame: a result that arrives mid-flight still redirects it.
-    const Vec3 to = Vec3::moveTowards(from, at(*target_), speed_ * static_cast<float>(dt));
+    const Vec3 to = Vec3::moveTowards(from, positionOf(*target_), speed_ * static_cast<float>(dt));
     ballTr_.setPosition(to.x, to.y, to.z);
     const float rolled = Vec3::distance(from, to) / radius_ * 180.f / std::numbers::pi_v<float>;
     ballTr_.setRotation(std::fmod(ballTr_.rotation() + rolled, 360.f));

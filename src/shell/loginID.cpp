@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kNeedsHttps =
     "Password not sent: the back office address must start with https://";
 
-bool blank(const std::string& text) {
+bool isBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](unsigned char c) { return std::isspace(c) != 0; });
 }
@@ -115,7 +115,7 @@ void loginID::loginTrig() {
     login_.logedId = logId_.text();
     login_.password = passwordId_.text();
     updateVersion_.setShown(false);
-    if (blank(login_.logedId) || blank(login_.password)) return;
+    if (isBlank(login_.logedId) || isBlank(login_.password)) return;
     const std::string refusal =
         TransportSecurity::fromSettings(context_.settings).passwordRefusal(context_.bases.card16);
     if (!refusal.empty()) {

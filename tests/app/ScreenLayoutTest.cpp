@@ -54,7 +54,7 @@ void fillReprintRows(Node& root, const char* rowsPath) {
 
 // The longest figures a chip-board or lottery page shows: six-digit points and balances, a
 // four-digit count of lottery numbers, the longer ticket state.
-void fillLongFigures(Node& root) {
+void fillLongLayoutFigures(Node& root) {
     for (const char* figure :
          {"mainMoneyText", "mainmoneyText", "lastPoints", "result", "betText", "betDoubleText"}) {
         if (Node* node = root.find(figure)) node->setText("139900");
@@ -67,7 +67,7 @@ void fillLongFigures(Node& root) {
 
 std::vector<Scene> chipBoardScenes() {
     return {
-        {"open", fillLongFigures},
+        {"open", fillLongLayoutFigures},
         {"saved",
          [](Node& root) {
              show(root, "betSent");
@@ -115,7 +115,7 @@ std::vector<Scene> chipBoardScenes() {
 
 std::vector<Scene> lotteryScenes() {
     return {
-        {"open", fillLongFigures},
+        {"open", fillLongLayoutFigures},
         {"saved",
          [](Node& root) {
              show(root, "betSent");

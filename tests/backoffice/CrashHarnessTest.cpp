@@ -30,7 +30,7 @@ using test::TestHttpClient;
 
 constexpr int kClients = 6;
 constexpr std::int64_t kOpening = 100000;
-const std::string kCells = "JS,JH,JD,JC,QS,QH,QD,QC,KS,KH,KD,KC,AS,AH,AD,AC,";
+const std::string kHarnessCells = "JS,JH,JD,JC,QS,QH,QD,QC,KS,KH,KD,KC,AS,AH,AD,AC,";
 
 // How many times the short run kills the server; scripts/crash-harness.sh asks for more.
 int rounds() {
@@ -82,10 +82,10 @@ void sell(unsigned short& port, std::mutex& portMutex, const std::string& retail
                     TestHttpClient::encode(state["CURRENTDRAWTIME"].get<std::string>()) +
                     "&drawid=" + TestHttpClient::encode(state["CURRENTDRAWID"].get<std::string>()) +
                     "&retailerid=" + retailer + "&ticketnumber=" + number +
-                    "&totalqty=10&totalpoints=10&number=" + TestHttpClient::encode(kCells) +
+                    "&totalqty=10&totalpoints=10&number=" + TestHttpClient::encode(kHarnessCells) +
                     "&qty=" + TestHttpClient::encode(qty) +
                     "&point=" + TestHttpClient::encode("1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,") +
-                    "&numbers1=" + TestHttpClient::encode(kCells) +
+                    "&numbers1=" + TestHttpClient::encode(kHarnessCells) +
                     "&setnames=" + TestHttpClient::encode("1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,") +
                     "&IMEIno=dev-" + retailer;
                 const auto saved = client.post("/card16/Home/SaveTicket_advance10/",

@@ -17,7 +17,7 @@
 namespace dd::backoffice {
 namespace {
 
-struct CliRun {
+struct GamesCliRun {
     int code;
     std::string out;
     std::string err;
@@ -27,8 +27,8 @@ class GamesCliTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(run({"agent", "add", "--db", db, "--id", "A1"}).code, 0); }
 
-    CliRun run(std::vector<std::string> args,
-               Cli::Options options = {PasswordHasher::minimum(), {}}) {
+    GamesCliRun run(std::vector<std::string> args,
+                    Cli::Options options = {PasswordHasher::minimum(), {}}) {
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;

@@ -26,19 +26,19 @@ namespace {
 using std::chrono::seconds;
 using Save = DrawStorage::SaveOutcome;
 
-constexpr std::int64_t kStart = 1'800'000'000;
+constexpr std::int64_t kGroupStart = 1'800'000'000;
 constexpr int kSellers = 8;
-constexpr std::int64_t kBetClose = 10;
+constexpr std::int64_t kGroupBetClose = 10;
 
 // Sells one-point tickets from several threads at once, forever, and reports each number on
 // `ack` only once its save has returned Saved. Half the sellers take numbers as the terminal
 // does (written with the sale), half record numbers of their own ahead, as numbers issued
 // before they carried their own check were.
 [[noreturn]] void sellUntilKilled(const test::TestDatabase& database, int ack) {
-    test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
+    test::ManualClock clock{Clock::TimePoint(seconds(kGroupStart))};
     const auto storage = database.open(clock);
     DrawStorage& draws = storage->draws();
-    const auto draw = draws.openDraw("card16", kStart + 3600);
+    const auto draw = draws.openDraw("card16", kGroupStart + 3600);
     std::vector<std::thread> sellers;
     for (int s = 0; s < kSellers; ++s) {
         sellers.emplace_back([&, s] {
@@ -51,7 +51,7 @@ constexpr std::int64_t kBetClose = 10;
                 }
                 const auto saved = draws.saveTicket(
                     {"card16", number, "1001", "dev", draw.id, draw.closes, {{0, 1}}, 1},
-                    kBetClose);
+                    kGroupBetClose);
                 if (saved.outcome != Save::Saved) continue;
                 const std::string line = number + "\n";
                 if (write(ack, line.data(), line.size()) < 0) _exit(1);
@@ -81,7 +81,7 @@ class GroupCommitTest : public ::testing::Test {
 
     dd::test::TempFolder dir;
     test::TestDatabase database{dir};
-    test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
+    test::ManualClock clock{Clock::TimePoint(seconds(kGroupStart))};
     std::unique_ptr<Storage> storage = database.open(clock);
 };
 
@@ -152,8 +152,8 @@ TEST_F(GroupCommitTest, ANumberIsSavedOnlyForTheRetailerAndGameItWasIssuedTo) {
     storage->addRetailer({"2002", "A1", "h", 1000});
     const auto other = database.open(clock);
     DrawStorage& draws = storage->draws();
-    const auto card16 = draws.openDraw("card16", kStart + 3600);
-    const auto card52 = draws.openDraw("card52", kStart + 3600);
+    const auto card16 = draws.openDraw("card16", kGroupStart + 3600);
+    const auto card52 = draws.openDraw("card52", kGroupStart + 3600);
     const std::string number = draws.newTicketNumber("card16", "1001").value();
     std::string altered = number;
     altered.back() = static_cast<char>('0' + (altered.back() - '0' + 1) % 10);
@@ -178,7 +178,7 @@ TEST_F(GroupCommitTest, ANumberIsSavedOnlyForTheRetailerAndGameItWasIssuedTo) {
         SCOPED_TRACE(c.what);
         const DrawStorage::NewTicket ticket{c.draw.game, c.number,      c.retailer, "dev",
                                             c.draw.id,   c.draw.closes, {{0, 5}},   5};
-        EXPECT_EQ(other->draws().saveTicket(ticket, kBetClose).outcome, c.outcome);
+        EXPECT_EQ(other->draws().saveTicket(ticket, kGroupBetClose).outcome, c.outcome);
     }
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), 1);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM ticket_numbers"), 0)
@@ -192,7 +192,7 @@ TEST_F(GroupCommitTest, ANumberIsSavedOnlyForTheRetailerAndGameItWasIssuedTo) {
 TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {
     storage->addRetailer({"2002", "A1", "h", 50});
     DrawStorage& draws = storage->draws();
-    const auto draw = draws.openDraw("card16", kStart + 3600);
+    const auto draw = draws.openDraw("card16", kGroupStart + 3600);
     std::atomic<int> saved{0};
     std::atomic<int> refused{0};
     std::vector<std::thread> sellers;
@@ -205,7 +205,7 @@ TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {
                     draws
                         .saveTicket(
                             {"card16", number, "2002", "dev", draw.id, draw.closes, {{0, 1}}, 1},
-                            kBetClose)
+                            kGroupBetClose)
                         .outcome;
                 if (outcome == Save::Saved) {
                     ++saved;
@@ -242,7 +242,7 @@ TEST_F(GroupCommitTest, ASaleTheDatabaseFailsAmongOthersLeavesNothingAndTheOther
                              "BEGIN SELECT RAISE(ABORT, 'refused on purpose'); END"));
     }
     DrawStorage& draws = storage->draws();
-    const auto draw = draws.openDraw("card16", kStart + 3600);
+    const auto draw = draws.openDraw("card16", kGroupStart + 3600);
     constexpr int kSales = 20;
     std::atomic<int> saved{0};
     std::atomic<int> failed{0};
@@ -265,7 +265,7 @@ TEST_F(GroupCommitTest, ASaleTheDatabaseFailsAmongOthersLeavesNothingAndTheOther
                                                           draw.closes,
                                                           {{0, 1}, {5, 2}},
                                                           3},
-                                                         kBetClose)
+                                                         kGroupBetClose)
                                              .outcome;
                     EXPECT_EQ(outcome, Save::Saved) << number;
                     EXPECT_NE(s, 0) << number << " was refused by the database, told saved";
@@ -299,7 +299,7 @@ TEST_F(GroupCommitTest, SalesOfManyRetailersFromTwoBackOfficesRacingTheCloseAreA
         storage->addRetailer({"R" + std::to_string(r), "A1", "h", kBalance});
     }
     const auto other = database.open(clock);
-    const auto draw = storage->draws().openDraw("card16", kStart + 3600);
+    const auto draw = storage->draws().openDraw("card16", kGroupStart + 3600);
     std::atomic<int> saved{0};
     std::vector<std::thread> sellers;
     for (int s = 0; s < kSellers; ++s) {
@@ -313,7 +313,7 @@ TEST_F(GroupCommitTest, SalesOfManyRetailersFromTwoBackOfficesRacingTheCloseAreA
                     draws
                         .saveTicket(
                             {"card16", number, retailer, "dev", draw.id, draw.closes, {{0, 1}}, 1},
-                            kBetClose)
+                            kGroupBetClose)
                         .outcome;
                 if (outcome == Save::Saved) ++saved;
             }

@@ -19,10 +19,10 @@ namespace {
 using std::chrono::seconds;
 using Delete = DrawStorage::DeleteOutcome;
 
-constexpr std::int64_t kStart = 1'800'000'000;
-constexpr std::int64_t kCloses = kStart + 3600;
-constexpr std::int64_t kBetClose = 10;
-const char* const kGames[] = {"card16", "lottery"};
+constexpr std::int64_t kLastStart = 1'800'000'000;
+constexpr std::int64_t kLastCloses = kLastStart + 3600;
+constexpr std::int64_t kLastBetClose = 10;
+const char* const kLastGames[] = {"card16", "lottery"};
 
 // A retailer's last ticket of a game (the newest live one, which the terminal shows) and the
 // one ticket it may take back (the newest sold, deleted or not). Runs on either storage.
@@ -31,7 +31,8 @@ class LastTicketTest : public ::testing::Test {
     void SetUp() override {
         storage = database.open(clock);
         storage->addAgent("A1");
-        for (const char* game : kGames) draws[game] = storage->draws().openDraw(game, kCloses).id;
+        for (const char* game : kLastGames)
+            draws[game] = storage->draws().openDraw(game, kLastCloses).id;
     }
 
     void addRetailer(const std::string& id) {
@@ -42,7 +43,8 @@ class LastTicketTest : public ::testing::Test {
         DrawStorage& tickets = storage->draws();
         const std::string number = tickets.newTicketNumber(game, retailer).value();
         const auto saved = tickets.saveTicket(
-            {game, number, retailer, "dev", draws.at(game), kCloses, {{3, 1}}, 1}, kBetClose);
+            {game, number, retailer, "dev", draws.at(game), kLastCloses, {{3, 1}}, 1},
+            kLastBetClose);
         EXPECT_EQ(saved.outcome, DrawStorage::SaveOutcome::Saved);
         return number;
     }
@@ -53,12 +55,12 @@ class LastTicketTest : public ::testing::Test {
 
     Delete takeBack(const std::string& game, const std::string& retailer,
                     const std::string& number) {
-        return storage->draws().deleteLastTicket(game, retailer, number, kBetClose).outcome;
+        return storage->draws().deleteLastTicket(game, retailer, number, kLastBetClose).outcome;
     }
 
     dd::test::TempFolder dir;
     test::TestDatabase database{dir};
-    test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
+    test::ManualClock clock{Clock::TimePoint(seconds(kLastStart))};
     std::unique_ptr<Storage> storage;
     std::map<std::string, std::int64_t> draws;
 };
@@ -115,7 +117,7 @@ TEST_F(LastTicketTest, EverySequenceOfSalesAndTakingBackFindsWhatTheTicketsOrder
                     EXPECT_EQ(takeBack(game, retailer, live), Delete::NotLastTicket);
                 }
             }
-            for (const char* each : kGames) {
+            for (const char* each : kLastGames) {
                 EXPECT_EQ(lastTicket(each, retailer), newestLive(each)) << each;
                 const auto& tickets = sold[each];
                 for (std::size_t i = 0; i + 1 < tickets.size(); ++i) {
@@ -140,10 +142,10 @@ TEST_F(LastTicketTest, LastTicketsThatCannotBeReadFailTheCallAndSellNothing) {
     EXPECT_THROW(tickets.retailerState("lottery", "1001", draws.at("lottery")), StorageError);
     EXPECT_THROW(takeBack("card16", "1001", number), StorageError);
     const std::string next = tickets.newTicketNumber("card16", "1001").value();
-    EXPECT_THROW(
-        tickets.saveTicket(
-            {"card16", next, "1001", "dev", draws.at("card16"), kCloses, {{3, 1}}, 1}, kBetClose),
-        StorageError);
+    EXPECT_THROW(tickets.saveTicket(
+                     {"card16", next, "1001", "dev", draws.at("card16"), kLastCloses, {{3, 1}}, 1},
+                     kLastBetClose),
+                 StorageError);
     EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), 1);
     EXPECT_EQ(storage->balance("1001"), 10'000 - 1);
 }
@@ -162,12 +164,12 @@ TEST_F(RetailerTicketsTest, ASpanOfClosingTimesHoldsEveryGamesTicketsOfItInTheOr
         const std::string number = tickets.newTicketNumber(game, retailer).value();
         EXPECT_EQ(tickets
                       .saveTicket({game, number, retailer, "dev", draw.id, closes, {{3, 1}}, 1},
-                                  kBetClose)
+                                  kLastBetClose)
                       .outcome,
                   DrawStorage::SaveOutcome::Saved);
         return number;
     };
-    const std::int64_t t1 = kStart + 600, t2 = kStart + 1200, t3 = kStart + 1800;
+    const std::int64_t t1 = kLastStart + 600, t2 = kLastStart + 1200, t3 = kLastStart + 1800;
     const std::string early = sellFor("card16", "1001", t1);
     const std::string late = sellFor("card16", "1001", t3);
     const std::string first = sellFor("card16", "1001", t2);
@@ -225,8 +227,9 @@ class LastTicketStepTest : public ::testing::Test {
                              "('3003', 'A1', 'h', 0)"),
                  std::string("INSERT INTO ledger (retailer, amount, reason, created) VALUES "
                              "('1001', 1000, 'purchase', 0), ('2002', 1000, 'purchase', 0)"),
-                 "INSERT INTO draws (game, closes) VALUES ('card16', " + std::to_string(kCloses) +
-                     "), ('lottery', " + std::to_string(kCloses) + ")",
+                 "INSERT INTO draws (game, closes) VALUES ('card16', " +
+                     std::to_string(kLastCloses) + "), ('lottery', " + std::to_string(kLastCloses) +
+                     ")",
              }) {
             ASSERT_TRUE(database.execute(sql)) << sql;
         }
@@ -244,8 +247,8 @@ class LastTicketStepTest : public ::testing::Test {
             "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
             "closes, deleted) VALUES ('" +
             number + "', '" + game + "', " + std::to_string(drawId(game)) + ", '" + retailer +
-            "', 1, '3:1,', 'dev', 0, " + std::to_string(kCloses) + ", " + (deleted ? "1" : "NULL") +
-            ")";
+            "', 1, '3:1,', 'dev', 0, " + std::to_string(kLastCloses) + ", " +
+            (deleted ? "1" : "NULL") + ")";
         ASSERT_TRUE(database.execute(sql)) << sql;
     }
 
@@ -269,12 +272,12 @@ class LastTicketStepTest : public ::testing::Test {
 
     Delete takeBack(Storage& storage, const std::string& game, const std::string& retailer,
                     const std::string& number) {
-        return storage.draws().deleteLastTicket(game, retailer, number, kBetClose).outcome;
+        return storage.draws().deleteLastTicket(game, retailer, number, kLastBetClose).outcome;
     }
 
     dd::test::TempFolder dir;
     test::TestDatabase database{dir};
-    test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
+    test::ManualClock clock{Clock::TimePoint(seconds(kLastStart))};
 };
 
 TEST_F(LastTicketStepTest, EachGamesLastTicketsAreThoseOfTheTicketsOrderAfterTheStep) {
@@ -297,12 +300,12 @@ TEST_F(LastTicketStepTest, EachGamesLastTicketsAreThoseOfTheTicketsOrderAfterThe
 
     DrawStorage& draws = storage->draws();
     const std::string fresh = draws.newTicketNumber("card16", "1001").value();
-    ASSERT_EQ(
-        draws
-            .saveTicket({"card16", fresh, "1001", "dev", drawId("card16"), kCloses, {{3, 1}}, 1},
-                        kBetClose)
-            .outcome,
-        DrawStorage::SaveOutcome::Saved);
+    ASSERT_EQ(draws
+                  .saveTicket(
+                      {"card16", fresh, "1001", "dev", drawId("card16"), kLastCloses, {{3, 1}}, 1},
+                      kLastBetClose)
+                  .outcome,
+              DrawStorage::SaveOutcome::Saved);
     EXPECT_EQ(lastTicket(*storage, "card16", "1001"), fresh);
     EXPECT_EQ(takeBack(*storage, "card16", "1001", fresh), Delete::Deleted);
     EXPECT_EQ(lastTicket(*storage, "card16", "1001"), "A2");

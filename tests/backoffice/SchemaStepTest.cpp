@@ -21,7 +21,7 @@ using std::chrono::seconds;
 using Save = DrawStorage::SaveOutcome;
 using Bets = std::vector<std::pair<int, std::int64_t>>;
 
-constexpr std::int64_t kStart = 1'800'000'000;
+constexpr std::int64_t kSchemaStart = 1'800'000'000;
 constexpr std::int64_t kBetClose = 10;
 
 // A database as the build before the bets moved into the tickets' rows left it: every ticket's
@@ -62,7 +62,7 @@ class SchemaStepTest : public ::testing::Test {
     // The step that moved the bets into the tickets' rows, on this database.
     std::int64_t betsStep() const { return database.postgres() ? 8 : 10; }
 
-    static std::string closes(int draw) { return std::to_string(kStart + 3600 * draw); }
+    static std::string closes(int draw) { return std::to_string(kSchemaStart + 3600 * draw); }
 
     std::int64_t drawId(int draw) const {
         return database.number("SELECT id FROM draws WHERE closes = " + closes(draw));
@@ -92,12 +92,13 @@ class SchemaStepTest : public ::testing::Test {
     DrawStorage::Saved sell(Storage& storage, const std::string& number,
                             const std::string& retailer) {
         return storage.draws().saveTicket(
-            {"card16", number, retailer, "dev", drawId(1), kStart + 3600, {{3, 1}}, 1}, kBetClose);
+            {"card16", number, retailer, "dev", drawId(1), kSchemaStart + 3600, {{3, 1}}, 1},
+            kBetClose);
     }
 
     dd::test::TempFolder dir;
     test::TestDatabase database{dir};
-    test::ManualClock clock{Clock::TimePoint(seconds(kStart))};
+    test::ManualClock clock{Clock::TimePoint(seconds(kSchemaStart))};
     std::int64_t rowidOfT2 = 0;
 };
 

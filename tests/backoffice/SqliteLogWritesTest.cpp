@@ -61,7 +61,7 @@ class SqliteLogWritesTest : public ::testing::TestWithParam<Case> {};
 // of a few pages and of megabytes, pages written again after SQLite spilled them to the log
 // mid-transaction, and rows deleted.
 TEST_P(SqliteLogWritesTest, EveryCommitIsInTheFilesWhenItReturns) {
-    test::TempFolder folder;
+    dd::test::TempFolder folder;
     const std::string path = folder.file("log.db");
     Database writer(path, sqliteLogWritesVfs());
     writer.exec("PRAGMA journal_mode=WAL");
@@ -109,7 +109,7 @@ TEST_P(SqliteLogWritesTest, EveryCommitIsInTheFilesWhenItReturns) {
 // another connection's commits land where its frames would have gone, and whatever the first
 // connection does next (read, write, close) must not put its abandoned frames over them.
 TEST(SqliteLogWritesRollbackTest, AFrameOfARolledBackTransactionNeverReachesTheFile) {
-    test::TempFolder folder;
+    dd::test::TempFolder folder;
     const std::string path = folder.file("rollback.db");
     Database abandoning(path, sqliteLogWritesVfs());
     abandoning.exec("PRAGMA journal_mode=WAL");

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using test::pollUntil;
 using test::readText;
 
-std::string spaces(int count) {
+std::string lotteryDocumentSpaces(int count) {
     return std::string(static_cast<std::size_t>(count), ' ');
 }
 
@@ -132,7 +132,7 @@ TEST_F(LotteryTicketDocumentTest, EachEditionWritesInItsFolderAndPrints) {
     };
     const Case cases[] = {
         {LotteryTicketLayout::hockey(), "hockey", "R1001   Hockey",
-         "Qty  : 12" + spaces(10) + "Points  : 120"},
+         "Qty  : 12" + lotteryDocumentSpaces(10) + "Points  : 120"},
         {LotteryTicketLayout::vorla(), "vorla", "R1001  Vorla", "Points  : 24"},
     };
     for (const auto& c : cases) {
@@ -145,7 +145,7 @@ TEST_F(LotteryTicketDocumentTest, EachEditionWritesInItsFolderAndPrints) {
 
         const std::string path = (storage() / c.folder / "512(15_30(120(.pdf").string();
         EXPECT_EQ(doc.path(), path);
-        EXPECT_EQ(doc.columns(), "1007" + spaces(6) + "9");
+        EXPECT_EQ(doc.columns(), "1007" + lotteryDocumentSpaces(6) + "9");
         // The print starts with the next frame, not on the sale's path.
         EXPECT_FALSE(logged(path));
         EXPECT_EQ(printer->pending(), 0u);
@@ -267,7 +267,8 @@ TEST_F(LotteryTicketDocumentTest, NinthSummaryShiftsTheHistoryDown) {
         EXPECT_EQ(preferences.getString("tic" + std::to_string(slot)), summaryOf(slot + 1));
     }
     EXPECT_FALSE(preferences.hasKey("tic8"));
-    EXPECT_EQ(preferences.getString("tic0"), "101" + spaces(6) + "15:30" + spaces(6) + "12");
+    EXPECT_EQ(preferences.getString("tic0"),
+              "101" + lotteryDocumentSpaces(6) + "15:30" + lotteryDocumentSpaces(6) + "12");
 }
 
 TEST_F(LotteryTicketDocumentTest, HistoryStartsAtSlotZeroOnEveryVisit) {
@@ -314,8 +315,9 @@ TEST_F(LotteryTicketDocumentTest, ReprintListsTheEditionsFolderAndShowsThePanel)
         EXPECT_EQ(doc.reprintRows()[row].dataPath,
                   (storage() / "hockey").string() + "/" + made[8 - row]);
     }
-    EXPECT_EQ(doc.reprintRows()[0].textName.text(),
-              "8" + spaces(16) + "15:30" + spaces(16) + "120" + spaces(16));
+    EXPECT_EQ(doc.reprintRows()[0].textName.text(), "8" + lotteryDocumentSpaces(16) + "15:30" +
+                                                        lotteryDocumentSpaces(16) + "120" +
+                                                        lotteryDocumentSpaces(16));
 }
 
 TEST_F(LotteryTicketDocumentTest, ReprintLeavesTheRowAsItIsAndRenamesWhenPrinted) {

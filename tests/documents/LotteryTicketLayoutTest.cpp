@@ -14,9 +14,9 @@ using test::describe;
 using test::encode;
 using test::expectGolden;
 
-const DateTime kNow{2026, 12, 23, 10, 4, 7, 0};
+const DateTime kLotteryNow{2026, 12, 23, 10, 4, 7, 0};
 
-std::string spaces(int count) {
+std::string lotteryLayoutSpaces(int count) {
     return std::string(static_cast<std::size_t>(count), ' ');
 }
 
@@ -50,13 +50,13 @@ TEST(LotteryTicketLayoutText, DocumentOfEachEditionMatchesGolden) {
     for (const auto& c : {Case{LotteryTicketLayout::hockey(), "lottery-hockey.txt"},
                           Case{LotteryTicketLayout::vorla(), "lottery-vorla.txt"}}) {
         SCOPED_TRACE(c.edition.edition);
-        expectGolden(c.golden, describe(c.edition.document(fourBets(), kNow)));
+        expectGolden(c.golden, describe(c.edition.document(fourBets(), kLotteryNow)));
     }
 }
 
 TEST(LotteryTicketLayoutText, PointsLineFollowsTheEdition) {
     EXPECT_EQ(LotteryTicketLayout::hockey().pointsLine(12),
-              "Qty  : 12" + spaces(10) + "Points  : 120");
+              "Qty  : 12" + lotteryLayoutSpaces(10) + "Points  : 120");
     EXPECT_EQ(LotteryTicketLayout::vorla().pointsLine(12), "Points  : 24");
 }
 
@@ -102,7 +102,7 @@ TEST(LotteryTicketLayoutText, PlainTextTicketMatchesGolden) {
     LotteryTicket ticket = fourBets();
     ticket.tickNum = "101,102";
     expectGolden("lottery-text-ticket.txt",
-                 encodeLines(LotteryTicketLayout::vorla().textTicket(ticket, kNow)));
+                 encodeLines(LotteryTicketLayout::vorla().textTicket(ticket, kLotteryNow)));
 }
 
 TEST(LotteryTicketLayoutText, PlainTextTicketListsEveryPieceOfTheNumbers) {
@@ -120,7 +120,7 @@ TEST(LotteryTicketLayoutText, PlainTextTicketListsEveryPieceOfTheNumbers) {
         SCOPED_TRACE(c.tickNum);
         LotteryTicket ticket = fourBets();
         ticket.tickNum = c.tickNum;
-        const std::string text = LotteryTicketLayout::vorla().textTicket(ticket, kNow);
+        const std::string text = LotteryTicketLayout::vorla().textTicket(ticket, kLotteryNow);
         const std::string after = "Ticket Number  : \n";
         const auto from = text.find(after) + after.size();
         EXPECT_EQ(text.substr(from, text.find("DOP") - from), c.lines);
@@ -132,7 +132,7 @@ TEST(LotteryTicketLayoutText, SummaryHoldsNumbersDrawTimeAndQuantity) {
     ticket.tickNum = "101,102";
     ticket.datevalue1 = {2026, 12, 23, 15, 30, 0, 0};
     EXPECT_EQ(LotteryTicketLayout::summary(ticket),
-              "101,102" + spaces(6) + "15:30" + spaces(6) + "20");
+              "101,102" + lotteryLayoutSpaces(6) + "15:30" + lotteryLayoutSpaces(6) + "20");
     EXPECT_EQ(LotteryTicketLayout::historyKey(7), "tic7");
 }
 

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using test::pollUntil;
 using test::readText;
 
-std::string spaces(int count) {
+std::string documentSpaces(int count) {
     return std::string(static_cast<std::size_t>(count), ' ');
 }
 
@@ -121,7 +121,7 @@ class TicketDocumentTest : public ::testing::Test {
     std::unique_ptr<TicketDocument> document;
 };
 
-TicketSource card16Ticket() {
+TicketSource card16DocumentTicket() {
     TicketSource ticket;
     ticket.ticketNumprint = "512";
     ticket.dateValue5 = {2026, 12, 23, 15, 5, 0, 0};
@@ -136,7 +136,7 @@ TicketSource card16Ticket() {
 TEST_F(TicketDocumentTest, Card16WritesItsDocumentAndPrintsNothing) {
     auto& doc = use(TicketLayout::card16());
     doc.createFolder();
-    ticket = card16Ticket();
+    ticket = card16DocumentTicket();
 
     ASSERT_EQ(doc.GenerateFile(), std::nullopt);
 
@@ -148,8 +148,8 @@ TEST_F(TicketDocumentTest, Card16WritesItsDocumentAndPrintsNothing) {
           "R1001", "Card-16", "KS", "100", "J", "50", "150", "FOR AMUSEMENT PURPOSE ONLY."}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " not in\n" << text;
     }
-    EXPECT_EQ(doc.columns(),
-              spaces(79) + "KS" + spaces(8) + "100" + spaces(10) + "J" + spaces(8) + "50");
+    EXPECT_EQ(doc.columns(), documentSpaces(79) + "KS" + documentSpaces(8) + "100" +
+                                 documentSpaces(10) + "J" + documentSpaces(8) + "50");
     printer->poll();
     EXPECT_FALSE(logged("file found"));
     EXPECT_EQ(printer->pending(), 0u);
@@ -172,7 +172,7 @@ TEST_F(TicketDocumentTest, HorseAndFootballPrintWhatTheyWrote) {
         fs::remove(args());
         auto& doc = use(c.layout);
         doc.createFolder();
-        ticket = card16Ticket();
+        ticket = card16DocumentTicket();
         ticket.ticketNumprint = "H7";
         ticket.betMoneyTarget = 40;
         ticket.all = {{"Blaze", 0}, {"Ace", 40}};
@@ -198,12 +198,12 @@ TEST_F(TicketDocumentTest, HorseAndFootballPrintWhatTheyWrote) {
 // extracted text is the same with the code turned off. A full board checks that the code still
 // finds room below the longest bet list.
 TEST_F(TicketDocumentTest, PrintedCodeScansAsTheTicketNumberAndMovesNoText) {
-    TicketSource fullBoard = card16Ticket();
+    TicketSource fullBoard = card16DocumentTicket();
     fullBoard.ticketNumprint = "90412";
     fullBoard.all.clear();
     for (int i = 0; i < 16; ++i) fullBoard.all.push_back({"C" + std::to_string(i), 1500});
     fullBoard.betMoneyTarget = 24000;
-    TicketSource horse = card16Ticket();
+    TicketSource horse = card16DocumentTicket();
     horse.ticketNumprint = "7301";
     horse.all = {{"Blaze", 20}, {"Ace", 40}};
     for (const TicketLayout* layout :
@@ -230,7 +230,7 @@ TEST_F(TicketDocumentTest, PrintedCodeScansAsTheTicketNumberAndMovesNoText) {
 TEST_F(TicketDocumentTest, TicketNumberThatLeavesTheFolderIsRefused) {
     auto& doc = use(TicketLayout::horseGame());
     doc.createFolder();
-    ticket = card16Ticket();
+    ticket = card16DocumentTicket();
     ASSERT_EQ(doc.GenerateFile(), std::nullopt);
     const fs::path earlier = *doc.path();
 
@@ -250,7 +250,7 @@ TEST_F(TicketDocumentTest, TicketNumberThatLeavesTheFolderIsRefused) {
 
 TEST_F(TicketDocumentTest, WriteFailureGoesToTheCallerAndNothingIsPrinted) {
     auto& doc = use(TicketLayout::footballGame());
-    ticket = card16Ticket();  // the football folder was never created
+    ticket = card16DocumentTicket();  // the football folder was never created
 
     const auto error = doc.GenerateFile();
 
@@ -267,7 +267,7 @@ TEST_F(TicketDocumentTest, MarkDeletedRenamesTheLastDocument) {
     EXPECT_TRUE(log.lines.empty());
 
     doc.createFolder();
-    ticket = card16Ticket();
+    ticket = card16DocumentTicket();
     ASSERT_EQ(doc.GenerateFile(), std::nullopt);
     doc.markDeleted();
     EXPECT_FALSE(fs::exists(*doc.path()));
@@ -304,7 +304,7 @@ TEST_F(TicketDocumentTest, ReprintListKeepsTheEightNewestNewestFirst) {
         EXPECT_EQ(shown.button.usable(), !done);
     }
     EXPECT_EQ(doc.reprintRows()[0].textName.text(),
-              "5" + spaces(16) + "1:40" + spaces(16) + "5" + spaces(16));
+              "5" + documentSpaces(16) + "1:40" + documentSpaces(16) + "5" + documentSpaces(16));
 }
 
 TEST_F(TicketDocumentTest, RowsAfterTheLastFileKeepWhatTheyShowed) {
@@ -354,9 +354,9 @@ TEST_F(TicketDocumentTest, HorseListsPdfFilesInFolderOrderFromTheEnd) {
         SCOPED_TRACE(row);
         const fs::path& file = kept[kept.size() - 1 - row];
         EXPECT_EQ(doc.reprintRows()[row].dataPath, file.string());
-        EXPECT_EQ(doc.reprintRows()[row].textName.text(), file.stem().string().substr(0, 1) +
-                                                              spaces(11) + "1:00" + spaces(11) +
-                                                              "5" + spaces(11));
+        EXPECT_EQ(doc.reprintRows()[row].textName.text(),
+                  file.stem().string().substr(0, 1) + documentSpaces(11) + "1:00" +
+                      documentSpaces(11) + "5" + documentSpaces(11));
     }
 }
 
@@ -476,7 +476,7 @@ TEST_F(TicketDocumentTest, MissingPrintCommandIsOnlyLogged) {
         log.lines.clear();
         auto& doc = use(c.layout, "/nonexistent/lp");
         doc.createFolder();
-        ticket = card16Ticket();
+        ticket = card16DocumentTicket();
         if (c.generate) {
             EXPECT_EQ(doc.GenerateFile(), std::nullopt);
             runtime.tick(0);

@@ -18,7 +18,7 @@ class FootballGameEndToEndTest : public test::EndToEndFixture {
 };
 
 // 30 s left: betting is open (it closes at 10 s), whenever the script got there.
-const char* kWaitForBetting =
+const char* kWaitForFootballBetting =
     "wait-until timetext text 75 00:30\n"
     "expect touchDisable shown false\n";
 const char* kTenOnFour =
@@ -33,7 +33,7 @@ TEST_F(FootballGameEndToEndTest, ASaleIsDeletedAWinIsKickedHomeAndClaimedAndALos
         "wait-until playerID text 5 1001\n"
         // From the lobby, as an operator opens it.
         "open Lobby\nclick abScene\nclick playButton\nwait 1\nexpect-screen FootballGame\n" +
-        kWaitForBetting + kTenOnFour +
+        kWaitForFootballBetting + kTenOnFour +
         "key F6\n"
         "wait-until lastTransaction text 5 Ticket Saved\n"
         "expect deleteticket usable true\n"
@@ -55,7 +55,7 @@ TEST_F(FootballGameEndToEndTest, ASaleIsDeletedAWinIsKickedHomeAndClaimedAndALos
         "expect result text 0\n"
         "expect takeMoney usable false\n"
         "expect mainMoneyText text 5100\n" +
-        kWaitForBetting + kTenOnFour +
+        kWaitForFootballBetting + kTenOnFour +
         "click showList\n"
         "wait-until betSent shown 5 true\n"
         "hold lose-ticket\n"

@@ -14,7 +14,7 @@ namespace dd {
 namespace {
 
 // Exactly representable, so a second is 64 frames.
-constexpr double kFrame = 1.0 / 64;
+constexpr double kCoinsFrame = 1.0 / 64;
 
 class FlyingChipTest : public ::testing::Test {
   protected:
@@ -32,7 +32,7 @@ class FlyingChipTest : public ::testing::Test {
                                     finalPos);
     }
     LiveObject* flying() const { return runtime.findObject(destroyCoins::nameFor(*chip)); }
-    void frames(int count, double dt = kFrame) {
+    void frames(int count, double dt = kCoinsFrame) {
         for (int i = 0; i < count; ++i) runtime.tick(dt);
     }
 
@@ -58,7 +58,7 @@ TEST_F(FlyingChipTest, EachFrameCoversSpeedTimesTheFrameOfTheWayLeft) {
          2,
          {1.f, 0.f, 0.f},
          {0.2775f, 0.f, 0.f}},
-        {"every axis", kFrame, 9.f, 1, {2.f, -4.f, 0.5f}, {0.28125f, -0.5625f, 0.0703125f}},
+        {"every axis", kCoinsFrame, 9.f, 1, {2.f, -4.f, 0.5f}, {0.28125f, -0.5625f, 0.0703125f}},
         {"a slower chip the screen set", 1.0 / 60, 3.f, 1, {1.f, 0.f, 0.f}, {0.05f, 0.f, 0.f}},
         {"a long frame lands it", 0.5, 9.f, 1, {1.f, 0.f, 0.f}, {1.f, 0.f, 0.f}},
         {"no speed, no move", 1.0 / 60, 0.f, 3, {1.f, 0.f, 0.f}, {0.f, 0.f, 0.f}},

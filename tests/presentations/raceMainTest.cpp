@@ -16,7 +16,7 @@
 namespace dd {
 namespace {
 
-constexpr double kFrame = 1.0 / 64;
+constexpr double kRaceFrame = 1.0 / 64;
 
 class SeededRandom : public RandomSource {
   public:
@@ -142,16 +142,16 @@ class RaceScreen {
         auto owned = std::make_unique<raceMain>(screen, *racemain, std::move(host), random);
         race = owned.get();
         screen.addObject(std::move(owned));
-        runtime.tick(kFrame);
+        runtime.tick(kRaceFrame);
     }
 
     Node& node(const std::string& path) { return *racemain->find(path); }
     void frames(int count) {
-        for (int i = 0; i < count; ++i) runtime.tick(kFrame);
+        for (int i = 0; i < count; ++i) runtime.tick(kRaceFrame);
     }
     // Frames until the finish overlay shows; false after 60 simulated seconds.
     bool runToFinish() {
-        for (int i = 0; i < 64 * 60 && !node("finalObj").shown(); ++i) runtime.tick(kFrame);
+        for (int i = 0; i < 64 * 60 && !node("finalObj").shown(); ++i) runtime.tick(kRaceFrame);
         return node("finalObj").shown();
     }
 
@@ -199,7 +199,7 @@ TEST(RaceMainFinishTest, TheFinishShowsTheResultsPictureAndReloadsThreeSecondsLa
         const double finishedAt = s.runtime.timeSinceStart();
         s.frames(64 * 3 + 2);
         ASSERT_EQ(s.reloadedAt.size(), 1u);
-        EXPECT_NEAR(s.reloadedAt[0] - finishedAt, 3.0, 2 * kFrame);
+        EXPECT_NEAR(s.reloadedAt[0] - finishedAt, 3.0, 2 * kRaceFrame);
     }
 }
 
