@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backoffice/draws/GameCatalog.h"
+#include "backoffice/storage/LastTickets.h"
 #include "backoffice/storage/TicketBets.h"
 
 namespace dd::backoffice {
@@ -11,6 +12,10 @@ namespace {
 
 std::string quoted(const std::string& text) {
     return "'" + text + "'";
+}
+
+std::string orNone(const std::optional<std::string>& number) {
+    return number.value_or("none");
 }
 
 std::vector<int> drawnValues(const std::string& numbers, std::int64_t result) {
@@ -38,6 +43,7 @@ Verifier::Summary Verifier::run() {
     try {
         balances();
         tickets();
+        lastTickets();
         settlements();
     } catch (...) {
         connection_.end(false);
@@ -132,6 +138,73 @@ void Verifier::tickets() {
     }
     for (const auto& [number, kinds] : entries) {
         disagree("ledger entries name ticket " + number + ", which does not exist");
+    }
+}
+
+void Verifier::lastTickets() {
+    // Per retailer and game, from the tickets in the order sold: the newest, and the two newest
+    // live ones, newest first.
+    struct Sold {
+        std::string newest;
+        std::vector<std::string> live;
+    };
+    std::map<std::pair<std::string, std::string>, Sold> sold;
+    {
+        auto query = connection_.prepare(
+            "SELECT retailer, game, number, deleted FROM tickets ORDER BY rowid");
+        while (query.step()) {
+            Sold& games = sold[{query.text(0), query.text(1)}];
+            games.newest = query.text(2);
+            if (!query.isNull(3)) continue;
+            games.live.insert(games.live.begin(), games.newest);
+            if (games.live.size() > 2) games.live.pop_back();
+        }
+    }
+    std::map<std::string, std::optional<LastTickets>> kept;
+    {
+        auto query = connection_.prepare("SELECT retailer, last_tickets FROM balances");
+        while (query.step()) {
+            const std::string retailer = query.text(0);
+            kept[retailer] = LastTickets::parse(query.text(1));
+            if (!kept[retailer]) {
+                disagree("retailer " + quoted(retailer) + ": its last tickets " +
+                         quoted(query.text(1)) + " cannot be read");
+            }
+        }
+    }
+    const auto compare = [&](const std::string& which, const char* what,
+                             const std::optional<std::string>& stored,
+                             const std::optional<std::string>& real) {
+        if (stored == real) return;
+        disagree(which + ": the " + what + " is kept as " + orNone(stored) + ", the tickets say " +
+                 orNone(real));
+    };
+    for (const auto& [key, games] : sold) {
+        const auto& [retailer, game] = key;
+        const auto found = kept.find(retailer);
+        // A retailer with no balance is listed by the balances' check; one whose text cannot be
+        // read, above.
+        if (found == kept.end() || !found->second) continue;
+        const LastTickets::OfGame stored = found->second->of(game);
+        const std::string which = "retailer " + quoted(retailer) + ", game " + game;
+        const auto live = [&](std::size_t i) {
+            return i < games.live.size() ? std::optional(games.live[i]) : std::nullopt;
+        };
+        compare(which, "newest ticket", stored.newest, games.newest);
+        compare(which, "newest live ticket", stored.live, live(0));
+        // Kept only until the newest is taken back, when it becomes the newest live one.
+        if (live(0) == games.newest) {
+            compare(which, "live ticket before the newest", stored.previousLive, live(1));
+        }
+    }
+    for (const auto& [retailer, tickets] : kept) {
+        if (!tickets) continue;
+        for (const std::string& game : tickets->games()) {
+            if (!sold.contains({retailer, game})) {
+                disagree("retailer " + quoted(retailer) + ", game " + game +
+                         ": last tickets are kept, but it holds no ticket of the game");
+            }
+        }
     }
 }
 

@@ -11,7 +11,8 @@ namespace dd::backoffice {
 
 // Recomputes what the records must agree on, from the rows themselves and the games' rules,
 // without the storage classes that wrote them: every balance from its ledger, every ticket's
-// stake from its bets and its ledger entries, every settled win from its draw's result and the
+// stake from its bets and its ledger entries, every retailer's kept last tickets from the order
+// their tickets were sold in, every settled win from its draw's result and the
 // payout table. Lists each disagreement on its stream; what to do about one is the operator's.
 class Verifier {
   public:
@@ -30,6 +31,7 @@ class Verifier {
   private:
     void balances();
     void tickets();
+    void lastTickets();
     void settlements();
     void disagree(const std::string& what);
 

@@ -7,7 +7,7 @@
 namespace dd::backoffice {
 namespace {
 
-bool readNumber(const nlohmann::json& value, std::optional<std::string>& number) {
+bool readKeptNumber(const nlohmann::json& value, std::optional<std::string>& number) {
     if (value.is_null()) {
         number.reset();
         return true;
@@ -17,7 +17,7 @@ bool readNumber(const nlohmann::json& value, std::optional<std::string>& number)
     return true;
 }
 
-nlohmann::json numberValue(const std::optional<std::string>& number) {
+nlohmann::json keptNumberValue(const std::optional<std::string>& number) {
     return number ? nlohmann::json(*number) : nlohmann::json(nullptr);
 }
 
@@ -30,8 +30,8 @@ std::optional<LastTickets> LastTickets::parse(std::string_view text) {
     for (const auto& [game, value] : object.items()) {
         if (!value.is_array() || value.size() != 3) return std::nullopt;
         OfGame kept;
-        if (!readNumber(value[0], kept.newest) || !readNumber(value[1], kept.live) ||
-            !readNumber(value[2], kept.previousLive)) {
+        if (!readKeptNumber(value[0], kept.newest) || !readKeptNumber(value[1], kept.live) ||
+            !readKeptNumber(value[2], kept.previousLive)) {
             return std::nullopt;
         }
         tickets.games_.emplace(game, std::move(kept));
@@ -42,8 +42,9 @@ std::optional<LastTickets> LastTickets::parse(std::string_view text) {
 std::string LastTickets::text() const {
     auto object = nlohmann::json::object();
     for (const auto& [game, kept] : games_) {
-        object[game] = nlohmann::json::array(
-            {numberValue(kept.newest), numberValue(kept.live), numberValue(kept.previousLive)});
+        object[game] =
+            nlohmann::json::array({keptNumberValue(kept.newest), keptNumberValue(kept.live),
+                                   keptNumberValue(kept.previousLive)});
     }
     try {
         return object.dump();

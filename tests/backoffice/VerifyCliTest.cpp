@@ -91,6 +91,29 @@ TEST(VerifyCliTest, EveryKindOfDisagreementIsListedAndFailsTheRun) {
         {"bets that cannot be read",
          {"UPDATE tickets SET bets = '3:x,' WHERE number = '100000000001'"},
          "ticket 100000000001 of '1001': its bets '3:x,' cannot be read"},
+        {"newest live ticket",
+         {"UPDATE balances SET last_tickets = '{\"card16\":[\"100000000003\","
+          "\"100000000003\",null]}' WHERE retailer = '2002'"},
+         "retailer '2002', game card16: the newest live ticket is kept as 100000000003, the "
+         "tickets say 100000000002"},
+        {"no last tickets",
+         {"UPDATE balances SET last_tickets = '{}' WHERE retailer = '1001'"},
+         "retailer '1001', game card16: the newest ticket is kept as none, the tickets say "
+         "100000000001"},
+        {"live ticket before the newest",
+         {"UPDATE balances SET last_tickets = '{\"card16\":[\"100000000001\","
+          "\"100000000001\",\"100000000002\"]}' WHERE retailer = '1001'"},
+         "retailer '1001', game card16: the live ticket before the newest is kept as "
+         "100000000002, the tickets say none"},
+        {"last tickets of a game not sold",
+         {"UPDATE balances SET last_tickets = '{\"card16\":[\"100000000001\","
+          "\"100000000001\",null],\"lottery\":[\"L1\",\"L1\",null]}' WHERE retailer = "
+          "'1001'"},
+         "retailer '1001', game lottery: last tickets are kept, but it holds no ticket of the "
+         "game"},
+        {"last tickets that cannot be read",
+         {"UPDATE balances SET last_tickets = 'x' WHERE retailer = '1001'"},
+         "retailer '1001': its last tickets 'x' cannot be read"},
         {"settled win",
          {"UPDATE tickets SET win = 15 WHERE number = '100000000002'"},
          "ticket 100000000002 of draw 1: settled at 15, its bets win 140"},
