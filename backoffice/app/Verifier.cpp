@@ -187,8 +187,9 @@ void Verifier::lastTickets() {
         if (found == kept.end() || !found->second) continue;
         const LastTickets::OfGame stored = found->second->of(game);
         const std::string which = "retailer " + quoted(retailer) + ", game " + game;
-        const auto live = [&](std::size_t i) {
-            return i < games.live.size() ? std::optional(games.live[i]) : std::nullopt;
+        const std::vector<std::string>& newestLive = games.live;
+        const auto live = [&newestLive](std::size_t i) {
+            return i < newestLive.size() ? std::optional(newestLive[i]) : std::nullopt;
         };
         compare(which, "newest ticket", stored.newest, games.newest);
         compare(which, "newest live ticket", stored.live, live(0));
