@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/storage/JsonText.h"
 #include "backoffice/storage/LastTickets.h"
 #include "backoffice/storage/SaveOutcomeNames.h"
 #include "backoffice/storage/SqlLedger.h"
@@ -56,23 +57,13 @@ void writeLastTickets(SqlConnection& connection, std::string_view retailer,
     update.run();
 }
 
-// A JSON string of the text: quoted, with what JSON escapes escaped.
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            constexpr const char* kHex = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[(c >> 4) & 0xf];
-            out += kHex[c & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
+// The embedded database's sale writes the row by the id its facts read in the same
+// transaction, sparing the seek by the retailer's key.
+void writeSoldLastTickets(SqlConnection& connection, std::int64_t balancesRow,
+                          const LastTickets& kept) {
+    auto update = connection.prepare("UPDATE balances SET last_tickets = ?2 WHERE rowid = ?1");
+    update.bind(1, balancesRow).bind(2, kept.text());
+    update.run();
 }
 
 std::string valuesText(std::span<const int> values) {
@@ -147,6 +138,7 @@ struct SaleFacts {
         bool deleted = false;
     };
     std::optional<std::int64_t> balance;
+    std::int64_t balancesRow = 0;
     std::string lastTickets;
     // The ticket already stored under the number.
     std::optional<Stored> stored;
@@ -162,7 +154,7 @@ struct SaleFacts {
 SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& ticket) {
     auto query = connection.prepare(
         "SELECT b.points, t.retailer, t.game, t.draw, t.bets, t.stake, t.deleted, n.retailer, "
-        "n.game, d.game, d.closes, d.result, b.last_tickets FROM (SELECT 1 AS one) AS one "
+        "n.game, d.game, d.closes, d.result, b.last_tickets, b.rowid FROM (SELECT 1 AS one) AS one "
         "LEFT JOIN balances b ON b.retailer = ?1 LEFT JOIN tickets t ON t.number = ?2 "
         "LEFT JOIN ticket_numbers n ON n.number = ?2 LEFT JOIN draws d ON d.id = ?3");
     query.bind(1, ticket.retailer).bind(2, ticket.number).bind(3, ticket.draw);
@@ -180,6 +172,7 @@ SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& tic
     facts.drawCloses = query.int64(10);
     facts.drawn = !query.isNull(11);
     facts.lastTickets = query.text(12);
+    facts.balancesRow = query.int64(13);
     return facts;
 }
 
@@ -564,7 +557,7 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
         // Its balances row, written by the ledger entry above: no page more.
         auto kept = keptLastTickets(ticket.retailer, facts.lastTickets);
         kept.sold(ticket.game, ticket.number);
-        writeLastTickets(connection, ticket.retailer, kept);
+        writeSoldLastTickets(connection, facts.balancesRow, kept);
         return {SaveOutcome::Saved, balance - ticket.stake};
     });
 }
