@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "backoffice/storage/SqlTransaction.h"
-#include "backoffice/storage/StorageError.h"
 
 namespace dd::backoffice {
 namespace {
@@ -169,14 +168,14 @@ void GroupCommit::makeDurable(Writer& writer, std::deque<Written>& written) {
 }
 
 SqlConnection& GroupCommit::connectionOf(Writer& writer) {
-    // A connection that lost its server is given back (and dropped) for a new one.
-    if (writer.connection && !(**writer.connection).alive()) releaseConnection(writer);
     // After a failed sync of its log, each commit is synced by itself: one that fails is then
     // rolled back and leaves nothing behind.
     if (writer.log && writer.logSyncFailed) {
         writer.log.reset();
         (**writer.connection).syncCommitsWithin();
     }
+    // A connection that lost its server is given back (and dropped) for a new one.
+    if (writer.connection && !(**writer.connection).alive()) releaseConnection(writer);
     if (!writer.connection) {
         writer.connection.reset(new SqlConnectionPool::Lease(pool_.acquire()));
         (**writer.connection).holdCommitWork();
@@ -186,14 +185,8 @@ SqlConnection& GroupCommit::connectionOf(Writer& writer) {
 }
 
 void GroupCommit::releaseConnection(Writer& writer) {
-    if (writer.connection && writer.log) {
-        writer.log.reset();
-        try {
-            (**writer.connection).syncCommitsWithin();
-        } catch (const StorageError&) {
-            // A connection that cannot take a setting is lost anyway: the pool drops it.
-        }
-    }
+    if (writer.connection && writer.log) (**writer.connection).syncCommitsWithin();
+    writer.log.reset();
     writer.connection.reset();
 }
 

@@ -99,6 +99,7 @@ class SqlConnection {
     // log cannot be reached.
     virtual std::shared_ptr<LogSync> syncCommitsBehind() { return nullptr; }
     // Each commit durable by itself again, as by default: before the connection serves others.
+    // Never throws: a connection that cannot be set back is no longer usable().
     virtual void syncCommitsWithin() {}
     // False once the connection is lost; the pool then opens another.
     virtual bool usable() const { return true; }

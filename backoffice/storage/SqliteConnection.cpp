@@ -126,7 +126,9 @@ std::shared_ptr<LogSync> SqliteConnection::syncCommitsBehind() {
 }
 
 void SqliteConnection::syncCommitsWithin() {
-    exec("PRAGMA synchronous=FULL");
+    // A setting of the connection's, which reads and writes nothing.
+    syncsBehindForGood_ =
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK;
 }
 
 void SqliteConnection::recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own) {

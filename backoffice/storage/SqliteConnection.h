@@ -53,6 +53,7 @@ class SqliteConnection final : public SqlConnection {
     // WAL mode or when the log cannot be opened and its folder synced.
     std::shared_ptr<LogSync> syncCommitsBehind() override;
     void syncCommitsWithin() override;
+    bool usable() const override { return !syncsBehindForGood_; }
 
     // Where the commits of its write transactions are numbered, for the commit watch.
     void recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own);
@@ -78,6 +79,8 @@ class SqliteConnection final : public SqlConnection {
     const int checkpointFrom_;
     // Set when a commit found the log that long, behind a checkpointer; cleared by the copy.
     bool logLong_ = false;
+    // Set when its commits could not be made to sync themselves again: it serves nobody else.
+    bool syncsBehindForGood_ = false;
     std::shared_ptr<SqliteOwnCommits> own_;
     const void* index_ = nullptr;
     std::chrono::steady_clock::time_point busySince_;

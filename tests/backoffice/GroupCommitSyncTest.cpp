@@ -36,8 +36,8 @@ class HeldLogSync final : public LogSync {
     }
     void waitStarted(int count) {
         std::unique_lock lock(mutex_);
-        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(30),
-                                      [&] { return started_ >= count; }));
+        ASSERT_TRUE(
+            changed_.wait_for(lock, std::chrono::seconds(30), [&] { return started_ >= count; }));
     }
     void release(bool fail = false) {
         std::lock_guard lock(mutex_);
@@ -71,7 +71,8 @@ class SyncBehindConnection final : public SqlConnection {
     };
 
     SyncBehindConnection(const std::string& path, std::shared_ptr<HeldLogSync> log, Counts& counts)
-        : inner_(path, SqliteConnection::Mode::CreateIfMissing), log_(std::move(log)),
+        : inner_(path, SqliteConnection::Mode::CreateIfMissing),
+          log_(std::move(log)),
           counts_(counts) {}
 
     void exec(const char* sql) override { inner_.exec(sql); }
