@@ -71,7 +71,7 @@ Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    return lastResultReply(retailer,
+    return lastResultReply(retailer, style, LastResultForm::ChipBoard,
                            [&](const DrawState& drawn) { return lastResultsJson(style, drawn); });
 }
 

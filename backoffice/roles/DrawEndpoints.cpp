@@ -89,7 +89,8 @@ Reply DrawEndpoints::bareLastResult(const RoleRequest& request, bool withClockTi
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kDrawApiResult));
-    return lastResultReply(retailer, [&](const DrawState& drawn) {
+    const auto form = withClockTimes ? LastResultForm::BareWithClockTimes : LastResultForm::Bare;
+    return lastResultReply(retailer, style, form, [&](const DrawState& drawn) {
         return bareLastResultJson(style, drawn, withClockTimes);
     });
 }

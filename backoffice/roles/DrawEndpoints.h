@@ -57,13 +57,19 @@ class DrawEndpoints {
 
     bool admitted(const RoleRequest& request, std::string_view retailer);
     DrawState drawState(std::string_view retailer);
+    // The forms a last-result reply takes, kept apart by the memo of replies.
+    enum class LastResultForm : std::uint8_t { ChipBoard, Bare, BareWithClockTimes };
     // The last-result reply of the retailer's draw state: `build` makes its JSON, unless the
-    // reply to the same state (same second, draws, sales) was built already.
+    // reply of the same form and style to the same state (same second, draws, sales) was built
+    // already.
     template <class Build>
-    Reply lastResultReply(std::string_view retailer, const Build& build) {
-        const DrawState state = drawState(retailer);
+    Reply lastResultReply(std::string_view retailer, const ReplyStyle& style, LastResultForm form,
+                          const Build& build) {
+        const LastResultInputs inputs{drawState(retailer), style.kind(), form};
         return Reply{
-            200, lastResultReplies_.get(retailer, state, [&] { return build(state).dump(); }), {}};
+            200,
+            lastResultReplies_.get(retailer, inputs, [&] { return build(inputs.state).dump(); }),
+            {}};
     }
     // The recent results' texts joined by `separator`, newest first.
     std::string joinedResults(const std::vector<DrawStorage::Draw>& recent, char separator) const;
@@ -106,7 +112,13 @@ class DrawEndpoints {
     Json bareLastResultJson(const ReplyStyle& style, const DrawState& drawn,
                             bool withClockTimes) const;
 
-    ReplyMemo<DrawState> lastResultReplies_;
+    struct LastResultInputs {
+        DrawState state;
+        ReplyStyle::Kind style;
+        LastResultForm form;
+        bool operator==(const LastResultInputs&) const = default;
+    };
+    ReplyMemo<LastResultInputs> lastResultReplies_;
 };
 
 }  // namespace dd::backoffice
