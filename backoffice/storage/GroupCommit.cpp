@@ -20,7 +20,7 @@ GroupCommit::GroupCommit(SqlConnectionPool& pool) : pool_(pool) {
     for (std::size_t i = 0; i < count; ++i) {
         auto& writer = *writers_.emplace_back(std::make_unique<Writer>());
         writer.thread = std::thread([this, &writer] { writeLoop(writer); });
-        writer.answerer = std::thread([&writer] { answerLoop(writer); });
+        writer.answerer = std::thread([this, &writer] { answerLoop(writer); });
     }
 }
 
@@ -78,26 +78,24 @@ void GroupCommit::writeLoop(Writer& writer) {
     std::unique_lock lock(writer.mutex);
     for (;;) {
         writer.wake.wait(lock, [&] { return writer.stopping || !writer.waiting.empty(); });
-        if (writer.waiting.empty()) return;
+        if (writer.waiting.empty()) break;
         std::vector<Pending*> batch;
         while (!writer.waiting.empty() && batch.size() < kMaxBatch) {
             batch.push_back(writer.waiting.front());
             writer.waiting.pop_front();
         }
         lock.unlock();
-        const auto started = std::chrono::steady_clock::now();
-        writeBatch(writer, batch);
-        // Reported before the callers are let go, so none returns before its report.
-        if (const CommitListener listener = commitListener()) {
-            listener(std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::steady_clock::now() - started),
-                     batch.size());
-        }
-        finish(writer, std::move(batch));
+        Written written{{}, std::chrono::steady_clock::now(), nullptr};
+        const bool committed = writeBatch(writer, batch);
+        written.batch = std::move(batch);
+        if (committed) written.log = writer.log;
+        finish(writer, std::move(written));
         // While the answerer lets the callers go, and the next batch gathers.
         if (writer.connection) (**writer.connection).finishCommits();
         lock.lock();
     }
+    lock.unlock();
+    releaseConnection(writer);
 }
 
 GroupCommit::CommitListener GroupCommit::commitListener() {
@@ -105,10 +103,10 @@ GroupCommit::CommitListener GroupCommit::commitListener() {
     return listener_;
 }
 
-void GroupCommit::finish(Writer& writer, std::vector<Pending*> batch) {
+void GroupCommit::finish(Writer& writer, Written written) {
     {
         std::lock_guard lock(writer.answersMutex);
-        writer.answers.push_back(std::move(batch));
+        writer.answers.push_back(std::move(written));
     }
     writer.answersReady.notify_one();
 }
@@ -120,29 +118,79 @@ void GroupCommit::answerLoop(Writer& writer) {
         writer.answersReady.wait(lock,
                                  [&] { return writer.answersStopping || !writer.answers.empty(); });
         if (writer.answers.empty()) return;
-        const std::vector<Pending*> batch = std::move(writer.answers.front());
-        writer.answers.pop_front();
+        // Every batch committed so far: one sync of the log covers them all.
+        std::deque<Written> written;
+        written.swap(writer.answers);
         lock.unlock();
-        for (Pending* pending : batch) {
-            // Moved out first: once answered, the caller may leave with its Pending.
-            std::promise<void> answered = std::move(pending->answered);
-            answered.set_value();
+        makeDurable(writer, written);
+        const CommitListener listener = commitListener();
+        for (Written& each : written) {
+            // Reported before the callers are let go, so none returns before its report.
+            if (listener) {
+                listener(std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - each.started),
+                         each.batch.size());
+            }
+            for (Pending* pending : each.batch) {
+                // Moved out first: once answered, the caller may leave with its Pending.
+                std::promise<void> answered = std::move(pending->answered);
+                answered.set_value();
+            }
         }
         lock.lock();
     }
 }
 
+void GroupCommit::makeDurable(Writer& writer, std::deque<Written>& written) {
+    // A log whose sync failed may have lost frames of its commits, and the frames after them
+    // are read back (after a crash) only behind those: no later sync of it makes a commit
+    // durable, and the batches committed before the writer went back to syncing each commit
+    // by itself fail as well. Otherwise one sync covers every batch committed before it.
+    std::shared_ptr<LogSync> synced;
+    for (Written& each : written) {
+        if (!each.log) continue;
+        if (!writer.logFailure && each.log != synced) {
+            try {
+                each.log->sync();
+                synced = each.log;
+            } catch (...) {
+                writer.logFailure = std::current_exception();
+                writer.logSyncFailed = true;
+            }
+        }
+        if (!writer.logFailure) continue;
+        // Written, and visible to readers, yet not known to be durable: its callers are told
+        // it failed, as for a commit that failed, rather than that it is stored.
+        for (Pending* pending : each.batch) {
+            if (!pending->failure) pending->failure = writer.logFailure;
+        }
+    }
+}
+
 SqlConnection& GroupCommit::connectionOf(Writer& writer) {
+    // After a failed sync of its log, each commit is synced by itself: one that fails is then
+    // rolled back and leaves nothing behind.
+    if (writer.log && writer.logSyncFailed) {
+        writer.log.reset();
+        (**writer.connection).syncCommitsWithin();
+    }
     // A connection that lost its server is given back (and dropped) for a new one.
-    if (writer.connection && !(**writer.connection).alive()) writer.connection.reset();
+    if (writer.connection && !(**writer.connection).alive()) releaseConnection(writer);
     if (!writer.connection) {
         writer.connection.reset(new SqlConnectionPool::Lease(pool_.acquire()));
         (**writer.connection).holdCommitWork();
+        if (!writer.logSyncFailed) writer.log = (**writer.connection).syncCommitsBehind();
     }
     return **writer.connection;
 }
 
-void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch) {
+void GroupCommit::releaseConnection(Writer& writer) {
+    if (writer.connection && writer.log) (**writer.connection).syncCommitsWithin();
+    writer.log.reset();
+    writer.connection.reset();
+}
+
+bool GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch) {
     std::vector<Pending*> members = batch;
     // A write that fails (it throws; refusals are its answers, not failures) is taken out and
     // the batch written again without it; a second failure is the database's, not one
@@ -150,14 +198,14 @@ void GroupCommit::writeBatch(Writer& writer, const std::vector<Pending*>& batch)
     // savepoint per write would cost two statements each.
     for (bool retried = false;;) {
         const SqlConnection::FlightOutcome outcome = attempt(writer, members);
-        if (!outcome.error) return;
+        if (!outcome.error) return true;
         if (outcome.failed == members.size() || retried) {
             for (Pending* pending : members) pending->failure = outcome.error;
-            return;
+            return false;
         }
         members[outcome.failed]->failure = outcome.error;
         members.erase(members.begin() + static_cast<std::ptrdiff_t>(outcome.failed));
-        if (members.empty()) return;
+        if (members.empty()) return false;
         retried = true;
     }
 }

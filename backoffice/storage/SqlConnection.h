@@ -25,6 +25,15 @@ struct SqlWrite {
     std::function<void(const SqlStatement* row)> answer;
 };
 
+// Makes durable the commits a connection returned from before they were (see
+// SqlConnection::syncCommitsBehind): every one made before the call, whichever thread makes it.
+class LogSync {
+  public:
+    virtual ~LogSync() = default;
+    // Throws StorageError when the log could not be made durable.
+    virtual void sync() = 0;
+};
+
 // One connection to the database with a cache of its prepared statements; the storage speaks
 // one SQL through it (parameters written ?1, ?2, ...) whichever database is behind. A
 // connection serves one thread at a time; sharing them out is the pool's job.
@@ -82,6 +91,16 @@ class SqlConnection {
     // that answers others holds it, so that they are not kept waiting for it.
     void holdCommitWork() { holdsCommitWork_ = true; }
     virtual void finishCommits() {}
+    // Where a commit can return before it is durable, and one later sync of the log make it
+    // and every commit before it durable (SQLite's write-ahead log, whose frames lie in commit
+    // order): from now on this connection's commits return unsynced, and the object returned
+    // syncs them, so that a writer answering many callers syncs once for several commits.
+    // Null, and nothing changed, where each commit is durable by itself (the default) or the
+    // log cannot be reached.
+    virtual std::shared_ptr<LogSync> syncCommitsBehind() { return nullptr; }
+    // Each commit durable by itself again, as by default: before the connection serves others.
+    // Never throws: a connection that cannot be set back is no longer usable().
+    virtual void syncCommitsWithin() {}
     // False once the connection is lost; the pool then opens another.
     virtual bool usable() const { return true; }
     // False when the server went away while the connection lay idle (a restart), found out

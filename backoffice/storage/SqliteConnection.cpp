@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "backoffice/storage/SqliteLogSync.h"
 #include "backoffice/storage/SqliteLogWrites.h"
 #include "backoffice/storage/SqliteWalIndex.h"
 #include "backoffice/storage/StorageError.h"
@@ -107,6 +108,27 @@ void SqliteConnection::finishCommits() {
     if (!logLong_) return;
     logLong_ = false;
     sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+std::shared_ptr<LogSync> SqliteConnection::syncCommitsBehind() {
+    // The log is opened (and created) by the connection's first read in WAL mode.
+    exec("PRAGMA schema_version");
+    if (walIndex() == nullptr) return nullptr;
+    std::shared_ptr<LogSync> log;
+    try {
+        log =
+            std::make_shared<SqliteLogSync>(std::string(sqlite3_db_filename(db_, "main")) + "-wal");
+    } catch (const StorageError&) {
+        return nullptr;
+    }
+    exec("PRAGMA synchronous=NORMAL");
+    return log;
+}
+
+void SqliteConnection::syncCommitsWithin() {
+    // A setting of the connection's, which reads and writes nothing.
+    syncsBehindForGood_ =
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK;
 }
 
 void SqliteConnection::recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own) {

@@ -14,8 +14,9 @@ struct sqlite3;
 
 namespace dd::backoffice {
 
-// One SQLite connection with the settings money needs (WAL, synchronous=FULL, foreign keys,
-// a busy timeout) and a cache of its prepared statements.
+// One SQLite connection with the settings money needs (WAL, synchronous=FULL unless its log is
+// synced behind its commits, foreign keys, a busy timeout) and a cache of its prepared
+// statements.
 class SqliteConnection final : public SqlConnection {
   public:
     enum class Mode { CreateIfMissing, MustExist };
@@ -47,6 +48,12 @@ class SqliteConnection final : public SqlConnection {
     // the change clock (reportChangesTo).
     void end(bool commit) override;
     void finishCommits() override;
+    // Commits then write their frames to the log without syncing it (synchronous=NORMAL),
+    // the log synced by the SqliteLogSync returned. Null, the commits staying synced, outside
+    // WAL mode or when the log cannot be opened and its folder synced.
+    std::shared_ptr<LogSync> syncCommitsBehind() override;
+    void syncCommitsWithin() override;
+    bool usable() const override { return !syncsBehindForGood_; }
 
     // Where the commits of its write transactions are numbered, for the commit watch.
     void recordCommitsIn(std::shared_ptr<SqliteOwnCommits> own);
@@ -72,6 +79,8 @@ class SqliteConnection final : public SqlConnection {
     const int checkpointFrom_;
     // Set when a commit found the log that long, behind a checkpointer; cleared by the copy.
     bool logLong_ = false;
+    // Set when its commits could not be made to sync themselves again: it serves nobody else.
+    bool syncsBehindForGood_ = false;
     std::shared_ptr<SqliteOwnCommits> own_;
     const void* index_ = nullptr;
     std::chrono::steady_clock::time_point busySince_;
