@@ -31,7 +31,7 @@ class Card16Sales {
         ticket_.betMoneyTarget = 10;
         ticket_.nextDrawText = "03:05 PM";
         ticket_.all.push_back({"JS", 10});
-        betOk = terminal_.betOk([this] { prepareBetOk(); }, [this] { game()->showList(); },
+        betOk = terminal_.betOk([this] { return prepareBetOk(); }, [this] { game()->showList(); },
                                 "lastTransaction", "Ticket Saved", "Ticket Not Saved");
         bare.sell = [this](benchmark::State& bench) { return bareSale_.sell(bench); };
     }
@@ -44,15 +44,19 @@ class Card16Sales {
     mainLogicATwo* game() {
         return &static_cast<mainLogicATwo&>(*terminal_.runtime.currentScreen());
     }
-    void prepareBetOk() {
+    bool prepareBetOk() {
         terminal_.state.mainMoney = 1000000;
         // Bet OK while betting is open, long after the screen's own calls were answered.
-        terminal_.open("Card16", [&] { return !game()->firstFrame && game()->timer > kOpenFor; });
+        if (!terminal_.open("Card16",
+                            [&] { return !game()->firstFrame && game()->timer > kOpenFor; })) {
+            return false;
+        }
         // The retailer holds a ticket on this draw after the first round, which blocks the
         // board on screen: lay the chip and press Bet OK through the handlers instead.
         game()->board().cancelbetClear();
         game()->board().selectChipValue(10);
         game()->board().layChip(0);
+        return true;
     }
     std::optional<std::string> writeBareDocument(const std::filesystem::path& folder,
                                                  const std::string& number) {

@@ -41,7 +41,7 @@ class LotterySales {
         ticket_.betMoney = board_.betMoney();
         ticket_.betDoubleText = board_.betDoubleText().text();
         ticket_.logedId = "7001";
-        betOk = terminal_.betOk([this] { prepareBetOk(); }, [this] { game()->showList(); },
+        betOk = terminal_.betOk([this] { return prepareBetOk(); }, [this] { game()->showList(); },
                                 "ticketNumPrint", apiMain::kTicketSaved, apiMain::kTicketNotSaved);
         bare.sell = [this](benchmark::State& bench) { return bareSale_.sell(bench); };
     }
@@ -53,16 +53,19 @@ class LotterySales {
   private:
     apiMain* game() { return &static_cast<apiMain&>(*terminal_.runtime.currentScreen()); }
     // Bet OK while betting is open, long after the screen's own calls were answered.
-    void prepareBetOk() {
-        terminal_.open(screen_, [&] {
-            return !game()->firstFrame && game()->timer > apiMain::kBetCloseBelow + 2;
-        });
+    bool prepareBetOk() {
+        if (!terminal_.open(screen_, [&] {
+                return !game()->firstFrame && game()->timer > apiMain::kBetCloseBelow + 2;
+            })) {
+            return false;
+        }
         // After the first round the retailer holds a ticket on this draw, which blocks the
         // board and shows the sent bet: lay the bet afresh through the board's handlers.
         thousandmainLogic& board = game()->TmainLogic();
         board.clearFunc();
         board.setBlocked(false);
         board.multipleSelect(kCell, kQuantity);
+        return true;
     }
     std::optional<std::string> writeBareDocument(const std::filesystem::path& folder,
                                                  const std::string& number) {

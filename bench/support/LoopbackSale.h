@@ -87,10 +87,10 @@ class LoopbackTerminal {
 
     // Opens `screen` afresh and waits until `opened` says its own opening calls are answered.
     template <typename Condition>
-    void open(const char* screen, Condition opened) {
+    bool open(const char* screen, Condition opened) {
         runtime.openScreen(screen);
         runtime.applyPendingScreen();
-        until([&] { return opened() && http.inFlight() == 0; });
+        return until([&] { return opened() && http.inFlight() == 0; });
     }
     // Runs the loop as the front end does: replies are handed over as their sockets wake it,
     // a frame runs every 1/60 s.
@@ -124,14 +124,16 @@ class LoopbackTerminal {
         return false;
     }
     std::string text(const char* node) { return runtime.currentScreen()->require(node).text(); }
-    // Bet OK as a sale: `prepare` opens the screen and lays the bet, `press` presses Bet OK;
-    // it is saved once `node` reads `saved`, refused once it reads `refused`.
-    Sale betOk(std::function<void()> prepare, std::function<void()> press, const char* node,
+    // Bet OK as a sale: `prepare` opens the screen and lays the bet (false: the screen never
+    // opened for betting), `press` presses Bet OK; it is saved once `node` reads `saved`,
+    // refused once it reads `refused`.
+    Sale betOk(std::function<bool()> prepare, std::function<void()> press, const char* node,
                std::string saved, std::string refused) {
         Sale sale;
-        sale.prepare = [prepare = std::move(prepare)](benchmark::State&) {
-            prepare();
-            return true;
+        sale.prepare = [prepare = std::move(prepare)](benchmark::State& bench) {
+            if (prepare()) return true;
+            bench.SkipWithError("the screen did not open for betting");
+            return false;
         };
         sale.sell = [this, press = std::move(press), node, saved = std::move(saved),
                      refused = std::move(refused)](benchmark::State& bench) {
