@@ -71,7 +71,13 @@ Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kApiResult));
-    const auto [open, now, state, results] = drawState(retailer);
+    return lastResultReply(retailer,
+                           [&](const DrawState& drawn) { return lastResultsJson(style, drawn); });
+}
+
+DrawEndpoints::Json ChipBoardEndpoints::lastResultsJson(const ReplyStyle& style,
+                                                        const DrawState& drawn) const {
+    const auto& [open, now, state, results] = drawn;
     const auto& recent = *results;
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["RESULT"] = draw ? resultText(*draw) : "";
@@ -100,7 +106,7 @@ Reply ChipBoardEndpoints::lastResults(const RoleRequest& request) {
         row["DrawID"] = std::to_string(recent[i].id);
         rows.push_back(std::move(row));
     }
-    return Reply::json(style.list(kApiResult, std::move(rows)));
+    return style.list(kApiResult, std::move(rows));
 }
 
 Reply ChipBoardEndpoints::ticketNumber(const RoleRequest& request) {

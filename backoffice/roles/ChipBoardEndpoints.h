@@ -29,6 +29,9 @@ class ChipBoardEndpoints : public DrawEndpoints {
   protected:
     std::string resultText(const DrawStorage::Draw& draw) const override;
     void installShared(Router& router);
+
+  private:
+    Json lastResultsJson(const ReplyStyle& style, const DrawState& drawn) const;
 };
 
 }  // namespace dd::backoffice

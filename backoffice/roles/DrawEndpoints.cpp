@@ -26,6 +26,14 @@ bool DrawEndpoints::admitted(const RoleRequest& request, std::string_view retail
     return guard_.admit(retailer, request).has_value();
 }
 
+bool DrawEndpoints::DrawState::operator==(const DrawState& other) const {
+    const auto& a = retailer;
+    const auto& b = other.retailer;
+    return open.id == other.open.id && open.closes == other.open.closes && now == other.now &&
+           a.holdsOpenTicket == b.holdsOpenTicket && a.openTickets == b.openTickets &&
+           a.lastTicket == b.lastTicket && a.unpaidWin == b.unpaidWin && recent == other.recent;
+}
+
 DrawEndpoints::DrawState DrawEndpoints::drawState(std::string_view retailer) {
     DrawState state;
     state.open = engine_.openDraw(game_.id);
@@ -81,7 +89,15 @@ Reply DrawEndpoints::bareLastResult(const RoleRequest& request, bool withClockTi
     const ReplyStyle& style = request.role.style();
     const std::string retailer = request.query.value("RETAILERID");
     if (!admitted(request, retailer)) return Reply::json(style.emptyList(kDrawApiResult));
-    const auto [open, now, state, results] = drawState(retailer);
+    return lastResultReply(retailer, [&](const DrawState& drawn) {
+        return bareLastResultJson(style, drawn, withClockTimes);
+    });
+}
+
+DrawEndpoints::Json DrawEndpoints::bareLastResultJson(const ReplyStyle& style,
+                                                      const DrawState& drawn,
+                                                      bool withClockTimes) const {
+    const auto& [open, now, state, results] = drawn;
     const auto& recent = *results;
     const auto drawFields = [&](Json& row, const DrawStorage::Draw* draw) {
         row["ID"] = draw ? std::to_string(draw->id) : "";
@@ -117,7 +133,7 @@ Reply DrawEndpoints::bareLastResult(const RoleRequest& request, bool withClockTi
         row["DrawID"] = std::to_string(draw.id);
         rows.push_back(std::move(row));
     }
-    return Reply::json(style.list(kDrawApiResult, std::move(rows)));
+    return style.list(kDrawApiResult, std::move(rows));
 }
 
 Reply DrawEndpoints::plainTicketNumber(const RoleRequest& request) {

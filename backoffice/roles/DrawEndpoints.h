@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backoffice/cache/ReplyMemo.h"
 #include "backoffice/core/TimeZone.h"
 #include "backoffice/draws/DrawEngine.h"
 #include "backoffice/draws/GameDefinition.h"
@@ -34,8 +35,12 @@ class DrawEndpoints {
         DrawStorage::Draw open;
         std::int64_t now = 0;
         DrawStorage::RetailerState retailer;
-        // Newest first, as many as the record of recent results holds.
+        // Newest first, as many as the record of recent results holds. Shared and never
+        // changed: the same pointer holds the same results.
         std::shared_ptr<const std::vector<DrawStorage::Draw>> recent;
+
+        // Equal states show the same reply.
+        bool operator==(const DrawState& other) const;
     };
 
     DrawEndpoints(const GameDefinition& game, DrawEngine& engine, Storage& storage,
@@ -52,6 +57,14 @@ class DrawEndpoints {
 
     bool admitted(const RoleRequest& request, std::string_view retailer);
     DrawState drawState(std::string_view retailer);
+    // The last-result reply of the retailer's draw state: `build` makes its JSON, unless the
+    // reply to the same state (same second, draws, sales) was built already.
+    template <class Build>
+    Reply lastResultReply(std::string_view retailer, const Build& build) {
+        const DrawState state = drawState(retailer);
+        return Reply{
+            200, lastResultReplies_.get(retailer, state, [&] { return build(state).dump(); }), {}};
+    }
     // The recent results' texts joined by `separator`, newest first.
     std::string joinedResults(const std::vector<DrawStorage::Draw>& recent, char separator) const;
     // A fresh number issued to the retailer; nullopt when every attempt met a number in use.
@@ -88,6 +101,12 @@ class DrawEndpoints {
     DrawStorage& draws_;
     SessionGuard& guard_;
     TimeZone zone_;
+
+  private:
+    Json bareLastResultJson(const ReplyStyle& style, const DrawState& drawn,
+                            bool withClockTimes) const;
+
+    ReplyMemo<DrawState> lastResultReplies_;
 };
 
 }  // namespace dd::backoffice

@@ -22,8 +22,11 @@ Reply GameEndpoints::balance(const RoleRequest& request) {
     if (!guard_.admit(retailer, request)) return Reply::json(style.emptyList(kGamesListKey));
     const auto points = storage_.balance(retailer);
     if (!points) return Reply::json(style.emptyList(kGamesListKey));
-    return Reply::json(
-        style.list(kGamesListKey, nlohmann::ordered_json{{"BALANCE_POINTS", *points}}));
+    auto body = balanceReplies_.get(retailer, {*points, style.kind()}, [&] {
+        return style.list(kGamesListKey, nlohmann::ordered_json{{"BALANCE_POINTS", *points}})
+            .dump();
+    });
+    return Reply{200, std::move(body), {}};
 }
 
 }  // namespace dd::backoffice

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <utility>
+
+#include "backoffice/cache/ReplyMemo.h"
 #include "backoffice/http/Router.h"
 #include "backoffice/roles/SessionGuard.h"
 #include "backoffice/storage/Storage.h"
@@ -19,6 +23,8 @@ class GameEndpoints {
   private:
     Storage& storage_;
     SessionGuard& guard_;
+    // Balance replies by retailer, built from the points and the role's style.
+    ReplyMemo<std::pair<std::int64_t, ReplyStyle::Kind>> balanceReplies_;
 };
 
 }  // namespace dd::backoffice

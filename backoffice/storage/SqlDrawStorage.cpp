@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/storage/JsonText.h"
 #include "backoffice/storage/LastTickets.h"
 #include "backoffice/storage/SaveOutcomeNames.h"
 #include "backoffice/storage/SqlLedger.h"
@@ -56,23 +57,13 @@ void writeLastTickets(SqlConnection& connection, std::string_view retailer,
     update.run();
 }
 
-// A JSON string of the text: quoted, with what JSON escapes escaped.
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            constexpr const char* kHex = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[(c >> 4) & 0xf];
-            out += kHex[c & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
+// The embedded database's sale writes the row by the id its facts read in the same
+// transaction, sparing the seek by the retailer's key.
+void writeSoldLastTickets(SqlConnection& connection, std::int64_t balancesRow,
+                          const LastTickets& kept) {
+    auto update = connection.prepare("UPDATE balances SET last_tickets = ?2 WHERE rowid = ?1");
+    update.bind(1, balancesRow).bind(2, kept.text());
+    update.run();
 }
 
 std::string valuesText(std::span<const int> values) {
@@ -136,20 +127,32 @@ std::optional<std::int64_t> lastDrawnDraw(SqlConnection& connection, std::string
     return query.int64(0);
 }
 
-// Everything a sale is judged on, read in one statement: the writer runs it for every sale.
+// The ticket stored under a number.
+struct StoredTicket {
+    std::string retailer;
+    std::string game;
+    std::int64_t draw = 0;
+    std::string bets;
+    std::int64_t stake = 0;
+    bool deleted = false;
+};
+
+std::optional<StoredTicket> storedTicket(SqlConnection& connection, std::string_view number) {
+    auto query = connection.prepare(
+        "SELECT retailer, game, draw, bets, stake, deleted FROM tickets WHERE number = ?1");
+    query.bind(1, number);
+    if (!query.step()) return std::nullopt;
+    return StoredTicket{query.text(0), query.text(1),  query.int64(2),
+                        query.text(3), query.int64(4), !query.isNull(5)};
+}
+
+// Everything a new sale is judged on, read in one statement: the writer runs it for every sale.
+// Whether the number is stored already is not among them: the ticket's insert finds that out by
+// its key, and a refused sale asks (a stored ticket is answered as stored, whatever else).
 struct SaleFacts {
-    struct Stored {
-        std::string retailer;
-        std::string game;
-        std::int64_t draw = 0;
-        std::string bets;
-        std::int64_t stake = 0;
-        bool deleted = false;
-    };
     std::optional<std::int64_t> balance;
+    std::int64_t balancesRow = 0;
     std::string lastTickets;
-    // The ticket already stored under the number.
-    std::optional<Stored> stored;
     // Whether ticket_numbers holds the number (saved, or issued ahead), and for whom.
     bool recorded = false;
     std::string issuedTo;
@@ -161,25 +164,21 @@ struct SaleFacts {
 
 SaleFacts saleFacts(SqlConnection& connection, const DrawStorage::NewTicket& ticket) {
     auto query = connection.prepare(
-        "SELECT b.points, t.retailer, t.game, t.draw, t.bets, t.stake, t.deleted, n.retailer, "
-        "n.game, d.game, d.closes, d.result, b.last_tickets FROM (SELECT 1 AS one) AS one "
-        "LEFT JOIN balances b ON b.retailer = ?1 LEFT JOIN tickets t ON t.number = ?2 "
+        "SELECT b.points, b.rowid, b.last_tickets, n.retailer, n.game, d.game, d.closes, "
+        "d.result FROM (SELECT 1 AS one) AS one LEFT JOIN balances b ON b.retailer = ?1 "
         "LEFT JOIN ticket_numbers n ON n.number = ?2 LEFT JOIN draws d ON d.id = ?3");
     query.bind(1, ticket.retailer).bind(2, ticket.number).bind(3, ticket.draw);
     SaleFacts facts;
     if (!query.step()) return facts;
     if (!query.isNull(0)) facts.balance = query.int64(0);
-    if (!query.isNull(1)) {
-        facts.stored = SaleFacts::Stored{query.text(1), query.text(2),  query.int64(3),
-                                         query.text(4), query.int64(5), !query.isNull(6)};
-    }
-    facts.recorded = !query.isNull(7);
-    facts.issuedTo = query.text(7);
-    facts.issuedFor = query.text(8);
-    facts.drawGame = query.text(9);
-    facts.drawCloses = query.int64(10);
-    facts.drawn = !query.isNull(11);
-    facts.lastTickets = query.text(12);
+    facts.balancesRow = query.int64(1);
+    facts.lastTickets = query.text(2);
+    facts.recorded = !query.isNull(3);
+    facts.issuedTo = query.text(3);
+    facts.issuedFor = query.text(4);
+    facts.drawGame = query.text(5);
+    facts.drawCloses = query.int64(6);
+    facts.drawn = !query.isNull(7);
     return facts;
 }
 
@@ -526,45 +525,58 @@ DrawStorage::Saved SqlDrawStorage::saveTicket(const NewTicket& ticket,
         const auto facts = saleFacts(connection, ticket);
         if (!facts.balance) return {SaveOutcome::UnknownRetailer, 0};
         const std::int64_t balance = *facts.balance;
-        if (facts.stored) {
-            const auto& stored = *facts.stored;
-            const bool same = stored.retailer == ticket.retailer && stored.game == ticket.game &&
-                              stored.draw == ticket.draw && stored.bets == bets &&
-                              stored.stake == ticket.stake;
-            if (!same) return {SaveOutcome::NumberUsed, balance};
-            // A retry must not make the terminal print a ticket that is no longer live.
-            return {stored.deleted ? SaveOutcome::Deleted : SaveOutcome::Repeated, balance};
-        }
+        // A number stored already is answered by its ticket: a retry must not make the
+        // terminal print a ticket that is no longer live, nor be refused for a draw since closed.
+        const auto asStored = [&]() -> std::optional<Saved> {
+            const auto stored = storedTicket(connection, ticket.number);
+            if (!stored) return std::nullopt;
+            const bool same = stored->retailer == ticket.retailer && stored->game == ticket.game &&
+                              stored->draw == ticket.draw && stored->bets == bets &&
+                              stored->stake == ticket.stake;
+            if (!same) return Saved{SaveOutcome::NumberUsed, balance};
+            return Saved{stored->deleted ? SaveOutcome::Deleted : SaveOutcome::Repeated, balance};
+        };
+        const auto refused = [&](SaveOutcome outcome) {
+            return asStored().value_or(Saved{outcome, balance});
+        };
         const bool issued =
             facts.recorded ? facts.issuedTo == ticket.retailer && facts.issuedFor == ticket.game
                            : carriesIssue;
-        if (!issued) return {SaveOutcome::NumberNotIssued, balance};
+        if (!issued) return refused(SaveOutcome::NumberNotIssued);
         const std::int64_t now = nowSeconds();
         if (facts.drawGame != ticket.game || facts.drawCloses != ticket.drawCloses || facts.drawn ||
             now >= facts.drawCloses) {
-            return {SaveOutcome::DrawNotOpen, balance};
+            return refused(SaveOutcome::DrawNotOpen);
         }
-        if (now >= facts.drawCloses - betCloseSeconds) return {SaveOutcome::BettingClosed, balance};
+        if (now >= facts.drawCloses - betCloseSeconds) return refused(SaveOutcome::BettingClosed);
         if (ticket.stake <= 0 || ticket.stake > balance) {
-            return {SaveOutcome::InsufficientBalance, balance};
+            return refused(SaveOutcome::InsufficientBalance);
         }
-        SqlLedger::record(connection, {ticket.retailer, -ticket.stake, stakeReason(ticket.number)},
-                          now);
         // The tickets' key keeps the number unique; a number that carries its check needs no
-        // row of its own.
+        // row of its own. A number found taken is answered by its ticket, before any money
+        // moves. (Counted by changes(): a RETURNING clause costs the writer more than the
+        // statement it spares.)
         {
             auto insert = connection.prepare(
                 "INSERT INTO tickets (number, game, draw, retailer, stake, bets, device, created, "
-                "closes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                "closes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT (number) DO "
+                "NOTHING");
             insert.bind(1, ticket.number).bind(2, ticket.game).bind(3, ticket.draw);
             insert.bind(4, ticket.retailer).bind(5, ticket.stake).bind(6, bets);
             insert.bind(7, ticket.device).bind(8, now).bind(9, ticket.drawCloses);
             insert.run();
         }
+        {
+            auto inserted = connection.prepare("SELECT changes()");
+            inserted.step();
+            if (inserted.int64(0) == 0) return refused(SaveOutcome::NumberUsed);
+        }
+        SqlLedger::record(connection, {ticket.retailer, -ticket.stake, stakeReason(ticket.number)},
+                          now);
         // Its balances row, written by the ledger entry above: no page more.
         auto kept = keptLastTickets(ticket.retailer, facts.lastTickets);
         kept.sold(ticket.game, ticket.number);
-        writeLastTickets(connection, ticket.retailer, kept);
+        writeSoldLastTickets(connection, facts.balancesRow, kept);
         return {SaveOutcome::Saved, balance - ticket.stake};
     });
 }

@@ -187,6 +187,48 @@ TEST_F(GroupCommitTest, ANumberIsSavedOnlyForTheRetailerAndGameItWasIssuedTo) {
     EXPECT_EQ(storage->balance("2002"), 1000);
 }
 
+// A terminal that sends a stored ticket again is answered by that ticket, whichever check the
+// sale would fail now, and nothing moves.
+TEST_F(GroupCommitTest, AStoredNumberSentAgainIsAnsweredByItsTicketWhateverItWouldFailNow) {
+    DrawStorage& draws = storage->draws();
+    const auto draw = draws.openDraw("card16", kGroupStart + 3600);
+    const auto sale = [&](const std::string& number, std::int64_t stake) {
+        const DrawStorage::NewTicket ticket{"card16", number,      "1001",       "dev",
+                                            draw.id,  draw.closes, {{0, stake}}, stake};
+        return draws.saveTicket(ticket, kGroupBetClose).outcome;
+    };
+    const std::string kept = draws.newTicketNumber("card16", "1001").value();
+    const std::string taken = draws.newTicketNumber("card16", "1001").value();
+    ASSERT_EQ(sale(kept, 5), Save::Saved);
+    ASSERT_EQ(sale(taken, 7), Save::Saved);
+    ASSERT_EQ(draws.deleteLastTicket("card16", "1001", taken, kGroupBetClose).outcome,
+              DrawStorage::DeleteOutcome::Deleted);
+    const std::int64_t balance = storage->balance("1001").value();
+    struct Case {
+        const char* what;
+        const std::string& number;
+        std::int64_t stake;
+        Save outcome;
+    };
+    const Case cases[] = {
+        {"the same sale", kept, 5, Save::Repeated},
+        {"the same sale, taken back since", taken, 7, Save::Deleted},
+        {"another stake", kept, 6, Save::NumberUsed},
+        {"another stake beyond the balance", kept, balance + 1, Save::NumberUsed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sale(c.number, c.stake), c.outcome);
+    }
+    ASSERT_EQ(storage->debit("1001", balance, "drained"), Storage::MoveOutcome::Applied);
+    EXPECT_EQ(sale(kept, 5), Save::Repeated) << "the balance no longer covers it";
+    clock.advance(std::chrono::seconds(3600 - kGroupBetClose));
+    EXPECT_EQ(sale(kept, 5), Save::Repeated) << "betting has closed";
+    EXPECT_EQ(sale(taken, 7), Save::Deleted) << "betting has closed";
+    EXPECT_EQ(database.number("SELECT COUNT(*) FROM tickets"), 2);
+    EXPECT_EQ(storage->balance("1001"), 0);
+}
+
 // Sales of many threads share commits, yet each is judged alone: the ones the balance cannot
 // cover are refused and the others all stored.
 TEST_F(GroupCommitTest, ConcurrentSalesShareCommitsButAreJudgedOneByOne) {

@@ -11,6 +11,7 @@
 #include "ManualClock.h"
 #include "TestDatabase.h"
 #include "backoffice/cache/ReadCache.h"
+#include "backoffice/cache/ReplyMemo.h"
 #include "backoffice/storage/Storage.h"
 #include "support/TempFolder.h"
 
@@ -82,6 +83,41 @@ TEST(ReadCacheTest, KeepsWhatExistsUntilOneOfItsTopicsChangesAndNothingWhileTheW
     EXPECT_EQ(read("a", balanceOf("a")), 11);
     EXPECT_EQ(read("a", balanceOf("a")), 11);
     EXPECT_EQ(loads["a"], 5);
+}
+
+// One slot, so that every key meets every other in it.
+TEST(ReplyMemoTest, ABodyIsReusedOnlyForTheSameKeyAndInputs) {
+    ReplyMemo<int, 1> memo;
+    std::map<std::string, int> builds;
+    const auto reply = [&](const std::string& key, int input) {
+        return memo.get(key, input, [&] {
+            ++builds[key];
+            return key + "=" + std::to_string(input);
+        });
+    };
+    EXPECT_EQ(reply("a", 1), "a=1");
+    EXPECT_EQ(reply("a", 1), "a=1");
+    EXPECT_EQ(builds["a"], 1);
+    EXPECT_EQ(reply("a", 2), "a=2") << "inputs moved";
+    EXPECT_EQ(reply("b", 2), "b=2") << "same inputs, another key";
+    EXPECT_EQ(reply("a", 2), "a=2") << "b took the slot";
+    EXPECT_EQ(builds["a"], 3);
+
+    // Threads asking at once for keys that take the slot from one another.
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string key(1, static_cast<char>('a' + t % 2));
+            for (int i = 0; i < 2000; ++i) {
+                const std::string body =
+                    memo.get(key, i % 3, [&] { return key + "=" + std::to_string(i % 3); });
+                wrong[t] += body != key + "=" + std::to_string(i % 3);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
 }
 
 // Runs on either storage (see TestDatabase). What a poll reads, once warm in memory, shows a
