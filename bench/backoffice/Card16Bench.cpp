@@ -24,9 +24,9 @@ BackOfficeSettings card16Settings() {
     return settings;
 }
 
-// One Card-16 back office for the run, on a file database with durable commits
-// (synchronous=FULL, as served). The clock stands still mid-draw, so every ticket goes to the
-// same open draw and none meets the bet close.
+// One Card-16 back office for the run, on a file database with durable commits, as served
+// (each batch answered once the log is synced). The clock stands still mid-draw, so every
+// ticket goes to the same open draw and none meets the bet close.
 class Card16Server {
   public:
     static constexpr int kRetailers = 64;

@@ -16,13 +16,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "platform/ClockFile.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/FileClock.h"
+#include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/ProcessLauncher.h"
-#include "platform/SystemClock.h"
 #include "server/LoginClient.h"
 #include "shell/AppContext.h"
 #include "support/ChildProcess.h"
@@ -34,19 +38,28 @@ namespace dd::bench {
 
 using namespace std::chrono_literals;
 
+// One of the two sales a Bet OK benchmark compares: `prepare` is untimed (opening the screen,
+// laying the bet), `sell` is the sale itself. Each returns false once it has stopped the
+// benchmark with an error.
+struct Sale {
+    std::function<bool(benchmark::State&)> prepare = [](benchmark::State&) { return true; };
+    std::function<bool(benchmark::State&)> sell;
+};
+
 // The terminal core with the screens `registerScreens` adds, signed in as retailer 7001 of a
 // back office of its own (`serve` on SQLite, durable commits, draws always open). As in the
-// front end, the client's sockets wake the loop and frames run at 60 Hz of real time.
+// front end, the client's sockets wake the loop and frames run at 60 Hz of real time. Both
+// programs read one clock file that stands still in the middle of a draw: no draw closes
+// under a measured sale, whatever the hour the benchmark runs at.
 class LoopbackTerminal {
   public:
     explicit LoopbackTerminal(const std::function<void(AppContext&)>& registerScreens)
-        : runtime(http), prefs(prepare()), context{runtime,   state,
-                                                   prefs,     device,
-                                                   clock,     random,
-                                                   processes, opener,
-                                                   print,     folders(),
-                                                   {},        ServerBases{},
-                                                   "bench",   DRAWDESK_VERSION} {
+        : runtime(http),
+          prefs(prepare()),
+          clockFile(openClock()),
+          clock(*clockFile),
+          context{runtime, state, prefs,     device, clock,         random,  processes,
+                  opener,  print, folders(), {},     ServerBases{}, "bench", DRAWDESK_VERSION} {
         const std::string db = (folder.path() / "bo.sqlite").string();
         test::ChildProcess({DRAWDESK_BACKOFFICE, "agent", "add", "--db", db, "--id", "AG"})
             .waitFor(20s);
@@ -54,8 +67,9 @@ class LoopbackTerminal {
                             "--agent", "AG", "--balance", "1000000000"},
                            "pw\n")
             .waitFor(20s);
-        server = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-            DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db, "--always-open"});
+        server = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{DRAWDESK_BACKOFFICE, "serve", "--port", "0", "--db", db,
+                                     "--always-open", "--clock-file", clockPath().string()});
         const auto line = server->waitForLine("listening on");
         if (!line) return;
         context.bases = ServerBases::forBackOffice("http://" + line->substr(line->rfind(' ') + 1));
@@ -73,10 +87,10 @@ class LoopbackTerminal {
 
     // Opens `screen` afresh and waits until `opened` says its own opening calls are answered.
     template <typename Condition>
-    void open(const char* screen, Condition opened) {
+    bool open(const char* screen, Condition opened) {
         runtime.openScreen(screen);
         runtime.applyPendingScreen();
-        until([&] { return opened() && http.inFlight() == 0; });
+        return until([&] { return opened() && http.inFlight() == 0; });
     }
     // Runs the loop as the front end does: replies are handed over as their sockets wake it,
     // a frame runs every 1/60 s.
@@ -110,6 +124,25 @@ class LoopbackTerminal {
         return false;
     }
     std::string text(const char* node) { return runtime.currentScreen()->require(node).text(); }
+    // Bet OK as a sale: `prepare` opens the screen and lays the bet (false: the screen never
+    // opened for betting), `press` presses Bet OK; it is saved once `node` reads `saved`,
+    // refused once it reads `refused`.
+    Sale betOk(std::function<bool()> prepare, std::function<void()> press, const char* node,
+               std::string saved, std::string refused) {
+        Sale sale;
+        sale.prepare = [prepare = std::move(prepare)](benchmark::State& bench) {
+            if (prepare()) return true;
+            bench.SkipWithError("the screen did not open for betting");
+            return false;
+        };
+        sale.sell = [this, press = std::move(press), node, saved = std::move(saved),
+                     refused = std::move(refused)](benchmark::State& bench) {
+            return sell(
+                bench, press, [&] { return text(node) == saved; },
+                [&] { return text(node) == refused; });
+        };
+        return sale;
+    }
 
     test::TempFolder folder;
     CurlHttpClient http;
@@ -117,8 +150,8 @@ class LoopbackTerminal {
     Runtime runtime;
     Preferences prefs;
     test::FakeDevice device;
-    // The draws are the back office's, on the wall clock.
-    SystemClock clock;
+    std::unique_ptr<ClockFile> clockFile;
+    FileClock clock;
     test::SequenceRandom random;
     ProcessLauncher processes;
     test::RecordingFileOpener opener;
@@ -133,6 +166,17 @@ class LoopbackTerminal {
     std::filesystem::path prepare() {
         std::filesystem::create_directories(folder.path() / "p");
         return folder.path() / "p" / "prefs.sqlite";
+    }
+    std::filesystem::path clockPath() const { return folder.path() / "clock"; }
+    // Half way into a five-minute draw (the lotteries' and Card-16's period) of this hour:
+    // every screen has minutes of betting left.
+    std::unique_ptr<ClockFile> openClock() {
+        using namespace std::chrono;
+        const auto now = floor<hours>(system_clock::now()) + minutes(2) + seconds(30);
+        std::string error;
+        auto file = ClockFile::open(clockPath(), now, error);
+        if (!file) throw std::runtime_error("the benchmark's clock file: " + error);
+        return file;
     }
     Folders folders() {
         return Folders{folder.path() / "p", folder.path(), folder.path() / "desk"};
@@ -278,5 +322,63 @@ class BareSale {
     sqlite3_stmt* insert_ = nullptr;
     long long sale_ = 100000000000LL;
 };
+
+// Runs `timed` as the benchmark's measured work and `other` beside it, both in every iteration,
+// the one first that went second the time before, so that both meet the machine in the same
+// state (the disk's, the file system's after many files) however it drifts during a run. Both
+// are also clocked here: the counters give the mean of each, Bet OK's and the bare work's, and
+// their ratio `vs_bare`, from the same minutes.
+inline void runPaired(benchmark::State& bench, const Sale& timed, const Sale& other,
+                      bool timedIsBetOk) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration timedTotal{}, otherTotal{};
+    const auto clocked = [&](const Sale& sale, Clock::duration& total) {
+        const auto start = Clock::now();
+        const bool sold = sale.sell(bench);
+        total += Clock::now() - start;
+        return sold;
+    };
+    bool otherFirst = false;
+    std::int64_t sales = 0;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        if (otherFirst && (!other.prepare(bench) || !clocked(other, otherTotal))) return;
+        if (!timed.prepare(bench)) return;
+        bench.ResumeTiming();
+        if (!clocked(timed, timedTotal)) return;
+        bench.PauseTiming();
+        if (!otherFirst && (!other.prepare(bench) || !clocked(other, otherTotal))) return;
+        bench.ResumeTiming();
+        otherFirst = !otherFirst;
+        ++sales;
+    }
+    if (sales == 0) return;
+    const auto ms = [&](Clock::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() /
+               static_cast<double>(sales);
+    };
+    const double betOk = ms(timedIsBetOk ? timedTotal : otherTotal);
+    const double bare = ms(timedIsBetOk ? otherTotal : timedTotal);
+    bench.counters["betok_ms"] = betOk;
+    bench.counters["bare_ms"] = bare;
+    bench.counters["vs_bare"] = betOk / bare;
+}
+
+// The benchmark of one of the two sales of `Sales` (made from `args`, with its `betOk` and
+// `bare` sales), the other run beside it.
+template <typename Sales, typename... Args>
+void measureSale(benchmark::State& bench, bool timeBetOk, Args&&... args) {
+    Log::setEchoToStderr(true);
+    Sales sales(std::forward<Args>(args)...);
+    if (!sales.ready()) {
+        bench.SkipWithError("the back office did not start, or its client could not be watched");
+        return;
+    }
+    if (timeBetOk) {
+        runPaired(bench, sales.betOk, sales.bare, true);
+    } else {
+        runPaired(bench, sales.bare, sales.betOk, false);
+    }
+}
 
 }  // namespace dd::bench

@@ -254,6 +254,8 @@ void apiMain::update(double dt) {
 
 void apiMain::applicationPause(bool paused) {
     if (paused) {
+        // A paused application may be ended without another frame.
+        context_.deferred.runAll();
         if (submitBet) return;
         runtime().select(nullptr);
         TmainLogic_->clearFunc();
@@ -474,17 +476,24 @@ apiMain::SentBet apiMain::sentBet() const {
     }
     sent.names = board.betNamesText();
     sent.values = board.betValuesText();
+    sent.namesFile = betFile(true);
+    sent.valuesFile = betFile(false);
     return sent;
 }
 
-void apiMain::storeSentBet(const SentBet& sent) {
+void apiMain::storeSentBet(Preferences& prefs, const SentBet& sent) {
     {
-        Preferences::Batch batch(context_.prefs);
-        for (const auto& [key, value] : sent.preferences) context_.prefs.setString(key, value);
+        Preferences::Batch batch(prefs);
+        for (const auto& [key, value] : sent.preferences) prefs.setString(key, value);
     }
-    if (!writeWhole(betFile(true), sent.names) || !writeWhole(betFile(false), sent.values)) {
+    if (!writeWhole(sent.namesFile, sent.names) || !writeWhole(sent.valuesFile, sent.values)) {
         Log::write("ERROR : the sent bet could not be stored");
     }
+}
+
+Task<> apiMain::sellHolding(Task<> sale, std::shared_ptr<const bool> selling) {
+    co_await std::move(sale);
+    selling.reset();
 }
 
 void apiMain::showList() {
@@ -496,17 +505,16 @@ void apiMain::showList() {
         ticketNumPrint_.setText(kTicketNotSaved);
         return;
     }
-    const SentBet sent = sentBet();
+    // Only a reopened screen reads the sent bet back: its durable commit and two files wait
+    // until the sale's outcome is on screen, off the way from Bet OK to "Ticket Saved".
+    auto selling = std::make_shared<const bool>(true);
+    context_.deferred.afterRelease(
+        selling, [&prefs = context_.prefs, sent = sentBet()] { storeSentBet(prefs, sent); });
     lockSets();
     submitBet = true;
     setBlocked(true);
-    if (advancebet_->selectedTimes().empty()) {
-        tasks().spawn(singleTicket());
-    } else {
-        tasks().spawn(advanceEnum());
-    }
-    // Stored while the ticket-number call is on its way; any reply is handled after this.
-    storeSentBet(sent);
+    tasks().spawn(sellHolding(advancebet_->selectedTimes().empty() ? singleTicket() : advanceEnum(),
+                              std::move(selling)));
 }
 
 void apiMain::advanceBetSend() {
@@ -650,6 +658,8 @@ void apiMain::stopAdvanceRun(std::size_t saved, std::size_t total, const std::st
 // --- restoring, winnings ---------------------------------------------------------------------
 
 void apiMain::saveBetLocally() {
+    // A bet sent moments ago may still be waiting to be stored.
+    context_.deferred.runAll();
     const auto names = readWhole(betFile(true));
     const auto values = readWhole(betFile(false));
     if (!names || !values || !storedBetReadable(*names, *values)) {

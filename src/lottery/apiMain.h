@@ -119,10 +119,14 @@ class apiMain : public Screen {
         std::vector<std::pair<std::string, std::string>> preferences;
         std::string names;
         std::string values;
+        std::filesystem::path namesFile;
+        std::filesystem::path valuesFile;
     };
     SentBet sentBet() const;
     // In one preferences transaction (kept whole or not at all), then the files.
-    void storeSentBet(const SentBet& sent);
+    static void storeSentBet(Preferences& prefs, const SentBet& sent);
+    // Runs `sale`, holding `selling` until it ends (or is dropped with the screen).
+    static Task<> sellHolding(Task<> sale, std::shared_ptr<const bool> selling);
     std::optional<std::string> advanceDrawTime(const std::string& times) const;
     // What the ticket document reads of the board and the controller, as they stand now.
     LotteryTicket boardTicket(std::string tickNum, std::string time) const;

@@ -4,6 +4,7 @@
 
 #include "documents/FileOpener.h"
 #include "platform/Clock.h"
+#include "platform/DeferredWork.h"
 #include "platform/Device.h"
 #include "platform/Folders.h"
 #include "platform/Preferences.h"
@@ -38,6 +39,8 @@ struct AppContext {
     std::string appVersion;
     DisplayInfo display{};
     ServerContext server{runtime, state, &clock};
+    // Gone before the services above (it refers to them), it runs what still waits as it goes.
+    DeferredWork deferred{runtime};
 };
 
 }  // namespace dd

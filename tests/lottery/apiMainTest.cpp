@@ -301,6 +301,9 @@ TEST_F(apiMainTest, SavedTicketSendsTheFormAndWritesItsDocument) {
     EXPECT_TRUE(board().blocked());
     EXPECT_GT(board().betMoney(), 0);
     EXPECT_EQ(documents("hockey").size(), 1u);
+    // The sent bet is stored after the frame that shows the outcome, off the sale's way.
+    EXPECT_EQ(prefs->getString("Hbet"), "");
+    frames(1);
     EXPECT_EQ(readFile("hockeyname.txt"), names);
     EXPECT_EQ(readFile("hockeyvalue.txt"), "3,");
     EXPECT_EQ(prefs->getString("Hbet"), node("betDoubleText").text());
@@ -526,12 +529,25 @@ TEST_F(apiMainTest, UnreadableStoredBetStopsTheRestoreWithoutHarm) {
     }
 }
 
+// A screen left while its sale is under way still stores the bet it sent.
+TEST_F(apiMainTest, TheSentBetIsStoredWhenTheScreenIsLeftMidSale) {
+    openBetting(screens::kHockey);
+    board().multipleSelect(7, 3);
+    const std::string total = node("betDoubleText").text();
+    click("showList");
+    runtime.openScreen(screens::kLogin);
+    frames(3);
+    EXPECT_EQ(runtime.currentScreen()->name(), "Login");
+    EXPECT_EQ(prefs->getString("Hbet"), total);
+    EXPECT_EQ(readFile("hockeyvalue.txt"), "3,");
+}
+
 TEST_F(apiMainTest, VorlaRestoreShowsTheStoredRowsAndTotals) {
     openBetting(screens::kVorla);
     click("toggleDisable/fourMult");  // points at four per unit: the restore must keep them
     board().multipleSelect(7, 5);
     click("showList");
-    frames(2);
+    frames(3);
     const std::string rowZero = node("rowTexts/0").text();
     const std::string total = node("betText").text();
     const std::string points = node("betDoubleText").text();
